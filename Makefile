@@ -1,0 +1,17 @@
+# The two commands of the README. Everything else goes through CMake presets.
+PRESET := $(if $(CI),ci,default)
+JOBS ?= $(shell nproc)
+
+.PHONY: play test
+
+play:
+	./scripts/setup
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	./scripts/play
+
+test:
+	./scripts/setup
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS)

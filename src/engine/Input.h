@@ -1,0 +1,40 @@
+#pragma once
+// Raw input as the front end hands it over, in canvas units (the 720 x 1280
+// portrait reference canvas, origin at the lower left, y up). Routing to UI and
+// contact areas happens in the pointer router, once per frame.
+#include <deque>
+#include <string>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class PointerPhase { Down, Move, Up };
+
+struct PointerInput {
+    PointerPhase phase = PointerPhase::Down;
+    Vec2 position;  // canvas units
+    int pointerId = 0;
+};
+
+enum class Key { None, Backspace, Delete, Enter, Escape, Left, Right, Home, End, Tab };
+
+struct KeyInput {
+    Key key = Key::None;
+};
+
+class Input {
+public:
+    void QueuePointer(PointerInput p) { pointers.push_back(p); }
+    void QueueText(std::string utf8) { texts.push_back(std::move(utf8)); }
+    void QueueKey(Key k) { keys.push_back({k}); }
+
+    std::deque<PointerInput> pointers;
+    std::deque<std::string> texts;
+    std::deque<KeyInput> keys;
+    Vec2 pointerPosition;
+    bool pointerPressed = false;
+    bool backRequested = false;  // Escape or the Android back key, for this frame
+};
+
+} // namespace engine

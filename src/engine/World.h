@@ -1,0 +1,227 @@
+#pragma once
+// The world: every live object, the active scene, time, the random source, the
+// clock, content, routines and the per-world systems. One world is current at a
+// time; a new world (every test makes its own) starts with no objects and no
+// registered single instances.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Component.h"
+#include "engine/ContentStore.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Result.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Time.h"
+#include "engine/WorldSystem.h"
+
+namespace engine {
+
+struct WorldOptions {
+    WorldOptions(std::filesystem::path root = "content", uint64_t seed_ = 0x5eed, std::shared_ptr<Clock> clock_ = {})
+        : contentRoot(std::move(root)), seed(seed_), clock(std::move(clock_)) {}
+    std::filesystem::path contentRoot;
+    uint64_t seed;
+    std::shared_ptr<Clock> clock;  // default: the system clock
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // --- objects
+    GameObject& CreateGameObject(std::string name, GameObject* parent = nullptr);
+    // Builds a template from content ("Prefabs/Item") under parent, or says what is wrong with it.
+    Result<GameObject*> Instantiate(std::string_view templatePath, GameObject* parent = nullptr);
+    Result<GameObject*> InstantiateJson(const Json& description, std::string_view sourceName,
+                                        GameObject* parent = nullptr);
+    // Copies an object built from content: the same description, this object's name and place.
+    Result<GameObject*> Clone(GameObject& original, GameObject* parent = nullptr);
+    // Deferred to the end of the frame (or delay seconds of game time later).
+    void Destroy(GameObject& object, float delaySeconds = 0);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(GameObject& object);
+
+    GameObject* Find(std::string_view nameOrPath) const;  // active objects only
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // --- named messages: "send message X to the object named Y"
+    bool SendMessage(std::string_view objectName, std::string_view message, const Json& argument = {});
+
+    // --- single instances (Field::Instance, GameManager::Instance ...)
+    template <class T>
+    bool RegisterInstance(T& instance);
+    template <class T>
+    T* Instance() const;
+    template <class T>
+    void ClearInstance(T& instance);
+
+    // --- scenes, loaded at the end of the frame
+    void LoadScene(std::string name);
+    void LoadScene(int buildIndex);
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneBuildIndex() const;
+    int sceneCountInBuildSettings() const;
+    std::string SceneNameAt(int buildIndex) const;
+    // Loads a scene now, outside the frame loop (start-up, tests).
+    Result<bool> LoadSceneNow(const std::string& name);
+
+    // --- services
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Clock& clock() const { return *clock_; }
+    void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+    const ContentStore& content() const { return content_; }
+    RoutineScheduler& routines() { return routines_; }
+    Input& input() { return input_; }
+
+    template <class S>
+    S& System();
+    template <class S>
+    S* FindSystem() const;
+
+    // --- the frame
+    // One whole frame for headless play: Update, then EndFrame.
+    void Step(float deltaSeconds);
+    // Physics steps, input, Update, routines, systems, LateUpdate.
+    void Update(float deltaSeconds);
+    // After drawing: end-of-frame routines, destroys and scene loads.
+    void EndFrame();
+
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- used by GameObject, Component and Transform
+    void OnReparented(GameObject& object, bool hasParent);
+    int RootIndex(const GameObject& object) const;
+    void SetRootIndex(GameObject& object, int index);
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void AwakeAndEnable(Component& component);
+    void FinishConstruction(GameObject& root);
+    void RememberSource(GameObject& object, JsonPtr description, std::string sourceName);
+
+private:
+    struct Source {
+        JsonPtr description;
+        std::string name;
+    };
+    struct PendingDestroy {
+        std::weak_ptr<GameObject> object;
+        double at;
+    };
+
+    void RunPhysicsSteps();
+    void StartPending();
+    void ForEachEnabled(void (Component::*hook)());
+    void ProcessDestroys();
+    void DestroyNow(GameObject& object);
+    void ProcessSceneLoad();
+    GameObject& NewObject(std::string name, GameObject* parent, bool constructing);
+    friend class TemplateBuilder;
+
+    WorldOptions options_;
+    World* previous_ = nullptr;
+    Time time_;
+    Random random_;
+    std::shared_ptr<Clock> clock_;
+    ContentStore content_;
+    RoutineScheduler routines_;
+    Input input_;
+
+    uint64_t nextId_ = 1;
+    std::unordered_map<uint64_t, std::shared_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> enabled_;        // Update list; null slots are compacted each frame
+    std::vector<std::weak_ptr<Component>> startQueue_;
+    std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<std::weak_ptr<Component>> pendingComponentDestroys_;
+    std::unordered_map<uint64_t, Source> sources_;
+    std::unordered_map<std::type_index, std::weak_ptr<Component>> instances_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool sceneLoadPending_ = false;
+    double physicsAccumulator_ = 0;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (auto* root : roots_)
+        if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto* root : roots_)
+        for (auto* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
+
+template <class T>
+bool World::RegisterInstance(T& instance) {
+    auto& slot = instances_[std::type_index(typeid(T))];
+    if (auto current = slot.lock(); current && current.get() != &instance && !current->destroyRequested_) return false;
+    slot = instance.weak_from_this();
+    return true;
+}
+
+template <class T>
+T* World::Instance() const {
+    auto it = instances_.find(std::type_index(typeid(T)));
+    if (it == instances_.end()) return nullptr;
+    return static_cast<T*>(it->second.lock().get());
+}
+
+template <class T>
+void World::ClearInstance(T& instance) {
+    auto it = instances_.find(std::type_index(typeid(T)));
+    if (it != instances_.end() && it->second.lock().get() == &instance) instances_.erase(it);
+}
+
+template <class S>
+S& World::System() {
+    if (auto* s = FindSystem<S>()) return *s;
+    auto system = std::make_unique<S>(*this);
+    S& ref = *system;
+    systems_.emplace_back(std::type_index(typeid(S)), std::move(system));
+    return ref;
+}
+
+template <class S>
+S* World::FindSystem() const {
+    for (auto& [type, system] : systems_)
+        if (type == std::type_index(typeid(S))) return static_cast<S*>(system.get());
+    return nullptr;
+}
+
+} // namespace engine
