@@ -53,12 +53,14 @@ Routine DelayedCall(std::function<void()> fn, float delay) {
     co_await WaitForSeconds(delay);
     fn();
 }
-Routine RepeatingCall(std::function<void()> fn, float delay, float repeat) {
-    co_await WaitForSeconds(delay);
+// Calls keep to their schedule (delay, delay + repeat, ...) rather than
+// drifting by a frame each time.
+Routine RepeatingCall(std::function<void()> fn, const Time* time, float delay, float repeat) {
+    double next = static_cast<double>(time->time) + delay;
     while (true) {
+        co_await WaitUntil([time, next] { return static_cast<double>(time->time) + 1e-6 >= next; });
         fn();
-        if (repeat > 0) co_await WaitForSeconds(repeat);
-        else co_await NextFrame();
+        next = repeat > 0 ? next + repeat : static_cast<double>(time->time);
     }
 }
 } // namespace
@@ -68,7 +70,7 @@ RoutineHandle Component::Invoke(std::function<void()> fn, float delaySeconds) {
 }
 
 RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delaySeconds, float repeatSeconds) {
-    return StartCoroutine(RepeatingCall(std::move(fn), delaySeconds, repeatSeconds));
+    return StartCoroutine(RepeatingCall(std::move(fn), &world().time(), delaySeconds, repeatSeconds));
 }
 
 std::string_view Component::className() const {

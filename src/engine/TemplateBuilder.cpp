@@ -46,7 +46,7 @@ std::string TemplateBuilder::Where(const std::string& field) const { return sour
 
 Result<GameObject*> TemplateBuilder::Build(const JsonPtr& description, GameObject* parent) {
     GameObject* root = nullptr;
-    if (auto e = BuildObject(description, *description, parent, "", root, 0)) {
+    if (auto e = BuildObject(description, *description, parent, "", nullptr, root, 0)) {
         if (root) roots_.push_back(root);
         Abandon();
         return Error{*e};
@@ -56,7 +56,8 @@ Result<GameObject*> TemplateBuilder::Build(const JsonPtr& description, GameObjec
 }
 
 FieldError TemplateBuilder::BuildObject(const JsonPtr& doc, const Json& d, GameObject* parent,
-                                        const std::string& where, GameObject*& out, int depth) {
+                                        const std::string& where, GameObject* fileRoot, GameObject*& out,
+                                        int depth) {
     if (!d.is_object()) return Where(where.empty() ? "(root)" : where) + ": expected an object";
     if (depth > kMaxTemplateDepth) return Where(where) + ": templates nest too deeply";
 
@@ -69,7 +70,7 @@ FieldError TemplateBuilder::BuildObject(const JsonPtr& doc, const Json& d, GameO
         TemplateBuilder inner(world_, ContentStore::DisplayName(path));
         // On failure the half-built object is handed back through out, and the
         // caller throws it away with the rest.
-        auto e = inner.BuildObject(loaded.value(), *loaded.value(), parent, "", object, depth + 1);
+        auto e = inner.BuildObject(loaded.value(), *loaded.value(), parent, "", nullptr, object, depth + 1);
         out = object;
         if (e) return e;
         for (auto& deferred : inner.deferred_) deferred_.push_back(std::move(deferred));
@@ -98,17 +99,16 @@ FieldError TemplateBuilder::BuildObject(const JsonPtr& doc, const Json& d, GameO
         object->activeSelf_ = a->get<bool>();
     }
     if (auto e = ApplyTransform(d, *object, where)) return e;
-    // References inside a nested template are relative to that template; the
-    // ones written here are relative to the object being built.
-    GameObject* templateRoot = object;
+    // Paths are relative to the root of the file they are written in.
+    if (!fileRoot) fileRoot = object;
     if (auto c = d.find("components"); c != d.end())
-        if (auto e = ApplyComponents(*c, *object, templateRoot, Join(where, "components"))) return e;
+        if (auto e = ApplyComponents(*c, *object, fileRoot, Join(where, "components"))) return e;
     if (auto ch = d.find("children"); ch != d.end()) {
         if (!ch->is_array()) return Where(Join(where, "children")) + ": expected an array";
         for (std::size_t i = 0; i < ch->size(); ++i) {
             GameObject* child = nullptr;
             if (auto e = BuildObject(doc, (*ch)[i], object, Join(where, "children[" + std::to_string(i) + "]"),
-                                     child, depth))
+                                     fileRoot, child, depth))
                 return e;
         }
     }
@@ -169,7 +169,7 @@ FieldError TemplateBuilder::ApplyComponents(const Json& list, GameObject& object
             const auto* reader = table->FindField(it.key());
             if (!reader) return Where(at + "." + it.key()) + ": " + typeName + " has no field \"" + it.key() + "\"";
             if (auto e = (*reader)(*component, it.value(), ctx)) return Where(at + "." + it.key()) + ": " + *e;
-            for (auto& f : fixups) deferred_.push_back({templateRoot, at + "." + it.key(), std::move(f)});
+            for (auto& f : fixups) deferred_.push_back({templateRoot, Where(at + "." + it.key()), std::move(f)});
             fixups.clear();
         }
     }
@@ -180,7 +180,7 @@ Result<bool> TemplateBuilder::Finish() {
     for (auto& d : deferred_) {
         PathResolver resolver(world_, d.templateRoot);
         if (auto e = d.resolve(resolver)) {
-            const std::string message = Where(d.where) + ": " + *e;
+            const std::string message = d.where + ": " + *e;
             Abandon();
             return Error{message};
         }

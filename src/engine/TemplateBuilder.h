@@ -37,12 +37,12 @@ public:
 private:
     struct Deferred {
         GameObject* templateRoot;
-        std::string where;
+        std::string where;  // file and field, for the error
         std::function<FieldError(const ObjectResolver&)> resolve;
     };
 
     FieldError BuildObject(const JsonPtr& doc, const Json& description, GameObject* parent, const std::string& where,
-                           GameObject*& out, int depth);
+                           GameObject* fileRoot, GameObject*& out, int depth);
     FieldError ApplyTransform(const Json& description, GameObject& object, const std::string& where);
     FieldError ApplyComponents(const Json& list, GameObject& object, GameObject* templateRoot,
                                const std::string& where);
