@@ -97,6 +97,19 @@ public:
     RoutineScheduler& routines() { return routines_; }
     Input& input() { return input_; }
 
+    // Platform services (preferences, HTTP, audio ...) the app or a test hands
+    // to the world; the game reaches them through the world it lives in, so a
+    // test's world can hold fakes.
+    template <class S>
+    void ProvideService(std::shared_ptr<S> service) {
+        services_[std::type_index(typeid(S))] = std::move(service);
+    }
+    template <class S>
+    S* Service() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
     template <class S>
     S& System();
     template <class S>
@@ -163,6 +176,7 @@ private:
     std::unordered_map<uint64_t, Source> sources_;
     std::unordered_map<std::type_index, std::weak_ptr<Component>> instances_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     std::string activeScene_;
     std::string pendingScene_;

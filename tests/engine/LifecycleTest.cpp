@@ -189,3 +189,23 @@ TEST_F(LifecycleTest, SceneByBuildIndexLoadsAtTheEndOfTheFrame) {
 }
 
 } // namespace
+
+namespace {
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual std::string Hello() const { return "real"; }
+};
+struct FakeGreeter : Greeter {
+    std::string Hello() const override { return "fake"; }
+};
+
+TEST(ServiceTest, EachWorldHoldsTheServicesItWasGiven) {
+    World a;
+    EXPECT_EQ(a.Service<Greeter>(), nullptr);
+    a.ProvideService<Greeter>(std::make_shared<FakeGreeter>());
+    ASSERT_NE(a.Service<Greeter>(), nullptr);
+    EXPECT_EQ(a.Service<Greeter>()->Hello(), "fake");
+    World b;
+    EXPECT_EQ(b.Service<Greeter>(), nullptr);
+}
+} // namespace
