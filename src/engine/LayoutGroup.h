@@ -1,0 +1,47 @@
+#pragma once
+// Lays the active children of its object out in a row or a column, every
+// LateUpdate, so that a scroll list of rows built at run time needs no manual
+// placing. A child keeps its own size unless the group controls that size with
+// force-expand (then the children share the space). With fitToChildren the group
+// also grows or shrinks along its axis to hold them (the content of a scroll list).
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/RectTransform.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct LayoutPadding {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LayoutPadding, left, right, top, bottom)
+
+class LayoutGroup : public Component {
+public:
+    LayoutPadding padding;
+    float spacing = 0;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    bool childControlWidth = false;
+    bool childControlHeight = false;
+    bool childForceExpandWidth = false;
+    bool childForceExpandHeight = false;
+    bool fitToChildren = false;
+
+    // Places the children now (a scroll list asks before it measures its content).
+    void LayOut();
+
+    void LateUpdate() override { LayOut(); }
+
+protected:
+    // 0: a row along x; 1: a column along y (downwards).
+    explicit LayoutGroup(int axis) : axis_(axis) {}
+
+private:
+    std::vector<RectTransform*> LaidOutChildren() const;
+    Vec2 ChildSize(const RectTransform& child, Vec2 inner, std::size_t count) const;
+
+    int axis_;
+};
+
+} // namespace engine

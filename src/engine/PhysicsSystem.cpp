@@ -1,0 +1,235 @@
+#include "engine/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/ContactListener.h"
+#include "engine/GameObject.h"
+#include "engine/Rigidbody2D.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- membership
+
+void PhysicsSystem::Register(Collider2D& collider) {
+    if (collider.contactSerial_ != 0) return;
+    collider.contactSerial_ = nextSerial_++;
+    colliders_[collider.contactSerial_] = &collider;
+}
+
+// The pairs of an area that goes away end now: later there is nothing left to
+// name as "other". Its own object hears the exit only if it is still active
+// (a collider switched off on a live object); an object being deactivated or
+// destroyed hears nothing, like every inactive object. While the notices of a
+// step are being delivered, the exits join the end of that list, so that both
+// sides hear a pair's Enter before its Exit.
+void PhysicsSystem::Unregister(Collider2D& collider) {
+    if (collider.contactSerial_ == 0) return;
+    for (auto& notice : pending_)
+        if (!notice.done && notice.phase != Phase::Exit && (notice.a == &collider || notice.b == &collider))
+            notice.done = true;
+    std::vector<Notice> exits;
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        const Contact& c = it->second;
+        if (c.a != &collider && c.b != &collider) {
+            ++it;
+            continue;
+        }
+        if (c.announced) exits.push_back({it->first, c.a, c.b, c.kind, Phase::Exit});
+        it = contacts_.erase(it);
+    }
+    colliders_.erase(collider.contactSerial_);
+    collider.contactSerial_ = 0;
+    if (delivering_) {
+        pending_.insert(pending_.end(), exits.begin(), exits.end());
+        return;
+    }
+    for (const Notice& exit : exits) TellBoth(exit);
+}
+
+void PhysicsSystem::Register(Rigidbody2D& body) {
+    if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
+}
+
+void PhysicsSystem::Unregister(Rigidbody2D& body) { std::erase(bodies_, &body); }
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsSystem::OnPhysicsStep(float fixedDeltaTime) {
+    MoveBodies(fixedDeltaTime);
+    std::map<PairKey, Contact> now = FindOverlaps();
+    pending_ = CompareWithLastStep(now);
+    for (auto& [key, contact] : now)
+        if (auto old = contacts_.find(key); old != contacts_.end() && old->second.kind == contact.kind)
+            contact.announced = old->second.announced;
+    contacts_ = std::move(now);
+    DeliverPending();
+}
+
+void PhysicsSystem::MoveBodies(float dt) {
+    auto bodies = bodies_;
+    for (auto* body : bodies) body->Integrate(dt, gravity);
+}
+
+namespace {
+struct Entry {
+    Rect bounds;
+    Collider2D::Shape shape;
+    Collider2D* collider;
+};
+} // namespace
+
+// Sort the areas by the left edge of their bounds and sweep: an area only needs
+// testing against those whose bounds still reach its left edge.
+std::map<PhysicsSystem::PairKey, PhysicsSystem::Contact> PhysicsSystem::FindOverlaps() const {
+    std::vector<Entry> entries;
+    entries.reserve(colliders_.size());
+    for (auto& [serial, collider] : colliders_) {
+        Collider2D::Shape shape = collider->WorldShape();
+        entries.push_back({shape.Bounds(), shape, collider});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& l, const Entry& r) { return l.bounds.x < r.bounds.x; });
+
+    std::map<PairKey, Contact> found;
+    std::vector<const Entry*> open;
+    for (const Entry& entry : entries) {
+        std::erase_if(open, [&](const Entry* e) { return e->bounds.xMax() < entry.bounds.x; });
+        for (const Entry* other : open) {
+            if (other->bounds.yMax() < entry.bounds.y || entry.bounds.yMax() < other->bounds.y) continue;
+            if (!CanTouch(*entry.collider, *other->collider) || !entry.shape.Overlaps(other->shape)) continue;
+            const PairKey key = KeyOf(*entry.collider, *other->collider);
+            Collider2D* first = entry.collider->contactSerial_ < other->collider->contactSerial_ ? entry.collider
+                                                                                                : other->collider;
+            Collider2D* second = first == entry.collider ? other->collider : entry.collider;
+            const bool trigger = first->isTrigger || second->isTrigger;
+            found[key] = {first, second, trigger ? ContactKind::Trigger : ContactKind::Collision};
+        }
+        open.push_back(&entry);
+    }
+    return found;
+}
+
+bool PhysicsSystem::CanTouch(const Collider2D& a, const Collider2D& b) {
+    if (&a.gameObject() == &b.gameObject()) return false;
+    Rigidbody2D* bodyA = a.attachedRigidbody();
+    Rigidbody2D* bodyB = b.attachedRigidbody();
+    if (bodyA && bodyA == bodyB) return false;  // parts of one body do not touch each other
+    return a.isTrigger || b.isTrigger || bodyA || bodyB;
+}
+
+// One notice per pair, in pair order: Exit for pairs gone (or turned from
+// trigger to solid), Enter for new ones, Stay for the rest.
+std::vector<PhysicsSystem::Notice> PhysicsSystem::CompareWithLastStep(const std::map<PairKey, Contact>& now) const {
+    std::vector<Notice> notices;
+    auto old = contacts_.begin();
+    auto fresh = now.begin();
+    while (old != contacts_.end() || fresh != now.end()) {
+        const bool takeOld = fresh == now.end() || (old != contacts_.end() && old->first < fresh->first);
+        const bool takeNew = old == contacts_.end() || (fresh != now.end() && fresh->first < old->first);
+        if (takeOld) {
+            if (old->second.announced)
+                notices.push_back({old->first, old->second.a, old->second.b, old->second.kind, Phase::Exit});
+            ++old;
+        } else if (takeNew) {
+            notices.push_back({fresh->first, fresh->second.a, fresh->second.b, fresh->second.kind, Phase::Enter});
+            ++fresh;
+        } else {
+            const Contact& was = old->second;
+            const Contact& is = fresh->second;
+            if (was.kind != is.kind && was.announced)
+                notices.push_back({old->first, was.a, was.b, was.kind, Phase::Exit});
+            const bool continues = was.kind == is.kind && was.announced;
+            notices.push_back({fresh->first, is.a, is.b, is.kind, continues ? Phase::Stay : Phase::Enter});
+            ++old;
+            ++fresh;
+        }
+    }
+    return notices;
+}
+
+// Listeners may switch areas off or move objects while they hear a notice; an
+// area switched off takes its remaining notices with it (see Unregister).
+void PhysicsSystem::DeliverPending() {
+    delivering_ = true;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        if (pending_[i].done) continue;
+        pending_[i].done = true;
+        const Notice notice = pending_[i];
+        if (notice.phase == Phase::Enter)
+            if (auto it = contacts_.find(notice.key); it != contacts_.end()) it->second.announced = true;
+        TellBoth(notice);
+    }
+    pending_.clear();
+    delivering_ = false;
+}
+
+void PhysicsSystem::TellBoth(const Notice& notice) {
+    Tell(*notice.a, *notice.b, notice.kind, notice.phase);
+    Tell(*notice.b, *notice.a, notice.kind, notice.phase);
+}
+
+void PhysicsSystem::Tell(Collider2D& self, Collider2D& other, ContactKind kind, Phase phase) {
+    auto components = self.gameObject().components();
+    for (auto& component : components) {
+        if (!component->isActiveAndEnabled()) continue;
+        auto* listener = dynamic_cast<ContactListener*>(component.get());
+        if (!listener) continue;
+        if (kind == ContactKind::Trigger) {
+            if (phase == Phase::Enter) listener->OnTriggerEnter2D(other);
+            else if (phase == Phase::Stay) listener->OnTriggerStay2D(other);
+            else listener->OnTriggerExit2D(other);
+        } else {
+            if (phase == Phase::Enter) listener->OnCollisionEnter2D(other);
+            else if (phase == Phase::Stay) listener->OnCollisionStay2D(other);
+            else listener->OnCollisionExit2D(other);
+        }
+    }
+}
+
+PhysicsSystem::PairKey PhysicsSystem::KeyOf(const Collider2D& a, const Collider2D& b) {
+    return std::minmax(a.contactSerial_, b.contactSerial_);
+}
+
+// ---------------------------------------------------------------- queries
+
+std::vector<Collider2D*> PhysicsSystem::OverlapPoint(Vec2 worldPoint) const {
+    std::vector<Collider2D*> out;
+    for (auto& [serial, collider] : colliders_) {
+        if (collider->isTrigger && !queriesHitTriggers) continue;
+        if (collider->OverlapPoint(worldPoint)) out.push_back(collider);
+    }
+    return out;
+}
+
+std::vector<Collider2D*> PhysicsSystem::OverlapCircle(Vec2 center, float radius) const {
+    Collider2D::Shape shape;
+    shape.kind = Collider2D::Shape::Kind::Circle;
+    shape.center = center;
+    shape.radius = radius;
+    return Query(shape);
+}
+
+std::vector<Collider2D*> PhysicsSystem::OverlapBox(Vec2 center, Vec2 size, float angleDegrees) const {
+    Collider2D::Shape shape;
+    shape.kind = Collider2D::Shape::Kind::Box;
+    shape.center = center;
+    shape.halfExtents = size / 2;
+    shape.angle = angleDegrees;
+    return Query(shape);
+}
+
+std::vector<Collider2D*> PhysicsSystem::Query(const Collider2D::Shape& shape) const {
+    std::vector<Collider2D*> out;
+    for (auto& [serial, collider] : colliders_) {
+        if (collider->isTrigger && !queriesHitTriggers) continue;
+        if (collider->WorldShape().Overlaps(shape)) out.push_back(collider);
+    }
+    return out;
+}
+
+bool PhysicsSystem::IsTouching(const Collider2D& a, const Collider2D& b) const {
+    if (a.contactSerial_ == 0 || b.contactSerial_ == 0) return false;
+    return contacts_.contains(KeyOf(a, b));
+}
+
+} // namespace engine
