@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -240,6 +241,27 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         return {};
     }
 };
+
+// Reads an enum from its name ("Sliced") or its number, for content fields.
+template <class E, std::size_t N>
+FieldError ReadNamedEnum(const Json& j, E& out, const std::array<std::string_view, N>& names) {
+    if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<int64_t>() < static_cast<int64_t>(N)) {
+        out = static_cast<E>(j.get<int64_t>());
+        return {};
+    }
+    if (j.is_string())
+        for (std::size_t i = 0; i < N; ++i)
+            if (j.get<std::string>() == names[i]) {
+                out = static_cast<E>(i);
+                return {};
+            }
+    std::string expected = "expected one of";
+    for (std::size_t i = 0; i < N; ++i) expected += std::string(i ? ", " : " ") + "\"" + std::string(names[i]) + "\"";
+    return expected;
+}
+
+// Values handed to content calls as JSON ([x, y] for a position).
+inline void to_json(Json& j, const Vec2& v) { j = Json::array({v.x, v.y}); }
 
 // Plain records: anything nlohmann can read through from_json.
 template <class T>

@@ -62,23 +62,7 @@ private:
     bool IsCanvasRoot() const;
 };
 
-// Reads an enum from its name ("Sliced") or its number, for content fields.
-template <class E, std::size_t N>
-FieldError ReadNamedEnum(const Json& j, E& out, const std::array<std::string_view, N>& names) {
-    if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<int64_t>() < static_cast<int64_t>(N)) {
-        out = static_cast<E>(j.get<int64_t>());
-        return {};
-    }
-    if (j.is_string())
-        for (std::size_t i = 0; i < N; ++i)
-            if (j.get<std::string>() == names[i]) {
-                out = static_cast<E>(i);
-                return {};
-            }
-    std::string expected = "expected one of";
-    for (std::size_t i = 0; i < N; ++i) expected += std::string(i ? ", " : " ") + "\"" + std::string(names[i]) + "\"";
-    return expected;
-}
+
 
 inline constexpr std::array<std::string_view, 9> kTextAnchorNames{"UpperLeft",  "UpperCenter",  "UpperRight",
                                                                   "MiddleLeft", "MiddleCenter", "MiddleRight",

@@ -17,9 +17,6 @@ namespace engine {
 
 class RectTransform;
 
-// Content calls bound to onValueChanged receive the position as [x, y].
-inline void to_json(nlohmann::json& j, const Vec2& v) { j = nlohmann::json::array({v.x, v.y}); }
-
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
