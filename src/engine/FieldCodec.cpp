@@ -19,8 +19,22 @@ std::string JsonTypeName(const Json& j) {
     }
 }
 
-GameObject* ResolveComponentOwner(const ObjectResolver& resolver, const std::string& path) {
-    return resolver.Resolve(path);
+FieldError DeferObjectPath(const Json& j, FieldContext& ctx, std::function<FieldError(GameObject&)> bind,
+                           std::function<void()> clear) {
+    if (j.is_null()) {
+        clear();
+        return {};
+    }
+    if (!j.is_string()) return Expected("an object path", j);
+    if (!ctx.deferred) return std::string("object references are not allowed here");
+    std::string path = j.get<std::string>();
+    ctx.deferred->push_back([path, bind = std::move(bind)](const ObjectResolver& resolver) -> FieldError {
+        GameObject* object = resolver.Resolve(path);
+        if (!object) return "no object at \"" + path + "\"";
+        if (auto e = bind(*object)) return "the object at \"" + path + "\" " + *e;
+        return {};
+    });
+    return {};
 }
 
 } // namespace detail
@@ -72,21 +86,14 @@ FieldError FieldCodec<Color>::Read(const Json& j, Color& out, FieldContext&) {
 }
 
 FieldError FieldCodec<Ref<GameObject>>::Read(const Json& j, Ref<GameObject>& out, FieldContext& ctx) {
-    if (j.is_null()) {
-        out.reset();
-        return {};
-    }
-    if (!j.is_string()) return detail::Expected("an object path", j);
-    if (!ctx.deferred) return std::string("object references are not allowed here");
-    std::string path = j.get<std::string>();
     Ref<GameObject>* target = &out;
-    ctx.deferred->push_back([path, target](const ObjectResolver& resolver) -> FieldError {
-        GameObject* object = resolver.Resolve(path);
-        if (!object) return "no object at \"" + path + "\"";
-        *target = object->ref();
-        return {};
-    });
-    return {};
+    return detail::DeferObjectPath(
+        j, ctx,
+        [target](GameObject& object) -> FieldError {
+            *target = object.ref();
+            return {};
+        },
+        [target] { target->reset(); });
 }
 
 } // namespace engine

@@ -69,7 +69,6 @@ std::string JsonTypeName(const Json& j);
 inline std::string Expected(const char* what, const Json& j) {
     return std::string("expected ") + what + ", found " + JsonTypeName(j);
 }
-GameObject* ResolveComponentOwner(const ObjectResolver& resolver, const std::string& path);
 template <class T>
 T* ComponentOn(GameObject* object);
 } // namespace detail
@@ -212,6 +211,13 @@ struct FieldCodec<std::array<T, N>> {
     }
 };
 
+namespace detail {
+// Reads an object path and, once the template is built, hands the object at it
+// to bind; bind says what is wrong with that object, if anything.
+FieldError DeferObjectPath(const Json& j, FieldContext& ctx, std::function<FieldError(GameObject&)> bind,
+                           std::function<void()> clear);
+} // namespace detail
+
 // A reference to an object by path, resolved once the template is built.
 template <>
 struct FieldCodec<Ref<GameObject>> {
@@ -222,23 +228,16 @@ struct FieldCodec<Ref<GameObject>> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static FieldError Read(const Json& j, Ref<T>& out, FieldContext& ctx) {
-        if (j.is_null()) {
-            out.reset();
-            return {};
-        }
-        if (!j.is_string()) return detail::Expected("an object path", j);
-        if (!ctx.deferred) return std::string("object references are not allowed here");
-        std::string path = j.get<std::string>();
         Ref<T>* target = &out;
-        ctx.deferred->push_back([path, target](const ObjectResolver& resolver) -> FieldError {
-            GameObject* object = detail::ResolveComponentOwner(resolver, path);
-            if (!object) return "no object at \"" + path + "\"";
-            T* component = detail::ComponentOn<T>(object);
-            if (!component) return "the object at \"" + path + "\" has no such component";
-            *target = component->template ref<T>();
-            return {};
-        });
-        return {};
+        return detail::DeferObjectPath(
+            j, ctx,
+            [target](GameObject& object) -> FieldError {
+                T* component = detail::ComponentOn<T>(&object);
+                if (!component) return std::string("has no such component");
+                *target = component->template ref<T>();
+                return {};
+            },
+            [target] { target->reset(); });
     }
 };
 

@@ -128,17 +128,13 @@ GameObject* World::Find(std::string_view path) const {
         }
         return nullptr;
     }
-    std::vector<const Transform*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(&(*it)->transform());
-    while (!stack.empty()) {
-        const Transform* t = stack.back();
-        stack.pop_back();
-        GameObject& o = t->gameObject();
-        if (!o.activeInHierarchy()) continue;
-        if (o.name == path) return &o;
-        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-    }
-    return nullptr;
+    GameObject* found = nullptr;
+    VisitActive([&](GameObject& o) {
+        if (o.name != path) return true;
+        found = &o;
+        return false;
+    });
+    return found;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
@@ -148,6 +144,15 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
+    VisitActive([&](GameObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+void World::VisitActive(const std::function<bool(GameObject&)>& visit) const {
+    // Depth first in hierarchy order, skipping inactive branches; visit returns false to stop.
     std::vector<const Transform*> stack;
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(&(*it)->transform());
     while (!stack.empty()) {
@@ -155,10 +160,9 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
         stack.pop_back();
         GameObject& o = t->gameObject();
         if (!o.activeInHierarchy()) continue;
-        if (o.tag == tag) out.push_back(&o);
+        if (!visit(o)) return;
         for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
     }
-    return out;
 }
 
 bool World::SendMessage(std::string_view objectName, std::string_view message, const Json& argument) {

@@ -4,6 +4,7 @@
 // time; a new world (every test makes its own) starts with no objects and no
 // registered single instances.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +149,7 @@ private:
         double at;
     };
 
+    void VisitActive(const std::function<bool(GameObject&)>& visit) const;
     void RunPhysicsSteps();
     void StartPending();
     void ForEachEnabled(void (Component::*hook)());
