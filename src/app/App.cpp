@@ -1,0 +1,130 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/ContentStore.h"
+#include "engine/Log.h"
+#include "engine/SpriteCatalog.h"
+#include "frontend/FrameLoop.h"
+#include "frontend/Renderer.h"
+#include "frontend/SdlAudio.h"
+#include "platform/DataFolder.h"
+#include "platform/curl/CurlHttpClient.h"
+#include "platform/fake/FakePreferences.h"
+#include "platform/fake/FakeProtectedStorage.h"
+#include "platform/openssl/AesGcmProtectedStorage.h"
+#include "platform/openssl/OpenSslRandom.h"
+#include "platform/sqlite/SqlitePreferences.h"
+
+namespace app {
+using engine::World;
+using frontend::WindowMode;
+
+namespace {
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+} // namespace
+
+int App::Run() {
+    const auto sprites = frontend::Painter::PaintAll();
+    frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
+    // Without --seed every game is different; with it a run can be replayed.
+    const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    World world(engine::WorldOptions{options_.contentDir, seed});
+    const Drawing drawing = ChooseDrawing();
+    ProvideServices(world, drawing);
+    if (auto loaded = LoadStartScene(world); !loaded) {
+        std::cerr << "brindlewick: cannot load the start scene: " << loaded.error() << "\n";
+        return 2;
+    }
+    switch (drawing) {
+        case Drawing::None: return RunHeadless(world);
+        case Drawing::Offscreen: return RunDrawn(world, WindowMode::Offscreen, sprites);
+        case Drawing::Window:
+            return RunDrawn(world, options_.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed, sprites);
+    }
+    return 1;
+}
+
+// A screenshot is always drawn, offscreen when there is no window (headless) or no display to put one on.
+App::Drawing App::ChooseDrawing() const {
+    if (options_.screenshot && (options_.headless || !HasDisplay())) return Drawing::Offscreen;
+    return options_.headless ? Drawing::None : Drawing::Window;
+}
+
+void App::ProvideServices(World& world, Drawing drawing) {
+    world.ProvideService<platform::Audio>(frontend::SdlAudio::Open(drawing == Drawing::Window, options_.mute));
+    world.ProvideService<platform::SecureRandom>(std::make_shared<platform::OpenSslRandom>());
+    ProvideStorage(world);
+    ProvideNetwork(world);
+}
+
+// Preferences and protected storage live in the data folder. When it cannot be
+// used the game still runs, on in-memory stores, and says that nothing will be kept.
+void App::ProvideStorage(World& world) {
+    auto folder = platform::DataFolder::Resolve(options_.dataDir);
+    std::shared_ptr<platform::Preferences> preferences;
+    std::shared_ptr<platform::ProtectedStorage> secrets;
+    if (folder) {
+        dataFolder_ = folder.value();
+        if (auto opened = platform::SqlitePreferences::Open(folder.value())) preferences = std::move(opened).value();
+        else engine::Log::Error(opened.error());
+        if (auto opened = platform::AesGcmProtectedStorage::Open(folder.value())) secrets = std::move(opened).value();
+        else engine::Log::Error(opened.error());
+    } else {
+        engine::Log::Error(folder.error());
+    }
+    if (!preferences) {
+        engine::Log::Warning("progress is kept in memory only and will be lost when the game closes");
+        preferences = std::make_shared<platform::FakePreferences>();
+    }
+    if (!secrets) secrets = std::make_shared<platform::FakeProtectedStorage>();
+    world.ProvideService<platform::Preferences>(std::move(preferences));
+    world.ProvideService<platform::ProtectedStorage>(std::move(secrets));
+}
+
+// One HTTP client for every request, polled once per frame on the main thread
+// so its continuations run there. The local services' clients will sit on it.
+void App::ProvideNetwork(World& world) {
+    auto client = platform::CurlHttpClient::Create();
+    if (!client) {
+        engine::Log::Error(client.error());
+        return;
+    }
+    std::shared_ptr<platform::HttpClient> http = std::move(client).value();
+    pollNetwork_ = [http] { http->Poll(); };
+    world.ProvideService<platform::HttpClient>(std::move(http));
+}
+
+engine::Result<bool> App::LoadStartScene(World& world) const {
+    std::string name = options_.scene.value_or(world.SceneNameAt(0));
+    if (name.empty())
+        return engine::Error{engine::ContentStore::DisplayName("Scenes/BuildSettings") +
+                             ": scenes[0]: no start scene (expected a scene name)"};
+    return world.LoadSceneNow(name);
+}
+
+int App::RunHeadless(World& world) const {
+    for (int frame = 0; (options_.frames <= 0 || frame < options_.frames) && !world.quitRequested(); ++frame) {
+        if (pollNetwork_) pollNetwork_();
+        world.Step(frontend::FrameLoop::kFixedFrameTime);
+    }
+    return 0;
+}
+
+int App::RunDrawn(World& world, WindowMode mode, const std::vector<frontend::PaintedSprite>& sprites) {
+    auto window = frontend::GameWindow::Open(mode);
+    if (!window) {
+        std::cerr << "brindlewick: " << window.error() << "\n";
+        return 1;
+    }
+    frontend::Renderer renderer(window.value()->renderer(), sprites);
+    frontend::FrameLoop loop(*window.value(), renderer);
+    frontend::FrameLoopOptions loopOptions;
+    loopOptions.frames = options_.frames;
+    loopOptions.screenshot = options_.screenshot;
+    loopOptions.beforeUpdate = pollNetwork_;
+    return loop.Run(world, loopOptions);
+}
+
+} // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+// The game's start: paints the sprites, makes the world and its services, loads
+// the start scene and runs frames in a window, offscreen (headless with a
+// screenshot), or with no drawing at all (headless).
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "app/AppOptions.h"
+#include "engine/Result.h"
+#include "engine/World.h"
+#include "frontend/GameWindow.h"
+#include "frontend/Painter.h"
+
+namespace app {
+
+class App {
+public:
+    explicit App(AppOptions options) : options_(std::move(options)) {}
+
+    // The process exit code.
+    int Run();
+
+    // Where the game will keep its data (the --data-dir flag or the XDG data home); empty if neither is known.
+    const std::optional<std::filesystem::path>& dataFolder() const { return dataFolder_; }
+
+private:
+    enum class Drawing { None, Offscreen, Window };
+
+    Drawing ChooseDrawing() const;
+    void ProvideServices(engine::World& world, Drawing drawing);
+    void ProvideStorage(engine::World& world);
+    void ProvideNetwork(engine::World& world);
+    engine::Result<bool> LoadStartScene(engine::World& world) const;
+    int RunHeadless(engine::World& world) const;
+    int RunDrawn(engine::World& world, frontend::WindowMode mode, const std::vector<frontend::PaintedSprite>& sprites);
+
+    AppOptions options_;
+    std::optional<std::filesystem::path> dataFolder_;
+    // Polled once per frame before the world updates (the HTTP client's continuations run here).
+    std::function<void()> pollNetwork_;
+};
+
+} // namespace app

@@ -1,0 +1,43 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#ifndef BW_CONTENT_DIR
+#define BW_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
+    AppOptions o;
+    std::string contentDir = BW_CONTENT_DIR, dataDir, screenshot, scene;
+    uint64_t seed = 0;
+    bool windowed = false;
+
+    CLI::App cli{"Brindlewick: tap groups of same-coloured blocks, watch them burst.", "brindlewick"};
+    cli.add_flag("--headless", o.headless, "No window: step the world with a fixed frame time of 1/60 s");
+    cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
+    auto* dataOption = cli.add_option("--data-dir", dataDir, "Where preferences and saves live");
+    cli.add_option("--content-dir", contentDir, "Where the game reads its content from")->capture_default_str();
+    auto* shotOption = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (works without a display)");
+    auto* windowedFlag = cli.add_flag("--windowed", windowed, "Play in a window (the default)");
+    auto* fullscreenFlag = cli.add_flag("--fullscreen", o.fullscreen, "Play in desktop fullscreen");
+    windowedFlag->excludes(fullscreenFlag);
+    cli.add_flag("--mute", o.mute, "Start without sound");
+    auto* sceneOption = cli.add_option("--scene", scene, "Start scene (default: the first of Scenes/BuildSettings)");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, cli.exit(e)};
+    }
+    o.contentDir = contentDir;
+    if (seedOption->count()) o.seed = seed;
+    if (dataOption->count()) o.dataDir = dataDir;
+    if (shotOption->count()) o.screenshot = screenshot;
+    if (sceneOption->count()) o.scene = scene;
+    return {o, 0};
+}
+
+} // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    int frames = 0;  // 0: run until the window closes
+    std::optional<uint64_t> seed;
+    std::optional<std::filesystem::path> dataDir;
+    std::filesystem::path contentDir;
+    std::optional<std::filesystem::path> screenshot;
+    bool fullscreen = false;
+    bool mute = false;
+    std::optional<std::string> scene;  // default: build index 0
+};
+
+// Either the options, or the exit code to leave with at once (--help, a bad flag).
+struct ParsedCommandLine {
+    std::optional<AppOptions> options;
+    int exitCode = 0;
+
+    static ParsedCommandLine Parse(int argc, char** argv);
+};
+
+} // namespace app

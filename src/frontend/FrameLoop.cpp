@@ -1,0 +1,58 @@
+#include "frontend/FrameLoop.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace frontend {
+
+int FrameLoop::Run(engine::World& world, const FrameLoopOptions& options) {
+    lastCounter_ = SDL_GetPerformanceCounter();
+    for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
+        const bool last = options.frames > 0 && frame == options.frames;
+        if (!RunFrame(world, options, last)) break;
+    }
+    return screenshotFailed_ ? 1 : 0;
+}
+
+bool FrameLoop::RunFrame(engine::World& world, const FrameLoopOptions& options, bool last) {
+    frameStart_ = SDL_GetPerformanceCounter();
+    const Letterbox letterbox = window_.CurrentLetterbox();
+    if (!input_.Pump(world.input(), letterbox, window_.window())) return false;
+    if (options.beforeUpdate) options.beforeUpdate();
+    world.Update(NextFrameTime());
+    renderer_.Draw(world, letterbox);
+    const bool quitting = last || world.quitRequested();
+    if (quitting && options.screenshot) {
+        if (auto saved = window_.SaveScreenshot(*options.screenshot); !saved) {
+            engine::Log::Error(saved.error());
+            screenshotFailed_ = true;
+        }
+    }
+    window_.Present();
+    world.EndFrame();
+    renderer_.EndFrame();
+    if (window_.mode() != WindowMode::Offscreen) WaitForNextFrame(world.time().targetFrameRate);
+    return !world.quitRequested();
+}
+
+float FrameLoop::NextFrameTime() {
+    if (window_.mode() == WindowMode::Offscreen) return kFixedFrameTime;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    return std::clamp(static_cast<float>(seconds), 0.0001f, kMaxFrameTime);
+}
+
+// Sleeps most of the way, then yields, so frames land close to the target rate.
+void FrameLoop::WaitForNextFrame(int targetFrameRate) {
+    if (targetFrameRate <= 0) return;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t due = frameStart_ + static_cast<uint64_t>(frequency / targetFrameRate);
+    for (uint64_t now = SDL_GetPerformanceCounter(); now < due; now = SDL_GetPerformanceCounter()) {
+        const double left = static_cast<double>(due - now) / frequency;
+        SDL_Delay(left > 0.002 ? static_cast<Uint32>((left - 0.001) * 1000) : 0);
+    }
+}
+
+} // namespace frontend

@@ -1,0 +1,47 @@
+#pragma once
+// The game's frame: poll events, poll the network, update the world, draw,
+// present, end the frame (destroys, scene loads). With a window the frame time
+// comes from the real clock (capped, so a stall does not fling things across
+// the board) and frames are paced to the target frame rate; offscreen the world
+// steps by a fixed 1/60 s as fast as it can, so a screenshot is repeatable.
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "engine/World.h"
+#include "frontend/GameWindow.h"
+#include "frontend/InputPump.h"
+#include "frontend/Renderer.h"
+
+namespace frontend {
+
+struct FrameLoopOptions {
+    int frames = 0;  // 0: until the window closes or the game quits
+    std::optional<std::filesystem::path> screenshot;  // written after the last frame
+    std::function<void()> beforeUpdate;                // the HTTP client's poll, once per frame
+};
+
+class FrameLoop {
+public:
+    static constexpr float kMaxFrameTime = 0.1f;
+    static constexpr float kFixedFrameTime = 1.0f / 60.0f;
+
+    FrameLoop(GameWindow& window, Renderer& renderer) : window_(window), renderer_(renderer) {}
+
+    // Runs until done; returns the process exit code.
+    int Run(engine::World& world, const FrameLoopOptions& options);
+
+private:
+    bool RunFrame(engine::World& world, const FrameLoopOptions& options, bool last);
+    float NextFrameTime();
+    void WaitForNextFrame(int targetFrameRate);
+
+    GameWindow& window_;
+    Renderer& renderer_;
+    InputPump input_;
+    uint64_t lastCounter_ = 0;
+    uint64_t frameStart_ = 0;
+    bool screenshotFailed_ = false;
+};
+
+} // namespace frontend

@@ -1,0 +1,271 @@
+#include "frontend/Painter.h"
+
+#include <array>
+#include <cmath>
+
+#include "frontend/Sdf.h"
+
+namespace frontend {
+using engine::Color;
+using engine::Mathf::Clamp01;
+using engine::Vec2;
+using namespace sdf;
+
+namespace {
+
+constexpr std::array<Color, Painter::kBlockColours> kPalette{
+    Color{0.91f, 0.27f, 0.27f},  // red
+    Color{0.30f, 0.76f, 0.33f},  // green
+    Color{0.20f, 0.52f, 0.96f},  // blue
+    Color{1.00f, 0.80f, 0.16f},  // yellow
+    Color{0.62f, 0.36f, 0.90f},  // purple
+    Color{1.00f, 0.54f, 0.16f},  // orange
+};
+
+const Color kInk = Color::FromBytes(36, 30, 56);  // the dark outline every piece shares
+
+Color Lighten(Color c, float t) { return Color::Lerp(c, Color{1, 1, 1, c.a}, t); }
+Color Darken(Color c, float t) { return Color::Lerp(c, Color{0, 0, 0, c.a}, t); }
+
+auto Solid(Color c) {
+    return [c](Vec2) { return c; };
+}
+
+// Top colour at yTop, bottom colour at yBottom, clamped beyond.
+auto VerticalGradient(Color top, Color bottom, float yTop, float yBottom) {
+    return [=](Vec2 p) { return Color::Lerp(top, bottom, Clamp01((yTop - p.y) / (yTop - yBottom))); };
+}
+
+auto RadialGradient(Color inner, Color outer, Vec2 centre, float radius) {
+    return [=](Vec2 p) { return Color::Lerp(inner, outer, Clamp01((p - centre).Length() / radius)); };
+}
+
+PaintedSprite Blank(std::string name, int width, int height, float pixelsPerUnit, float border = 0) {
+    PaintedSprite s{std::move(name), PixelImage(width, height), {}};
+    s.info.width = width;
+    s.info.height = height;
+    s.info.pixelsPerUnit = pixelsPerUnit;
+    for (float& b : s.info.border) b = border;
+    return s;
+}
+
+// The white symbol of each colour, centred a little below the middle.
+float SymbolDistance(int index, Vec2 p) {
+    static const std::vector<Vec2> triangle = RegularPolygon(3, 27, 90, {0, -3});
+    static const std::vector<Vec2> diamond{{0, 30}, {24, -2}, {0, -34}, {-24, -2}};
+    static const std::vector<Vec2> star = StarPoints(5, 31, 13, {0, -2});
+    static const std::vector<Vec2> heart = HeartPoints(25, {0, -3});
+    switch (index) {
+        case 0: return Stroke(Circle(p, {0, -2}, 18.5f), 7.5f);  // a ring: a filled disc is too close to the square
+        case 1: return RoundedBox(p, {0, -2}, {21, 21}, 5);
+        case 2: return Polygon(p, triangle) - 3;
+        case 3: return Polygon(p, diamond) - 2;
+        case 4: return Polygon(p, star) - 2;
+        default: return Polygon(p, heart);
+    }
+}
+
+} // namespace
+
+Color Painter::BlockColour(int index) { return kPalette[static_cast<std::size_t>(index % kPalette.size())]; }
+
+PaintedSprite Painter::PaintBlock(int index) {
+    PaintedSprite s = Blank(BlockSpriteName(index), 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color base = BlockColour(index);
+    auto body = [](Vec2 p) { return RoundedBox(p, {0, 2}, {58, 58}, 24); };
+    auto inner = [](Vec2 p) { return RoundedBox(p, {0, 2}, {53, 53}, 20); };
+
+    img.Draw([&](Vec2 p) { return body(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.35f}), 5);
+    img.Draw(body, Solid(Darken(base, 0.45f)));
+    img.Draw(inner, VerticalGradient(Lighten(base, 0.22f), Darken(base, 0.12f), 55, -51));
+    // A soft lower rim gives the block some depth.
+    img.Draw([&](Vec2 p) { return std::max(Stroke(inner(p) + 3, 3), p.y + 20); },
+             Solid(Darken(base, 0.25f).WithAlpha(0.5f)), 3);
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, 37}, {40, 12}, 12); },
+             VerticalGradient({1, 1, 1, 0.5f}, {1, 1, 1, 0.08f}, 49, 25));
+    img.Draw([&](Vec2 p) { return SymbolDistance(index, p + Vec2{0, 3}); }, Solid(Darken(base, 0.55f).WithAlpha(0.5f)),
+             2.5f);
+    img.Draw([&](Vec2 p) { return SymbolDistance(index, p); }, VerticalGradient({1, 1, 1}, {0.92f, 0.92f, 0.95f}, 30, -32));
+    return s;
+}
+
+PaintedSprite Painter::PaintRocket() {
+    PaintedSprite s = Blank("rocket", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color red = kPalette[0];
+    static const std::vector<Vec2> nose{{20, 17}, {38, 13}, {52, 0}, {38, -13}, {20, -17}};
+    static const std::vector<Vec2> topFin{{-40, 14}, {-18, 14}, {-34, 34}, {-50, 34}};
+    static const std::vector<Vec2> bottomFin{{-40, -14}, {-50, -34}, {-34, -34}, {-18, -14}};
+    static const std::vector<Vec2> flame{{-44, 9}, {-58, 6}, {-63, 0}, {-58, -6}, {-44, -9}};
+    auto body = [](Vec2 p) { return RoundedBox(p, {-10, 0}, {34, 17}, 12); };
+    auto fins = [](Vec2 p) { return std::min(Polygon(p, topFin), Polygon(p, bottomFin)) - 2; };
+    auto whole = [&](Vec2 p) { return std::min({body(p), Polygon(p, nose) - 2, fins(p)}); };
+
+    img.Draw([](Vec2 p) { return Polygon(p, flame) - 2; }, Solid({1, 0.85f, 0.3f, 0.9f}), 3);
+    img.Draw([](Vec2 p) { return Polygon(p, flame) - 6; }, Solid({1, 0.5f, 0.15f, 0.55f}), 6);
+    img.Draw([&](Vec2 p) { return whole(p) - 3.5f; }, Solid(kInk));
+    img.Draw(fins, VerticalGradient(Lighten(red, 0.15f), Darken(red, 0.2f), 34, -34));
+    img.Draw(body, VerticalGradient({0.98f, 0.98f, 1}, {0.72f, 0.74f, 0.82f}, 17, -17));
+    img.Draw([](Vec2 p) { return Polygon(p, nose) - 2; }, VerticalGradient(Lighten(red, 0.2f), Darken(red, 0.2f), 17, -17));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {-10, 8}, {28, 4}, 4); }, Solid({1, 1, 1, 0.6f}), 2);
+    img.Draw([](Vec2 p) { return Circle(p, {4, 0}, 11); }, Solid(kInk));
+    img.Draw([](Vec2 p) { return Circle(p, {4, 0}, 8); },
+             RadialGradient(Lighten(kPalette[2], 0.4f), kPalette[2], {1, 3}, 10));
+    img.Draw([](Vec2 p) { return Circle(p, {1, 3}, 2.5f); }, Solid({1, 1, 1, 0.9f}));
+    return s;
+}
+
+PaintedSprite Painter::PaintBomb() {
+    PaintedSprite s = Blank("bomb", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Vec2 centre{-4, -8};
+    auto ball = [=](Vec2 p) { return Circle(p, centre, 42); };
+    auto cap = [](Vec2 p) { return RoundedBox(Rotate(p - Vec2{24, 24}, -45), {}, {12, 9}, 3); };
+
+    img.Draw([=](Vec2 p) { return Circle(p, centre + Vec2{0, -3}, 43); }, Solid({0, 0, 0, 0.3f}), 5);
+    img.Draw([&](Vec2 p) { return Segment(p, {28, 30}, {38, 44}, 3.5f); }, Solid(Color::FromBytes(150, 105, 60)));
+    img.Draw([&](Vec2 p) { return Segment(p, {38, 44}, {50, 48}, 3.5f); }, Solid(Color::FromBytes(150, 105, 60)));
+    img.Draw([&](Vec2 p) { return cap(p) - 3; }, Solid(kInk));
+    img.Draw(cap, VerticalGradient({0.75f, 0.77f, 0.85f}, {0.45f, 0.47f, 0.55f}, 34, 14));
+    img.Draw([&](Vec2 p) { return ball(p) - 3; }, Solid(kInk));
+    img.Draw(ball, RadialGradient(Color::FromBytes(96, 104, 146), Color::FromBytes(34, 36, 58), centre + Vec2{-14, 16}, 60));
+    img.Draw([=](Vec2 p) { return Ellipse(Rotate(p - (centre + Vec2{-16, 20}), -35), {}, {15, 8}); },
+             Solid({1, 1, 1, 0.55f}), 3);
+    img.Draw([](Vec2 p) { return Circle(p, {52, 50}, 12); }, RadialGradient({1, 0.9f, 0.4f, 0.8f}, {1, 0.5f, 0.1f, 0}, {52, 50}, 12), 2);
+    img.Draw([](Vec2 p) { return Polygon(p, StarPoints(4, 10, 3, {52, 50})); }, Solid({1, 0.97f, 0.75f}));
+    return s;
+}
+
+PaintedSprite Painter::PaintPinwheel() {
+    PaintedSprite s = Blank("pinwheel", 128, 128, 128);
+    PixelImage& img = s.image;
+    static const std::vector<Vec2> blade{{0, 0}, {0, 50}, {38, 34}};
+    const std::array<Color, 4> colours{kPalette[0], kPalette[2], kPalette[3], kPalette[1]};
+    auto bladeAt = [](int k, Vec2 p) { return Polygon(Rotate(p, -90.f * static_cast<float>(k)), blade) - 3; };
+    auto all = [&](Vec2 p) {
+        float d = bladeAt(0, p);
+        for (int k = 1; k < 4; ++k) d = std::min(d, bladeAt(k, p));
+        return d;
+    };
+
+    img.Draw([&](Vec2 p) { return all(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.3f}), 5);
+    img.Draw([&](Vec2 p) { return all(p) - 3.5f; }, Solid(kInk));
+    for (int k = 0; k < 4; ++k) {
+        const Color c = colours[static_cast<std::size_t>(k)];
+        img.Draw([&](Vec2 p) { return bladeAt(k, p); },
+                 [&, k](Vec2 p) {
+                     // The fold: the half nearer the next blade is in shadow.
+                     const Vec2 q = Rotate(p, -90.f * static_cast<float>(k));
+                     return q.x * 34 - q.y * 38 > 0 ? Darken(c, 0.18f) : Lighten(c, 0.12f);
+                 });
+    }
+    img.Draw([](Vec2 p) { return Circle(p, {}, 10); }, Solid(kInk));
+    img.Draw([](Vec2 p) { return Circle(p, {}, 7); }, RadialGradient({1, 1, 1}, {0.75f, 0.76f, 0.85f}, {-2, 2}, 9));
+    return s;
+}
+
+PaintedSprite Painter::PaintPanel() {
+    PaintedSprite s = Blank("panel", 96, 96, 100, 34);
+    PixelImage& img = s.image;
+    auto body = [](Vec2 p) { return RoundedBox(p, {0, 1}, {44, 44}, 26); };
+    img.Draw([&](Vec2 p) { return body(p + Vec2{0, 3}); }, Solid({0, 0, 0, 0.28f}), 4);
+    img.Draw(body, Solid({0.78f, 0.8f, 0.88f}));
+    img.Draw([&](Vec2 p) { return body(p) + 3; }, VerticalGradient({1, 1, 1}, {0.91f, 0.92f, 0.96f}, 40, -40));
+    return s;
+}
+
+PaintedSprite Painter::PaintButton() {
+    PaintedSprite s = Blank("button", 96, 96, 100, 36);
+    PixelImage& img = s.image;
+    auto face = [](Vec2 p) { return RoundedBox(p, {0, 3}, {44, 42}, 28); };
+    img.Draw([&](Vec2 p) { return face(p + Vec2{0, 6}); }, Solid({0, 0, 0, 0.3f}), 4);
+    img.Draw([&](Vec2 p) { return face(p + Vec2{0, 4}); }, Solid({0.62f, 0.64f, 0.7f}));
+    img.Draw(face, VerticalGradient({1, 1, 1}, {0.84f, 0.85f, 0.89f}, 45, -39));
+    // The light top edge: a thin bright band just inside the upper rim.
+    img.Draw([&](Vec2 p) { return std::max(Stroke(face(p) + 4, 1.6f), 14 - p.y); }, Solid({1, 1, 1, 0.9f}), 1.5f);
+    return s;
+}
+
+PaintedSprite Painter::PaintStar() {
+    PaintedSprite s = Blank("star", 96, 96, 100);
+    PixelImage& img = s.image;
+    static const std::vector<Vec2> star = StarPoints(5, 42, 19, {0, 2});
+    auto shape = [](Vec2 p) { return Polygon(p, star) - 3; };
+    img.Draw([&](Vec2 p) { return shape(p + Vec2{0, 3}); }, Solid({0, 0, 0, 0.3f}), 4);
+    img.Draw([&](Vec2 p) { return shape(p) - 3; }, Solid(Color::FromBytes(170, 90, 10)));
+    img.Draw(shape, VerticalGradient(Color::FromBytes(255, 236, 120), Color::FromBytes(255, 160, 20), 40, -36));
+    img.Draw([&](Vec2 p) { return std::max(shape(p) + 8, -p.y - 2); }, Solid({1, 1, 1, 0.35f}), 3);
+    return s;
+}
+
+PaintedSprite Painter::PaintCoin() {
+    PaintedSprite s = Blank("coin", 96, 96, 100);
+    PixelImage& img = s.image;
+    const Color gold = Color::FromBytes(255, 196, 40);
+    img.Draw([](Vec2 p) { return Circle(p, {0, -2}, 44); }, Solid({0, 0, 0, 0.3f}), 4);
+    img.Draw([](Vec2 p) { return Circle(p, {}, 44); }, Solid(Color::FromBytes(168, 100, 10)));
+    img.Draw([](Vec2 p) { return Circle(p, {}, 40); }, VerticalGradient(Lighten(gold, 0.3f), Darken(gold, 0.12f), 40, -40));
+    img.Draw([](Vec2 p) { return Stroke(Circle(p, {}, 30), 2); }, Solid(Darken(gold, 0.3f).WithAlpha(0.8f)));
+    img.Draw([](Vec2 p) { return Polygon(p, StarPoints(5, 18, 8, {0, -1})) - 1.5f; }, Solid(Lighten(gold, 0.5f)));
+    img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-16, 20}, -40), {}, {12, 6}); }, Solid({1, 1, 1, 0.5f}), 3);
+    return s;
+}
+
+PaintedSprite Painter::PaintHeart() {
+    PaintedSprite s = Blank("heart", 96, 96, 100);
+    PixelImage& img = s.image;
+    static const std::vector<Vec2> heart = HeartPoints(38, {0, 0});
+    auto shape = [](Vec2 p) { return Polygon(p, heart); };
+    const Color red = Color::FromBytes(240, 64, 90);
+    img.Draw([&](Vec2 p) { return shape(p + Vec2{0, 3}); }, Solid({0, 0, 0, 0.3f}), 4);
+    img.Draw([&](Vec2 p) { return shape(p) - 3; }, Solid(Darken(red, 0.45f)));
+    img.Draw(shape, VerticalGradient(Lighten(red, 0.25f), Darken(red, 0.1f), 36, -36));
+    img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-16, 16}, 30), {}, {10, 6}); }, Solid({1, 1, 1, 0.6f}), 3);
+    return s;
+}
+
+PaintedSprite Painter::PaintCell() {
+    PaintedSprite s = Blank("cell", 128, 128, 128);
+    s.image.Draw([](Vec2 p) { return RoundedBox(p, {}, {62, 62}, 22); }, Solid(Color::White()));
+    return s;
+}
+
+PaintedSprite Painter::PaintWhite() {
+    PaintedSprite s = Blank("white", 16, 16, 16);
+    s.image.Draw([](Vec2) { return -1.f; }, Solid(Color::White()));
+    return s;
+}
+
+PaintedSprite Painter::PaintParticle() {
+    PaintedSprite s = Blank("particle", 64, 64, 64);
+    s.image.Draw([](Vec2 p) { return p.Length() - 32; },
+                 [](Vec2 p) {
+                     const float t = Clamp01(1 - p.Length() / 32);
+                     return Color{1, 1, 1, t * t * (3 - 2 * t)};
+                 });
+    return s;
+}
+
+std::vector<PaintedSprite> Painter::PaintAll() {
+    std::vector<PaintedSprite> all;
+    for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintBlock(i));
+    all.push_back(PaintRocket());
+    all.push_back(PaintBomb());
+    all.push_back(PaintPinwheel());
+    all.push_back(PaintPanel());
+    all.push_back(PaintButton());
+    all.push_back(PaintStar());
+    all.push_back(PaintCoin());
+    all.push_back(PaintHeart());
+    all.push_back(PaintCell());
+    all.push_back(PaintWhite());
+    all.push_back(PaintParticle());
+    return all;
+}
+
+void Painter::Register(const std::vector<PaintedSprite>& sprites, engine::SpriteCatalog& catalog) {
+    for (const auto& sprite : sprites) catalog.Add(sprite.name, sprite.info);
+}
+
+} // namespace frontend

@@ -1,0 +1,135 @@
+#include "frontend/SoundSynth.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Math.h"
+
+namespace frontend {
+namespace {
+constexpr float kTau = 2 * engine::Mathf::PI;
+
+// Repeatable white noise, so every start sounds the same.
+class Noise {
+public:
+    float Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_) / 2147483648.f - 1.f;
+    }
+
+private:
+    uint32_t state_ = 0x9e3779b9u;
+};
+
+// Quick rise, exponential fall: the shape of every percussive sound here.
+float Envelope(float t, float attack, float decay) {
+    if (t < attack) return t / attack;
+    return std::exp(-(t - attack) / decay);
+}
+
+// Keeps the loudest sample at peak, so clips sit at the same level.
+void Normalise(std::vector<float>& samples, float peak) {
+    float loudest = 0;
+    for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+    if (loudest <= 0) return;
+    for (float& s : samples) s *= peak / loudest;
+}
+
+// Fades the last milliseconds so a clip never ends on a click.
+void FadeTail(std::vector<float>& samples, int rate) {
+    const std::size_t n = std::min(samples.size(), static_cast<std::size_t>(rate / 200));
+    for (std::size_t i = 0; i < n; ++i) samples[samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
+}
+} // namespace
+
+std::vector<float> SoundSynth::Silence(float seconds) const {
+    return std::vector<float>(static_cast<std::size_t>(seconds * static_cast<float>(rate_)), 0.f);
+}
+
+// A bubble: a sine whose pitch drops fast, with a breath of noise on the attack.
+std::vector<float> SoundSynth::Pop() const {
+    auto out = Silence(0.12f);
+    Noise noise;
+    float phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(i);
+        const float freq = 320 + 700 * std::exp(-t / 0.018f);
+        phase += kTau * freq / static_cast<float>(rate_);
+        out[i] = std::sin(phase) * Envelope(t, 0.002f, 0.03f) + 0.15f * noise.Next() * Envelope(t, 0.001f, 0.004f);
+    }
+    Normalise(out, 0.8f);
+    FadeTail(out, rate_);
+    return out;
+}
+
+std::vector<float> SoundSynth::Click() const {
+    auto out = Silence(0.04f);
+    Noise noise;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(i);
+        out[i] = (std::sin(kTau * 1800 * t) * 0.7f + noise.Next() * 0.3f) * Envelope(t, 0.0008f, 0.006f);
+    }
+    Normalise(out, 0.6f);
+    FadeTail(out, rate_);
+    return out;
+}
+
+// Noise through a low-pass filter whose cutoff rises and falls with the swell.
+std::vector<float> SoundSynth::Whoosh() const {
+    auto out = Silence(0.45f);
+    Noise noise;
+    float low = 0;
+    const float duration = Seconds(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(i);
+        const float swell = std::sin(engine::Mathf::PI * t / duration);
+        const float k = 0.02f + 0.25f * swell * swell;
+        low += k * (noise.Next() - low);
+        out[i] = low * swell;
+    }
+    Normalise(out, 0.7f);
+    FadeTail(out, rate_);
+    return out;
+}
+
+// Three bell notes rising (C6, E6, G6), each with a soft octave partial.
+std::vector<float> SoundSynth::Chime() const {
+    auto out = Silence(1.1f);
+    const float notes[] = {1046.5f, 1318.5f, 1568.0f};
+    for (int n = 0; n < 3; ++n) {
+        const float start = 0.09f * static_cast<float>(n);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const float t = Seconds(i) - start;
+            if (t < 0) continue;
+            const float env = Envelope(t, 0.004f, 0.28f);
+            out[i] += env * (std::sin(kTau * notes[n] * t) + 0.3f * std::sin(kTau * 2 * notes[n] * t));
+        }
+    }
+    Normalise(out, 0.7f);
+    FadeTail(out, rate_);
+    return out;
+}
+
+// A deep falling thump under a burst of dark noise.
+std::vector<float> SoundSynth::Bomb() const {
+    auto out = Silence(0.7f);
+    Noise noise;
+    float low = 0, phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(i);
+        phase += kTau * (40 + 70 * std::exp(-t / 0.08f)) / static_cast<float>(rate_);
+        low += 0.06f * (noise.Next() - low);
+        out[i] = std::sin(phase) * Envelope(t, 0.003f, 0.18f) + 1.6f * low * Envelope(t, 0.002f, 0.12f);
+    }
+    Normalise(out, 0.9f);
+    FadeTail(out, rate_);
+    return out;
+}
+
+std::vector<SynthClip> SoundSynth::All() const {
+    return {{"pop", Pop()}, {"click", Click()}, {"whoosh", Whoosh()}, {"chime", Chime()}, {"bomb", Bomb()}};
+}
+
+} // namespace frontend
