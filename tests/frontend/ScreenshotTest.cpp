@@ -26,6 +26,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "frontend/Painter.h"
+#include "BlockHue.h"
 
 extern char** environ;
 
@@ -106,27 +107,9 @@ float Distance(Color a, Color b) {
     return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
 }
 
-// Hue in degrees: shading darkens or lightens a colour but keeps its hue, so
-// the rim and the gloss of a block still read as the block's colour.
-float Hue(Color c) {
-    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
-    if (d <= 0) return 0;
-    float h = mx == c.r ? std::fmod((c.g - c.b) / d, 6.f) : mx == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4;
-    h *= 60;
-    return h < 0 ? h + 360 : h;
-}
-
-float HueDistance(float a, float b) {
-    const float d = std::fabs(a - b);
-    return std::min(d, 360 - d);
-}
-
-int NearestBlockColour(Color c) {
-    int best = 0;
-    for (int i = 1; i < Painter::kBlockColours; ++i)
-        if (HueDistance(Hue(c), Hue(Painter::BlockColour(i))) < HueDistance(Hue(c), Hue(Painter::BlockColour(best)))) best = i;
-    return best;
-}
+using blockhue::Hue;
+using blockhue::HueDistance;
+using blockhue::NearestBlockColour;
 
 // The start scene as the game loads it: where its camera looks and where its blocks are.
 struct SceneFacts {
