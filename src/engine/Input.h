@@ -3,6 +3,7 @@
 // portrait reference canvas, origin at the lower left, y up). Routing to UI and
 // contact areas happens in the pointer router, once per frame.
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "engine/Math.h"
@@ -35,6 +36,8 @@ public:
     Vec2 pointerPosition;
     bool pointerPressed = false;
     bool backRequested = false;  // Escape or the Android back key, for this frame
+    // Set by the front end when the game is put away (minimised) or comes back.
+    std::optional<bool> applicationPause;
 };
 
 } // namespace engine

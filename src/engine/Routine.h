@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -141,11 +142,21 @@ inline detail::WaitAwaiter WaitForSecondsRealtime(float seconds) { return {WaitK
 inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 inline detail::WaitAwaiter WaitForFixedUpdate() { return {WaitKind::PhysicsStep, 0, {}}; }
 inline detail::WaitAwaiter WaitForEndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {WaitKind::Until, 0, std::move(condition)};
+// The condition must be trivially destructible (capture pointers, references
+// and numbers, not shared_ptr or strings): the compiler we build with (GCC 12)
+// destroys a lambda written inside a co_await expression one time too many,
+// which is harmless only for such lambdas. Point at longer-lived state instead.
+template <class F>
+detail::WaitAwaiter WaitUntil(F condition) {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "WaitUntil: capture only pointers, references and numbers (see the note above)");
+    return {WaitKind::Until, 0, std::function<bool()>(condition)};
 }
-inline detail::WaitAwaiter WaitWhile(std::function<bool()> condition) {
-    return {WaitKind::While, 0, std::move(condition)};
+template <class F>
+detail::WaitAwaiter WaitWhile(F condition) {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "WaitWhile: capture only pointers, references and numbers (see the note above)");
+    return {WaitKind::While, 0, std::function<bool()>(condition)};
 }
 
 } // namespace engine

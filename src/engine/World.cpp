@@ -171,6 +171,28 @@ bool World::SendMessage(std::string_view objectName, std::string_view message, c
     return SendMessageTo(*target, message, argument);
 }
 
+void World::BroadcastMessage(std::string_view message, const Json& argument) {
+    std::vector<Ref<GameObject>> targets;
+    VisitActive([&](GameObject& o) {
+        targets.push_back(o.ref());
+        return true;
+    });
+    for (auto& target : targets)
+        if (target && target->activeInHierarchy()) SendMessageTo(*target, message, argument);
+}
+
+void World::SetApplicationPaused(bool paused) {
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    BroadcastMessage("OnApplicationPause", paused);
+}
+
+void World::NotifyApplicationQuit() {
+    if (quitNotified_) return;
+    quitNotified_ = true;
+    BroadcastMessage("OnApplicationQuit");
+}
+
 void World::OnReparented(GameObject& object, bool hasParent) {
     auto it = std::find(roots_.begin(), roots_.end(), &object);
     if (hasParent && it != roots_.end()) roots_.erase(it);
@@ -445,6 +467,10 @@ void World::RunPhysicsSteps() {
 }
 
 void World::Update(float deltaSeconds) {
+    if (input_.applicationPause) {
+        SetApplicationPaused(*input_.applicationPause);
+        input_.applicationPause.reset();
+    }
     ++time_.frameCount;
     time_.unscaledDeltaTime = deltaSeconds;
     time_.deltaTime = deltaSeconds * time_.timeScale;

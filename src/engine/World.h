@@ -69,6 +69,13 @@ public:
 
     // --- named messages: "send message X to the object named Y"
     bool SendMessage(std::string_view objectName, std::string_view message, const Json& argument = {});
+    // Sends a message to every active object (application notices).
+    void BroadcastMessage(std::string_view message, const Json& argument = {});
+    // "OnApplicationPause" with true or false, when the state changes.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+    // "OnApplicationQuit", once, before the game closes.
+    void NotifyApplicationQuit();
 
     // --- single instances (Field::Instance, GameManager::Instance ...)
     template <class T>
@@ -185,6 +192,8 @@ private:
     bool sceneLoadPending_ = false;
     double physicsAccumulator_ = 0;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
+    bool quitNotified_ = false;
     bool tearingDown_ = false;
 };
 

@@ -35,6 +35,9 @@ void InputPump::Handle(const SDL_Event& e, engine::Input& input, const Letterbox
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            // A minimised window is the desktop's "put away": timers save where they are.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) input.applicationPause = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) input.applicationPause = false;
             break;
         // Touches arrive as finger events; SDL's mouse copies of them are skipped so a tap counts once.
         case SDL_MOUSEBUTTONDOWN:

@@ -209,3 +209,32 @@ TEST(ServiceTest, EachWorldHoldsTheServicesItWasGiven) {
     EXPECT_EQ(b.Service<Greeter>(), nullptr);
 }
 } // namespace
+
+namespace {
+class AppListener : public Component {
+public:
+    std::vector<std::string> heard;
+    void OnApplicationPause(bool paused) { heard.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() { heard.push_back("quit"); }
+};
+BW_REGISTER_COMPONENT(AppListener, "LifecycleAppListener") {
+    r.Message("OnApplicationPause", &AppListener::OnApplicationPause);
+    r.Message("OnApplicationQuit", &AppListener::OnApplicationQuit);
+}
+
+TEST(ApplicationNoticeTest, PauseOnChangeOnlyAndQuitOnceReachActiveObjects) {
+    World world;
+    auto& active = world.CreateGameObject("a").AddComponent<AppListener>();
+    auto& asleep = world.CreateGameObject("b").AddComponent<AppListener>();
+    asleep.gameObject().SetActive(false);
+
+    world.input().applicationPause = true;  // the front end saw the window minimised
+    world.Step(0.01f);
+    world.SetApplicationPaused(true);       // no change: no second notice
+    world.SetApplicationPaused(false);
+    world.NotifyApplicationQuit();
+    world.NotifyApplicationQuit();
+    EXPECT_EQ(active.heard, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_TRUE(asleep.heard.empty());
+}
+} // namespace
