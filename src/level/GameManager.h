@@ -1,0 +1,70 @@
+#pragma once
+// The one object that lives for the whole run: coin and life counters, the
+// boosters chosen for the next level, where a rewarded video pays, and the
+// jumps between screens. A second game manager (a screen that carries one
+// too) removes itself.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "level/GameSettings.h"
+
+class GUICounter;
+
+class GameManager : public engine::Component {
+public:
+    static GameManager* Instance();
+
+    std::string str_rewardedType;
+    engine::Ref<GUICounter> coins;
+    engine::Ref<GUICounter> lives;
+    // Booster type numbers: chosen in the level-start popup / armed in play.
+    std::vector<int> boostTypes;
+    std::vector<int> boostTypesGame;
+    static std::string DateOfExit;
+    float RestLifeTimer = 0;
+    int restartedLevel = 0;
+    bool win = false;
+    bool openNextLevel = false;
+    int totalLevels = 0;
+    GameSettings gameSettings;
+
+    // --- seams for the screens built elsewhere; empty until those are there.
+    // Opens a popup by name ("coins_shop", "life_shop", "play1").
+    std::function<void(std::string_view popupName)> showPopup;
+    // Makes this level the map's current one.
+    std::function<void(int number)> setMapCurrentLevel;
+    // The initial count of each booster type by its name, from the booster settings.
+    std::function<std::vector<std::pair<std::string, int>>()> firstPlayBoosters;
+
+    void Awake() override;
+
+    int GetCoins() const;
+    int GetLife() const;
+    bool Purchasing(int cost);
+    bool SpendLife(int lifeCost, bool checkLife);
+    bool CheckLife();
+    bool IsLifeFull() const;
+    void GivePoints();
+    void InterstitialShowAds();
+    // The map's level-selected event; overlayUnderPointer / popupOpen say what the map saw.
+    void OnLevelClicked(int number, bool overlayUnderPointer, bool popupOpen);
+    void OpenMenuPlay(int number);
+    void OnLevelReached(int lastReachedLevel);
+    void FirstTimePlay();
+
+    // The app going to the background (paused true) and quitting: the time away is credited to lives.
+    void OnApplicationPause(bool paused);
+    void OnApplicationQuit();
+
+    // DateOfExit set to the server time when it is empty or still the zero date-time.
+    static void EnsureDateOfExit(engine::World& world);
+
+private:
+    void StartUp();
+    void RememberExit();
+    void ShowPopup(std::string_view name);
+};

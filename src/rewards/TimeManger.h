@@ -1,0 +1,37 @@
+#pragma once
+// The cash-out timer's clock: the date-time of the time service, kept as text
+// split into its date and time-of-day parts. It never falls back to the device
+// clock; before any answer it reads 01/01/0001 00:00:00 (day number 10101).
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "rewards/DateTime.h"
+
+struct HttpFetch;
+
+class TimeManger : public engine::Component {
+public:
+    static TimeManger* sharedInstance();
+
+    std::string _url = "http://127.0.0.1:48620/timemanager.php";  // the makers' time script
+    std::string serverTimeEndpoint = "http://127.0.0.1:48620/api/ip";
+    DateTime serverTime = DateTime::MinValue();
+    std::string _timeData;
+    std::string _currentDate;
+    std::string _currentTime;
+
+    void Awake() override;
+    void Start() override;
+
+    engine::Routine getMyTime();
+    // The time of the previous completed fetch; starts the next one.
+    std::string getCurrentTimeNow();
+    int getCurrentDateNow() const;
+    engine::Routine getTime();
+
+private:
+    void TakeServiceTime(const HttpFetch& fetch);
+    void TakeScriptTime(const HttpFetch& fetch);
+    void SplitTimeData();
+};

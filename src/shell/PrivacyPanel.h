@@ -1,0 +1,16 @@
+#pragma once
+// The privacy consent on the start screen. Accepting it is remembered under
+// "privacy" and opens the screen at build index 2.
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+class PrivacyPanel : public engine::Component {
+public:
+    static constexpr const char* kKey = "privacy";
+
+    engine::Ref<engine::GameObject> privacyPanel;
+    int privacyValue = 0;
+
+    void Start() override;
+    void AcceptTerms();
+};

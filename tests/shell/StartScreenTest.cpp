@@ -1,0 +1,195 @@
+// The start screen as the game loads it: the connectivity check with its
+// "No Internet" panel and retry button, and the privacy consent.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "engine/Harness.h"
+#include "platform/curl/CurlHttpClient.h"
+#include "platform/fake/FakeHttpClient.h"
+#include "platform/fake/FakePreferences.h"
+#include "shell/CheckInternetConnection.h"
+#include "shell/PrivacyPanel.h"
+#include "shell/StartDemoStandIn.h"
+
+using platform::HttpMethod;
+
+namespace {
+
+constexpr const char* kProbe = "http://127.0.0.1:48620/";
+
+class StartScreenTest : public ::testing::Test {
+protected:
+    void Start(std::shared_ptr<platform::HttpClient> client) {
+        harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR});
+        harness->world().ProvideService<platform::Preferences>(prefs);
+        harness->world().ProvideService<platform::HttpClient>(client);
+        harness->beforeFrame = [client] { client->Poll(); };
+        auto loaded = harness->LoadScene("Start");
+        ASSERT_TRUE(loaded) << loaded.error();
+    }
+    void StartWithFake() { Start(http); }
+    bool Shown(const char* path) { return harness->world().Find(path) != nullptr; }
+    // What the player sees of the check: the main menu, or the "No Internet" panel with its retry button.
+    void ExpectConnected(bool connected) {
+        EXPECT_EQ(Shown("Canvas/Panel"), connected);
+        EXPECT_EQ(Shown("Canvas/NoInternet"), !connected);
+        EXPECT_EQ(Shown("Canvas/NoInternet/Retry"), !connected);
+        EXPECT_EQ(Shown("Canvas/NoInternet/Message"), !connected);
+    }
+
+    std::shared_ptr<platform::FakePreferences> prefs = std::make_shared<platform::FakePreferences>();
+    std::shared_ptr<platform::FakeHttpClient> http = std::make_shared<platform::FakeHttpClient>();
+    std::unique_ptr<engine::Harness> harness;
+};
+
+TEST_F(StartScreenTest, TheProbeDecidesBetweenMenuAndNoInternet) {
+    struct Case {
+        const char* name;
+        int status;  // 0: no server answers
+        bool connected;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"probe page served", 200, true, "Connected To Internet"},
+        {"server error", 503, false, "No Internet"},
+        {"nothing listening", 0, false, "No Internet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        http = std::make_shared<platform::FakeHttpClient>();
+        if (c.status == 0) http->FailConnection(HttpMethod::Get, kProbe);
+        else http->Reply(HttpMethod::Get, kProbe, c.status, "<html>brindlewick</html>");
+        StartWithFake();
+        harness->Frames(3);
+        ExpectConnected(c.connected);
+        EXPECT_EQ(harness->log().Count(c.line), 1u);
+    }
+}
+
+TEST_F(StartScreenTest, RetryHidesTheMessageAtOnceAndChecksAgain) {
+    http->FailConnection(HttpMethod::Get, kProbe);
+    StartWithFake();
+    harness->Frames(3);
+    ExpectConnected(false);
+
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    harness->beforeFrame = nullptr;  // hold the answer back to see the moment of the press
+    CheckInternetConnection::instance()->TryAgain();
+    EXPECT_FALSE(Shown("Canvas/NoInternet/Message"));
+    EXPECT_TRUE(Shown("Canvas/NoInternet/Retry"));
+    harness->beforeFrame = [this] { http->Poll(); };
+    harness->Frames(3);
+    ExpectConnected(true);
+    EXPECT_TRUE(harness->log().Contains("Connected To Internet"));
+}
+
+TEST_F(StartScreenTest, TheRetryButtonOfTheLayoutRunsTheCheck) {
+    http->FailConnection(HttpMethod::Get, kProbe);
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    StartWithFake();
+    harness->Frames(3);
+    ASSERT_TRUE(harness->TapObject("Canvas/NoInternet/Retry"));
+    harness->Frames(3);
+    ExpectConnected(true);
+}
+
+// The probe over the real HTTP client, against a page served on loopback.
+class LoopbackProbe {
+public:
+    LoopbackProbe() {
+        server_.Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html>brindlewick</html>", "text/html");
+        });
+        server_.set_keep_alive_max_count(1);  // no connection outlives its request, so a stop is a stop
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackProbe() { Stop(); }
+    void Stop() {
+        if (!thread_.joinable()) return;
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+TEST_F(StartScreenTest, TheRealClientPassesWhileThePageIsServedAndFailsOnceItStops) {
+    auto created = platform::CurlHttpClient::Create();
+    ASSERT_TRUE(created) << created.error();
+    std::shared_ptr<platform::HttpClient> curl = std::move(created).value();
+    LoopbackProbe page;
+    Start(curl);
+    auto* check = CheckInternetConnection::instance();
+    ASSERT_NE(check, nullptr);
+    // The scene's own probe (to the default address) may or may not find a server; point it here and retry.
+    harness->Frame();
+    ASSERT_TRUE(harness->RunUntil([&] { return !check->checking(); }, 30));
+    check->probeAddress = page.Url();
+    check->TryAgain();
+    ASSERT_TRUE(harness->RunUntil([&] { return !check->checking(); }, 30));
+    ExpectConnected(true);
+
+    page.Stop();
+    check->TryAgain();
+    ASSERT_TRUE(harness->RunUntil([&] { return !check->checking(); }, 30));
+    ExpectConnected(false);
+}
+
+TEST_F(StartScreenTest, ConsentIsAskedOnceAndRemembered) {
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    StartWithFake();
+    harness->Frame();
+    EXPECT_TRUE(Shown("Canvas/Privacy")) << "a first start asks";
+    EXPECT_TRUE(prefs->HasKey("privacy"));
+    EXPECT_EQ(prefs->GetInt("privacy", -1), 0);
+
+    // Shown once and not accepted: the panel keeps its place in the layout (hidden).
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    StartWithFake();
+    harness->Frame();
+    EXPECT_FALSE(Shown("Canvas/Privacy"));
+
+    PrivacyPanel* panel = harness->world().FindObjectOfType<PrivacyPanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->AcceptTerms();
+    EXPECT_EQ(prefs->GetInt("privacy"), 1);
+    EXPECT_EQ(panel->privacyValue, 1);
+}
+
+TEST_F(StartScreenTest, AcceptingOpensTheNextScreenOrSaysWhyItCannot) {
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    StartWithFake();
+    harness->Frame();
+    ASSERT_TRUE(Shown("Canvas/Privacy"));
+    ASSERT_TRUE(harness->TapObject("Canvas/Privacy/Accept"));
+    harness->Frames(2);
+    EXPECT_EQ(prefs->GetInt("privacy"), 1);
+    if (harness->world().sceneCountInBuildSettings() > 2) {
+        EXPECT_EQ(harness->world().activeSceneBuildIndex(), 2);
+    } else {
+        EXPECT_EQ(harness->world().activeSceneName(), "Start");
+        EXPECT_TRUE(harness->log().Contains("privacy accepted, but there is no screen at build index 2 to open yet"));
+    }
+}
+
+TEST_F(StartScreenTest, AnAcceptedConsentIsNotAskedAgain) {
+    prefs->SetInt("privacy", 1);
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    StartWithFake();
+    harness->Frame();
+    EXPECT_FALSE(Shown("Canvas/Privacy"));
+}
+
+} // namespace
