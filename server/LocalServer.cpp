@@ -1,0 +1,86 @@
+#include "LocalServer.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "BackendRoutes.h"
+#include "PasswordHasher.h"
+#include "ServerStore.h"
+#include "TimeServices.h"
+#include "TokenSigner.h"
+
+namespace {
+
+httplib::Server* runningServer = nullptr;
+
+void StopOnSignal(int) {
+    if (runningServer) runningServer->stop();
+}
+
+bool PrepareFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::cerr << "cannot create " << folder << ": " << error.message() << "\n";
+        return false;
+    }
+    // The folder holds the token secret and the password hashes: owner only.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<ServerStore> LocalServer::OpenStore(const std::filesystem::path& dataFolder) {
+    if (!PrepareFolder(dataFolder)) return nullptr;
+    return ServerStore::Open(dataFolder / "brindlewick-server.sqlite");
+}
+
+int LocalServer::Run(const ServerOptions& options) {
+    if (options.signingKey.empty()) {
+        std::cerr << "no signing key: pass --signing-key or set BRINDLEWICK_SIGNING_KEY\n";
+        return 2;
+    }
+    if (!PasswordHasher::Initialise()) {
+        std::cerr << "libsodium could not start\n";
+        return 1;
+    }
+    auto store = OpenStore(options.dataFolder);
+    if (!store) return 1;
+    auto signer = TokenSigner::Open(options.dataFolder);
+    if (!signer) {
+        std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
+        return 1;
+    }
+    httplib::Server server;
+    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
+    routes.Mount(server);
+    TimeServices::Mount(server);
+
+    if (!server.bind_to_port(options.host, options.port)) {
+        std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";
+        return 1;
+    }
+    runningServer = &server;
+    std::signal(SIGINT, StopOnSignal);
+    std::signal(SIGTERM, StopOnSignal);
+    std::cout << "listening on " << options.host << ":" << options.port << std::endl;
+    const bool clean = server.listen_after_bind();
+    runningServer = nullptr;
+    return clean ? 0 : 1;
+}
+
+int LocalServer::SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked) {
+    auto store = OpenStore(dataFolder);
+    if (!store) return 1;
+    if (!store->SetBlocked(email, blocked)) {
+        std::cerr << "no account for " << email << "\n";
+        return 1;
+    }
+    std::cout << (blocked ? "blocked " : "unblocked ") << email << std::endl;
+    return 0;
+}

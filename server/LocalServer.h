@@ -1,0 +1,27 @@
+#pragma once
+// The local services as one HTTP server: the backend calls, the clocks and the
+// probe page, over one data folder.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class ServerStore;
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 48620;
+    std::filesystem::path dataFolder;
+    std::string signingKey;
+};
+
+class LocalServer {
+public:
+    // Opens the data folder and serves until stopped; prints
+    // "listening on HOST:PORT" once the port takes connections. Returns the
+    // process exit status.
+    static int Run(const ServerOptions& options);
+    // Marks an account blocked (or lifts it); returns the exit status.
+    static int SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked);
+
+    static std::unique_ptr<ServerStore> OpenStore(const std::filesystem::path& dataFolder);
+};

@@ -1,0 +1,29 @@
+#include "backend/BackendSettings.h"
+
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace {
+
+std::string StringMember(const engine::Json& settings, const char* name) {
+    auto member = settings.find(name);
+    if (member == settings.end() || !member->is_string()) return {};
+    return member->get<std::string>();
+}
+
+} // namespace
+
+BackendSettings BackendSettings::Load(const engine::World& world) {
+    BackendSettings settings;
+    if (auto loaded = world.content().Load("Settings/BackendSettings"); loaded.ok() && loaded.value()->is_object()) {
+        settings.basePath = StringMember(*loaded.value(), "basePath");
+        settings.signingKey = StringMember(*loaded.value(), "signingKey");
+    } else {
+        engine::Log::Warning("Settings/BackendSettings is missing; the backend is not configured");
+    }
+    if (const char* fromEnvironment = std::getenv("BRINDLEWICK_SIGNING_KEY"); fromEnvironment && *fromEnvironment)
+        settings.signingKey = fromEnvironment;
+    return settings;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Where the backend lives and the key its score reports are signed with. Both
+// come from "Settings/BackendSettings"; the environment variable
+// BRINDLEWICK_SIGNING_KEY replaces the key, so a deployment never needs it in
+// the content.
+#include <string>
+
+namespace engine {
+class World;
+}
+
+struct BackendSettings {
+    std::string basePath;
+    std::string signingKey;
+
+    static BackendSettings Load(const engine::World& world);
+};

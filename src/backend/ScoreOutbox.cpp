@@ -1,0 +1,173 @@
+#include "backend/ScoreOutbox.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/FailureClassifier.h"
+#include "backend/JsonRecord.h"
+#include "backend/RestAPI.h"
+#include "backend/LoginSecrets.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "platform/Preferences.h"
+
+ScoreOutbox* ScoreOutbox::Instance() { return engine::World::Current().Instance<ScoreOutbox>(); }
+
+ScoreOutbox& ScoreOutbox::Ensure(engine::World& world) {
+    if (auto* live = world.Instance<ScoreOutbox>()) return *live;
+    engine::GameObject& holder = world.CreateGameObject("ScoreOutbox");
+    world.DontDestroyOnLoad(holder);
+    ScoreOutbox& outbox = holder.AddComponent<ScoreOutbox>();
+    // The new component is known to the world at once, even before its first frame.
+    world.RegisterInstance(outbox);
+    outbox.Load();
+    return outbox;
+}
+
+void ScoreOutbox::Awake() {
+    if (!world().RegisterInstance(*this)) {
+        world().Destroy(gameObject());
+        return;
+    }
+    Load();
+}
+
+void ScoreOutbox::Update() {
+    if (ReadyToSend()) SendFirst();
+}
+
+void ScoreOutbox::OnDestroy() { world().ClearInstance(*this); }
+
+void ScoreOutbox::Add(Report report, OnCredited onCredited) {
+    if (onCredited) onCredited_[report.signature] = std::move(onCredited);
+    reports_.push_back(std::move(report));
+    Store();
+    if (ReadyToSend()) SendFirst();
+}
+
+void ScoreOutbox::OnLoginSucceeded() {
+    if (!waitingForLogin_) return;
+    waitingForLogin_ = false;
+    pause_ = kFirstPause;
+    nextAttemptAt_ = Now();
+}
+
+void ScoreOutbox::Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    auto* preferences = world().Service<platform::Preferences>();
+    if (!preferences) return;
+    nlohmann::json stored = nlohmann::json::parse(preferences->GetString(kPreferenceKey, "[]"), nullptr, false);
+    if (!stored.is_array()) {
+        engine::Log::Error("the stored score reports could not be read");
+        return;
+    }
+    reports_.clear();
+    for (const auto& entry : stored) {
+        if (!entry.is_object()) continue;
+        auto text = [&](const char* name) {
+            auto member = entry.find(name);
+            return member != entry.end() && member->is_string() ? member->get<std::string>() : std::string{};
+        };
+        Report report{text("url"), text("body"), text("signature")};
+        if (!report.url.empty() && !report.body.empty()) reports_.push_back(std::move(report));
+    }
+}
+
+void ScoreOutbox::Store() {
+    auto* preferences = world().Service<platform::Preferences>();
+    if (!preferences) {
+        engine::Log::Error("no preferences to keep the score reports in");
+        return;
+    }
+    nlohmann::json stored = nlohmann::json::array();
+    for (const Report& report : reports_)
+        stored.push_back({{"url", report.url}, {"body", report.body}, {"signature", report.signature}});
+    preferences->SetString(kPreferenceKey, stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    preferences->Save();
+}
+
+bool ScoreOutbox::ReadyToSend() const {
+    return !inFlight_ && !waitingForLogin_ && !reports_.empty() && Now() >= nextAttemptAt_;
+}
+
+void ScoreOutbox::SendFirst() {
+    auto* http = world().Service<platform::HttpClient>();
+    if (!http) return;
+    platform::HttpRequest request = platform::HttpRequest::Post(reports_.front().url, reports_.front().body);
+    request.headers.push_back({"Content-Type", "application/json"});
+    request.headers.push_back({"jwt", LoginSecrets::Token(world())});
+    request.expect100Continue = true;
+    request.errorStatusAsReply = true;  // the status decides below, not the transport
+    inFlight_ = true;
+    // The outbox outlives scenes, but not its world: hold it weakly.
+    auto self = ref<ScoreOutbox>();
+    http->Send(std::move(request))
+        .Then([self](const platform::HttpResponse& reply) {
+            if (auto* outbox = self.get()) outbox->OnReply(reply);
+        })
+        .Catch([self](const platform::HttpError& failure) {
+            if (auto* outbox = self.get()) outbox->OnTransportFailure(failure);
+        });
+}
+
+void ScoreOutbox::OnReply(const platform::HttpResponse& reply) {
+    inFlight_ = false;
+    if (reply.status >= 200 && reply.status < 300) {
+        if (backend::FromBody<RestAPI::postLevelScores>(reply.body).ok()) return Credit();
+        // A page that is not the backend's record (a captive portal, a proxy)
+        // proves nothing reached the backend: send again; a repeat is harmless.
+        engine::Log::Info("failure in sending scores");
+        return RetryLater();
+    }
+    if (reply.status == 401) return HoldForLogin();
+    if (reply.status >= 500) {
+        engine::Log::Info("failure in sending scores");
+        return RetryLater();
+    }
+    Refuse(reply);
+}
+
+void ScoreOutbox::OnTransportFailure(const platform::HttpError& failure) {
+    inFlight_ = false;
+    engine::Log::Info("failure in sending scores");
+    if (!failure.error.empty()) engine::Log::Info(failure.error);
+    RetryLater();
+}
+
+void ScoreOutbox::Credit() {
+    engine::Log::Info("success in sending scores");
+    Report credited = std::move(reports_.front());
+    reports_.erase(reports_.begin());
+    Store();
+    pause_ = kFirstPause;
+    nextAttemptAt_ = Now();
+    if (auto done = onCredited_.extract(credited.signature)) done.mapped()();
+}
+
+void ScoreOutbox::Refuse(const platform::HttpResponse& reply) {
+    engine::Log::Warning("score report refused with status " + std::to_string(reply.status) + ": " + reply.body);
+    Report refused = std::move(reports_.front());
+    reports_.erase(reports_.begin());
+    Store();
+    onCredited_.erase(refused.signature);
+    if (FailureClassifier::Classify(BackendCall::ScorePost, reply.body) == BackendFailure::AccountBlocked)
+        onAccountBlocked.Invoke();
+}
+
+void ScoreOutbox::HoldForLogin() {
+    engine::Log::Info("score report waits for the next login");
+    waitingForLogin_ = true;
+}
+
+void ScoreOutbox::RetryLater() {
+    nextAttemptAt_ = Now() + pause_;
+    pause_ = std::min(pause_ * 2, kLongestPause);
+}
+
+float ScoreOutbox::Now() const { return world().time().unscaledTime; }
+
+BW_REGISTER_COMPONENT(ScoreOutbox, "ScoreOutbox") {}

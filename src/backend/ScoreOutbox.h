@@ -1,0 +1,80 @@
+#pragma once
+// Signed score reports on their way to the backend. A report is stored in the
+// preferences before its first attempt and leaves only when the backend has
+// answered it, so it survives a closed game or a dropped connection. A retry
+// sends the very same report (text, timestamp, signature): the backend credits
+// a signature once, so a report whose reply was lost is never counted twice.
+//
+// Replies: 2xx credits the report; a transport failure or a 5xx is tried again
+// after a pause that doubles from 1 s up to 60 s; 401 holds every report until
+// the next successful login; any other reply ends the report (refused).
+// One report is in flight at a time, oldest first.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "platform/Http.h"
+
+namespace engine {
+class World;
+}
+
+class ScoreOutbox : public engine::Component {
+public:
+    static constexpr const char* kPreferenceKey = "scoreOutbox";
+    static constexpr float kFirstPause = 1.0f;
+    static constexpr float kLongestPause = 60.0f;
+
+    struct Report {
+        std::string url;
+        std::string body;       // the signed record, exactly as first sent
+        std::string signature;  // tells reports apart
+    };
+    using OnCredited = std::function<void()>;
+
+    static ScoreOutbox* Instance();
+    // The live outbox, created (and kept across scenes) on first use.
+    static ScoreOutbox& Ensure(engine::World& world);
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Stores the report, then sends it when its turn comes. onCredited runs once
+    // the backend has accepted it (not after a restart).
+    void Add(Report report, OnCredited onCredited = {});
+    // A new login token: reports held by a 401 go out again.
+    void OnLoginSucceeded();
+
+    const std::vector<Report>& Reports() const { return reports_; }
+    bool WaitingForLogin() const { return waitingForLogin_; }
+    float CurrentPause() const { return pause_; }
+
+    // Raised when the backend answers a report with its account-blocked reply.
+    engine::Event<> onAccountBlocked;
+
+private:
+    void Load();
+    void Store();
+    bool ReadyToSend() const;
+    void SendFirst();
+    void OnReply(const platform::HttpResponse& reply);
+    void OnTransportFailure(const platform::HttpError& failure);
+    void Credit();
+    void Refuse(const platform::HttpResponse& reply);
+    void HoldForLogin();
+    void RetryLater();
+    float Now() const;
+
+    std::vector<Report> reports_;
+    std::map<std::string, OnCredited> onCredited_;
+    bool loaded_ = false;
+    bool inFlight_ = false;
+    bool waitingForLogin_ = false;
+    float pause_ = kFirstPause;
+    float nextAttemptAt_ = 0;
+};

@@ -1,0 +1,97 @@
+#include "ServerProcess.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const std::string kServer = std::string(BW_BINARY_DIR) + "/brindlewick-server";
+
+} // namespace
+
+ServerProcess::ServerProcess(std::string signingKey, int wantedPort) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bw-server-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    data_ = pattern;
+    const int port = wantedPort > 0 ? wantedPort : FreePort();
+    int out[2];
+    if (port <= 0 || ::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        const std::string portText = std::to_string(port);
+        const std::string dataText = (data_ / "data").string();
+        ::execl(kServer.c_str(), kServer.c_str(), "--port", portText.c_str(), "--data", dataText.c_str(),
+                "--signing-key", signingKey.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // The pipe stays open while the server runs, so a late line cannot kill it.
+    output_ = out[0];
+    if (pid_ > 0 && WaitForListening(output_)) port_ = port;
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    if (output_ >= 0) ::close(output_);
+    std::error_code ignored;
+    if (!data_.empty()) std::filesystem::remove_all(data_, ignored);
+}
+
+int ServerProcess::FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool ServerProcess::WaitForListening(int readFd) {
+    std::string seen;
+    char buffer[256];
+    // Up to 20 s: the first start creates the database.
+    for (int waited = 0; waited < 200; ++waited) {
+        pollfd wait{readFd, POLLIN, 0};
+        if (::poll(&wait, 1, 100) <= 0) continue;
+        const ssize_t got = ::read(readFd, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        seen.append(buffer, static_cast<std::size_t>(got));
+        if (seen.find("listening on 127.0.0.1:") != std::string::npos) return true;
+    }
+    return false;
+}
+
+int ServerProcess::RunCommand(const std::string& command, const std::string& email) const {
+    pid_t child = ::fork();
+    if (child == 0) {
+        const std::string dataText = (data_ / "data").string();
+        ::execl(kServer.c_str(), kServer.c_str(), command.c_str(), email.c_str(), "--data", dataText.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Starts build/brindlewick-server on a free loopback port in a fresh data
+// folder, waits for its "listening" line, and stops it (that one process, by
+// its id) when the test ends.
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+class ServerProcess {
+public:
+    // port 0: a free one.
+    explicit ServerProcess(std::string signingKey, int port = 0);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool running() const { return pid_ > 0 && port_ > 0; }
+    int port() const { return port_; }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    const std::filesystem::path& dataFolder() const { return data_; }
+    // Runs the server binary once with these arguments (e.g. "block", email); its exit status.
+    int RunCommand(const std::string& command, const std::string& email) const;
+
+    // A loopback port nothing listens on right now.
+    static int FreePort();
+
+private:
+    bool WaitForListening(int readFd);
+
+    std::filesystem::path data_;
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int port_ = 0;
+};
