@@ -9,6 +9,8 @@
 #include "frontend/FrameLoop.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudio.h"
+#include "level/LevelManager.h"
+#include "backend/ScoreOutbox.h"
 #include "platform/DataFolder.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/fake/FakePreferences.h"
@@ -37,6 +39,13 @@ int App::Run() {
         std::cerr << "brindlewick: cannot load the start scene: " << loaded.error() << "\n";
         return 2;
     }
+    const int exitCode = RunFrames(world, drawing, sprites);
+    // Timers and counters write where they stand before the game closes.
+    world.NotifyApplicationQuit();
+    return exitCode;
+}
+
+int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites) {
     switch (drawing) {
         case Drawing::None: return RunHeadless(world);
         case Drawing::Offscreen: return RunDrawn(world, WindowMode::Offscreen, sprites);
@@ -57,6 +66,15 @@ void App::ProvideServices(World& world, Drawing drawing) {
     world.ProvideService<platform::SecureRandom>(std::make_shared<platform::OpenSslRandom>());
     ProvideStorage(world);
     ProvideNetwork(world);
+    ProvideBoardLaunch(world);
+}
+
+// --level N and --ai are handed to the board screen for this run only; nothing is stored.
+void App::ProvideBoardLaunch(World& world) {
+    auto launch = std::make_shared<Zephrane::Scripts::LevelHandle::BoardLaunchOptions>();
+    launch->ai = options_.ai;
+    launch->level = options_.level.value_or(0);
+    world.ProvideService(std::move(launch));
 }
 
 // Preferences and protected storage live in the data folder. When it cannot be
@@ -97,7 +115,10 @@ void App::ProvideNetwork(World& world) {
 }
 
 engine::Result<bool> App::LoadStartScene(World& world) const {
-    std::string name = options_.scene.value_or(world.SceneNameAt(0));
+    std::string name = options_.scene.value_or(options_.level ? std::string("game") : world.SceneNameAt(0));
+    if (options_.level && !world.content().Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(*options_.level)))
+        return engine::Error{"--level " + std::to_string(*options_.level) + ": there is no " +
+                             engine::ContentStore::DisplayName(Zephrane::Scripts::LevelHandle::Level::PathFor(*options_.level))};
     if (name.empty())
         return engine::Error{engine::ContentStore::DisplayName("Scenes/BuildSettings") +
                              ": scenes[0]: no start scene (expected a scene name)"};

@@ -33,7 +33,9 @@ private:
     void ProvideServices(engine::World& world, Drawing drawing);
     void ProvideStorage(engine::World& world);
     void ProvideNetwork(engine::World& world);
+    void ProvideBoardLaunch(engine::World& world);
     engine::Result<bool> LoadStartScene(engine::World& world) const;
+    int RunFrames(engine::World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites);
     int RunHeadless(engine::World& world) const;
     int RunDrawn(engine::World& world, frontend::WindowMode mode, const std::vector<frontend::PaintedSprite>& sprites);
 

@@ -11,6 +11,7 @@ namespace app {
 ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     AppOptions o;
     std::string contentDir = BW_CONTENT_DIR, dataDir, screenshot, scene;
+    int level = 0;
     uint64_t seed = 0;
     bool windowed = false;
 
@@ -27,6 +28,9 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     cli.add_flag("--mute", o.mute, "Start without sound");
     auto* sceneOption = cli.add_option("--scene", scene, "Start scene (default: the first of Scenes/BuildSettings)");
 
+    auto* levelOption = cli.add_option("--level", level, "Open the board screen on level N")->check(CLI::PositiveNumber);
+    cli.add_flag("--ai", o.ai, "Let the automatic player tap the board");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -37,6 +41,7 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     if (dataOption->count()) o.dataDir = dataDir;
     if (shotOption->count()) o.screenshot = screenshot;
     if (sceneOption->count()) o.scene = scene;
+    if (levelOption->count()) o.level = level;
     return {o, 0};
 }
 

@@ -17,6 +17,8 @@ struct AppOptions {
     bool fullscreen = false;
     bool mute = false;
     std::optional<std::string> scene;  // default: build index 0
+    std::optional<int> level;          // open the board screen on this level
+    bool ai = false;                   // the automatic player taps for you
 };
 
 // Either the options, or the exit code to leave with at once (--help, a bad flag).

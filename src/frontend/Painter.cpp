@@ -65,6 +65,27 @@ float SymbolDistance(int index, Vec2 p) {
     }
 }
 
+
+// A block that would leave a bonus if tapped now: the block with a small badge
+// of that bonus in its upper corner, so a big group shows what it will make.
+PaintedSprite PaintHint(int index, int kind) {
+    static const char* const kinds[] = {"rocket", "bomb", "pinwheel"};
+    PaintedSprite s = Painter::PaintBlock(index);
+    s.name = std::string("hint_") + kinds[kind] + "_" + std::to_string(index);
+    PixelImage& img = s.image;
+    const Vec2 at{34, 36};
+    const Color ink = Darken(Painter::BlockColour(index), 0.5f);
+    img.Draw([&](Vec2 p) { return Circle(p, at + Vec2{0, -2}, 19); }, Solid({0, 0, 0, 0.3f}), 3);
+    img.Draw([&](Vec2 p) { return Circle(p, at, 18); }, Solid({1, 1, 1, 0.96f}));
+    static const std::vector<Vec2> star = StarPoints(4, 13, 5, {0, 0});
+    switch (kind) {
+        case 0: img.Draw([&](Vec2 p) { return RoundedBox(p, at, {4.5f, 11}, 4); }, Solid(ink)); break;
+        case 1: img.Draw([&](Vec2 p) { return Circle(p, at + Vec2{0, -1}, 8.5f); }, Solid(ink)); break;
+        default: img.Draw([&](Vec2 p) { return Polygon(p - at, star); }, Solid(ink)); break;
+    }
+    return s;
+}
+
 } // namespace
 
 Color Painter::BlockColour(int index) { return kPalette[static_cast<std::size_t>(index % kPalette.size())]; }
@@ -261,6 +282,8 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     all.push_back(PaintCell());
     all.push_back(PaintWhite());
     all.push_back(PaintParticle());
+    for (int kind = 0; kind < 3; ++kind)
+        for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintHint(i, kind));
     return all;
 }
 

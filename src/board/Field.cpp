@@ -1,0 +1,542 @@
+#include "board/Field.h"
+
+#include <algorithm>
+#include <map>
+
+#include "board/BonusItem.h"
+#include "board/CameraHandler.h"
+#include "board/ColorComponent.h"
+#include "board/ColorGenerator.h"
+#include "board/Item.h"
+#include "board/NextRandom.h"
+#include "board/ObjectPooler.h"
+#include "board/Square.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
+#include "level/LevelManager.h"
+
+namespace Zephrane::Scripts::LevelHandle {
+
+namespace {
+LevelManager* Manager() { return LevelManager::Instance(); }
+std::size_t At(int index) { return static_cast<std::size_t>(index); }
+} // namespace
+
+void Field::Awake() {
+    if (!world().RegisterInstance(*this)) {
+        world().Destroy(gameObject());
+        return;
+    }
+    if (auto* cam = world().FindObjectOfType<CameraHandler>()) cameraHandler = cam;
+}
+
+void Field::OnDestroy() { world().ClearInstance(*this); }
+
+// The group list lives for one frame: rebuilt here, before anything reads it.
+void Field::Update() {
+    auto* manager = Manager();
+    if (!manager || !manager->levelLoaded) return;
+    CheckMatches(2);
+}
+
+void Field::SetAI(bool value) {
+    ai = value;
+    if (ai && !aiCoroutine.IsRunning()) aiCoroutine = StartCoroutine(AIPlay(0.5f));
+    if (!ai && aiCoroutine.IsRunning()) StopCoroutine(aiCoroutine);
+}
+
+// --- the level build, in the order the board comes together
+
+void Field::LoadLevel(const Level& newLevel) {
+    for (auto& t : TargetSprite::Expand(newLevel.targets)) targets.push_back(std::move(t));
+    level = newLevel;
+    size = level.size;
+    blockColumn.assign(At(size.x), {});
+    GenField();
+    const engine::Vec3 pivot = fieldPivot ? fieldPivot->transform().position() : engine::Vec3{};
+    const engine::Vec2 centre = GetCenter();
+    auto& t = transform();
+    const engine::Vec3 p = t.position();
+    t.SetPosition({p.x + pivot.x - centre.x, p.y + pivot.y - centre.y, p.z + pivot.z});
+    worldRect = GetWorldRect();
+    GenItems(false);
+    PreCreateItems();
+    CorrectMatches();
+    CreateArrows();
+    if (auto* manager = Manager()) manager->SetGameState(GameState::Prepare);
+    CheckMatches(2);
+    StartCoroutine(RareUpdate());
+    StartCoroutine(CheckNoMatch());
+    SetAI(Manager() && Manager()->aiAtStart);
+}
+
+void Field::GenField() {
+    const std::size_t n = At(size.x * size.y);
+    squares.assign(n, nullptr);
+    items.assign(n, nullptr);
+    overlapItems.assign(n, nullptr);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) CreateSquare(x, y);
+}
+
+void Field::CreateSquare(int x, int y) {
+    auto built = world().Instantiate(squarePrefab, &gameObject());
+    if (!built) {
+        engine::Log::Error(built.error());
+        return;
+    }
+    engine::GameObject* obj = built.value();
+    obj->name = "Square_" + std::to_string(x) + "_" + std::to_string(y);
+    auto* square = obj->GetComponent<Square>();
+    if (!square) square = &obj->AddComponent<Square>();
+    sqSize = square->size;
+    const float W = static_cast<float>(size.x), H = static_cast<float>(size.y);
+    obj->transform().localPosition = {sqSize.x * (static_cast<float>(x) - W / 2), sqSize.y * (H / 2 - static_cast<float>(y)), 0};
+    square->pos = {x, y};
+    square->type = level.BlockAt(x, y).type;
+    squares[At(x + size.x * y)] = square;
+    square->AdjustOffset();
+}
+
+void Field::PreCreateItems() {
+    for (int x = 0; x < size.x; ++x) {
+        int v = 0;
+        for (int y = size.y - 1; y >= 0; --y) {
+            const int idx = x + size.x * y;
+            const LevelBlock& cell = level.Blocks[At(idx)];
+            if (cell.type == BlocksTypes::Overlap) {
+                if (Item* under = items[At(idx)]) CreateOverlapItem(*under, cell.prefab);
+            } else if (cell.type == BlocksTypes::Item) {
+                Item* item = CreateItem(cell.prefab, idx, {x, y}, false, v);
+                if (item) {
+                    item->SetColor(cell.color);
+                    item->Rotate(cell.rotate ? -90.f : 0.f);
+                    item->premadeFromEditor = true;
+                    if (!cell.overlapBlockObject.empty()) CreateOverlapItem(*item, cell.overlapBlockObject);
+                }
+                ++v;
+            }
+        }
+    }
+    RemoveBlocksUnderFixedPieces();
+    for (auto& entry : items)
+        if (entry && !entry->gameObject().activeInHierarchy()) entry = nullptr;
+}
+
+// Refill could never reach the cells under an immovable piece, so they start empty.
+void Field::RemoveBlocksUnderFixedPieces() {
+    for (Item* item : GetAllItems()) {
+        if (item->premadeFromEditor) continue;
+        for (int y = item->pos.y - 1; y >= 0; --y) {
+            Item* above = GetItem(item->pos.x, y);
+            if (above && (above->fixedPosition || above->IsOverlapFixed())) {
+                FillItemsArray(nullptr, item->pos.x, item->pos.y, item->size, false);
+                item->PutBackIntoPool(0);
+                break;
+            }
+        }
+    }
+}
+
+void Field::CreateArrows() {
+    const auto all = GetAllItems();
+    if (std::none_of(all.begin(), all.end(), [](Item* i) { return i->destroyOnBottomRow; })) return;
+    for (int x = 0; x < size.x; ++x)
+        for (int y = size.y - 1; y >= 0; --y)
+            if (squares[At(x + size.x * y)]->type != BlocksTypes::None) {
+                squares[At(x + size.x * y)]->bottom = true;
+                break;
+            }
+}
+
+// --- queries
+
+Square* Field::GetSquare(int x, int y, bool notNull) const {
+    if (notNull) {
+        x = std::clamp(x, 0, size.x - 1);
+        y = std::clamp(y, 0, size.y - 1);
+    } else if (!IsInsideField({x, y})) {
+        return nullptr;
+    }
+    return squares.empty() ? nullptr : squares[At(x + size.x * y)];
+}
+
+Item* Field::GetItem(int x, int y) const {
+    if (!IsInsideField({x, y}) || items.empty()) return nullptr;
+    return items[At(x + size.x * y)];
+}
+
+std::vector<Vector2Int> Field::GetCrossVectors(Vector2Int pos) const {
+    std::vector<Vector2Int> out;
+    for (const auto& d : around) {
+        const Vector2Int p{pos.x + d.x, pos.y + d.y};
+        out.push_back(IsInsideField(p) ? p : kInvalidPos);
+    }
+    return out;
+}
+
+std::vector<Item*> Field::GetItemsCross(const Item& item) const {
+    std::vector<Item*> out;
+    out.reserve(4);
+    for (const auto& p : GetCrossVectors(item.pos)) {
+        if (p == kInvalidPos) {
+            out.push_back(nullptr);
+            continue;
+        }
+        const std::size_t i = At(IndexOf(p));
+        Item* here = items[i];
+        OverlapItem* overlay = overlapItems[i];
+        if (!here && overlay && overlay->gameObject().activeInHierarchy()) here = overlay;
+        out.push_back(here);
+    }
+    return out;
+}
+
+std::vector<Item*> Field::GetItemsAround(Vector2Int pos, int radius) const {
+    std::vector<Item*> out;
+    for (int x = pos.x - radius; x <= pos.x + radius; ++x)
+        for (int y = pos.y - radius; y <= pos.y + radius; ++y)
+            if (Item* item = GetItem(x, y)) out.push_back(item);
+    return out;
+}
+
+std::vector<Item*> Field::GetRow(int row) const {
+    std::vector<Item*> out;
+    for (Item* item : items)
+        if (item && item->pos.y == row) out.push_back(item);
+    return out;
+}
+
+std::vector<Item*> Field::GetColumn(int col) const {
+    std::vector<Item*> out;
+    for (Item* item : items)
+        if (item && item->pos.x == col) out.push_back(item);
+    return out;
+}
+
+std::vector<Item*> Field::GetAllItems() const {
+    std::vector<Item*> out;
+    for (Item* item : items)
+        if (item && std::find(out.begin(), out.end(), item) == out.end()) out.push_back(item);
+    return out;
+}
+
+engine::Vec3 Field::GetWorldPosition(Vector2Int pos) const {
+    Square* s = GetSquare(pos);
+    return s ? s->GetWorldPosition() : engine::Vec3{};
+}
+
+engine::Rect Field::GetWorldRect() const {
+    bool any = false;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (Square* s : squares) {
+        if (!s) continue;
+        const engine::Vec3 p = s->GetWorldPosition();
+        if (!any) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+            any = true;
+        }
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    if (!any) return {};
+    minX -= sqSize.x / 2, minY -= sqSize.y / 2, maxX += sqSize.x / 2, maxY += sqSize.y / 2;
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+engine::Vec2 Field::GetCenter() {
+    worldRect = GetWorldRect();
+    return worldRect.Center();
+}
+
+// --- pieces
+
+engine::GameObject* Field::GetPooledObject(const std::string& name) {
+    auto* pool = Pool::ObjectPooler::Instance();
+    engine::GameObject* obj = pool ? pool->GetPooledObject(name, this, true, false) : nullptr;
+    if (!obj) engine::Log::Error(name + " not found in pool");
+    return obj;
+}
+
+Item* Field::CreateItem(const std::string& templateName, int index, Vector2Int pos, bool fall, int verticalIndex) {
+    Square* square = squares[At(index)];
+    if (!square || !square->CanMoveIn()) return nullptr;
+    engine::GameObject* obj = GetPooledObject(templateName);
+    Item* item = obj ? obj->GetComponent<Item>() : nullptr;
+    if (!item) return nullptr;
+    item->pos = pos;
+    item->index = index;
+    FillItemsArray(item, pos.x, pos.y, item->size, true);
+    const engine::Vec3 at = square->GetWorldPosition(*item);
+    obj->transform().SetPosition({at.x, at.y, 0});
+    item->SetLayer(20 - pos.y, item->sortingLayerName);
+    if (fall) {
+        const float y = worldRect.yMax() * 1.08f + sqSize.y * static_cast<float>(verticalIndex);
+        obj->transform().SetPosition({at.x, y, 0});
+        item->MoveTo();
+    }
+    return item;
+}
+
+OverlapItem* Field::CreateOverlapItem(Item& item, const std::string& templateName) {
+    engine::GameObject* obj = GetPooledObject(templateName);
+    OverlapItem* overlay = obj ? obj->GetComponent<Item>() : nullptr;
+    if (!overlay) return nullptr;
+    overlapItems[At(item.index)] = overlay;
+    squares[At(item.index)]->overlapItem = overlay;
+    item.touchable = overlay->touchable;
+    overlay->index = item.pos.x + size.x * item.pos.y;
+    overlay->pos = item.pos;
+    obj->transform().SetPosition(item.gameObject().transform().position());
+    const int order = item.sr.empty() ? 0 : item.sr[0]->sortingOrder;
+    overlay->SetLayer(order + 100, overlay->sortingLayerName);
+    return overlay;
+}
+
+void Field::FillItemsArray(Item* item, int x, int y, Vector2Int itemSize, bool destroyItems) {
+    for (int cx = x; cx < x + itemSize.x; ++cx)
+        for (int cy = y; cy < y + itemSize.y; ++cy) {
+            if (!IsInsideField({cx, cy})) continue;
+            Item*& slot = items[At(cx + size.x * cy)];
+            if (destroyItems && slot && slot != item) {
+                Item* old = slot;
+                FillItemsArray(nullptr, old->pos.x, old->pos.y, old->size, false);
+                old->gameObject().SetActive(false);
+            }
+            slot = item;
+        }
+}
+
+void Field::DeleteItem(Item& item) {
+    if (!IsInsideField(item.pos)) return;
+    Item*& slot = items[At(IndexOf(item.pos))];
+    if (slot == &item) slot = nullptr;
+}
+
+std::vector<Item*> Field::GetRandomItems(int count, bool simpleItem, bool notNear) {
+    std::vector<Item*> candidates;
+    if (simpleItem) {
+        for (Item* item : GetAllItems())
+            if (item->gameObject().CompareTag("Item")) candidates.push_back(item);
+    } else {
+        candidates = items;
+    }
+    const int n = std::clamp(count, 0, size.x * size.y);
+    std::vector<Item*> chosen;
+    for (int attempt = 1; static_cast<int>(chosen.size()) < n; ++attempt) {
+        if (attempt > 1000) break;
+        if (candidates.empty()) return candidates;
+        Item* pick = candidates[At(world().random().Range(0, static_cast<int>(candidates.size())))];
+        if (notNear && attempt <= 100 && pick) {
+            const bool near = std::any_of(chosen.begin(), chosen.end(), [&](Item* c) {
+                return c && (c->pos.x == pick->pos.x || c->pos.y == pick->pos.y);
+            });
+            if (near) continue;
+        }
+        if (std::find(chosen.begin(), chosen.end(), pick) == chosen.end()) chosen.push_back(pick);
+    }
+    return chosen;
+}
+
+// --- groups: each group recorded once, by its first piece in row-major order
+
+void Field::CheckMatches(int matchAmount) {
+    auto* manager = Manager();
+    if (!manager) return;
+    manager->matches.clear();
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            Item* item = items[At(x + size.x * y)];
+            if (!item || !item->matchable || item->falling) continue;
+            if (item->CheckMatches() >= matchAmount) manager->AddMatches();
+        }
+}
+
+// --- falling and refill
+
+bool Field::ColumnBlocked(int x) const {
+    const auto& blocker = blockColumn[At(x)];
+    return blocker && blocker->activeInHierarchy();
+}
+
+void Field::PrepareFallItems() {
+    for (int x = 0; x < size.x; ++x) {
+        if (ColumnBlocked(x)) continue;
+        for (int y = size.y - 1; y >= 0; --y) {
+            Item* item = items[At(x + size.x * y)];
+            if (!item || !(item->pos == Vector2Int{x, y})) continue;
+            if (item->fixedPosition || item->IsOverlapFixed()) continue;
+            if (item->falling) break;  // the rest of the column waits for the next pass
+            item->CheckBelow(x, y);
+        }
+    }
+}
+
+int Field::GetBottomEmptySquare(int x) const {
+    for (int y = 0; y < size.y; ++y) {
+        const std::size_t i = At(x + size.x * y);
+        if (items[i] && !items[i]->canFallThrough) return y - 1;
+        if (overlapItems[i] && overlapItems[i]->gameObject().activeInHierarchy() && !overlapItems[i]->canFallThrough)
+            return y;
+    }
+    return size.y - 1;
+}
+
+std::vector<Item*> Field::GenItems(bool fall) {
+    std::vector<Item*> created;
+    auto* manager = Manager();
+    for (int x = 0; x < size.x; ++x) {
+        if (ColumnBlocked(x)) continue;
+        int v = 0;
+        for (int y = GetBottomEmptySquare(x); y >= 0; --y) {
+            const int idx = x + size.x * y;
+            if (!items[At(idx)]) {
+                if (Item* block = CreateItem("Item", idx, {x, y}, fall, v)) {
+                    created.push_back(block);
+                    const bool playing = manager && manager->gameState() == GameState::Playing;
+                    if (playing && y < size.y - 1 && GetItem(x, y + 1) && !block->colorComponent.empty())
+                        block->colorComponent[0]->RandomizeColor(GetExceptColors(*block));
+                }
+                ++v;
+            }
+        }
+    }
+    return created;
+}
+
+void Field::FallAndGenerateItems() {
+    PrepareFallItems();
+    GenItems(true);
+}
+
+bool Field::IsBottom(Vector2Int pos, Vector2Int itemSize) const {
+    Square* s = GetSquare(pos.x + itemSize.x - 1, pos.y + itemSize.y - 1, false);
+    return s && s->bottom;
+}
+
+std::vector<int> Field::GetExceptColors(const Item& item) const {
+    std::map<int, int> counts;
+    std::vector<int> firstSeen;
+    for (Item* near : GetItemsAround(item.pos, 2)) {
+        const int c = near->Color();
+        if (counts[c]++ == 0) firstSeen.push_back(c);
+    }
+    std::vector<int> crowded;
+    for (int c : firstSeen)
+        if (counts[c] > 1) crowded.push_back(c);
+    std::stable_sort(crowded.begin(), crowded.end(), [&](int a, int b) { return counts[a] > counts[b]; });
+    auto* manager = Manager();
+    const int keep = std::max(0, (manager ? manager->maxColors : 4) - 2);
+    if (static_cast<int>(crowded.size()) > keep) crowded.resize(At(keep));
+    return crowded;
+}
+
+void Field::CorrectMatches() {
+    CheckMatches(2);
+    auto* manager = Manager();
+    const int m = manager ? manager->bonusMatch.MaxMatchesWithoutBonus() : 1000;
+    correctMatchesRoutine = StartCoroutine(CorrectMatchesCoroutine(m));
+}
+
+// No group may be big enough for a bonus when play starts; level-placed pieces keep their colours.
+engine::Routine Field::CorrectMatchesCoroutine(int maxMatchesNonBonus) {
+    auto tooBig = [maxMatchesNonBonus] {
+        auto* manager = Manager();
+        if (!manager || manager->gameState() == GameState::CameraAnimation) return false;
+        return std::any_of(manager->matches.begin(), manager->matches.end(), [&](const Matches& g) {
+            return static_cast<int>(g.items.size()) > maxMatchesNonBonus;
+        });
+    };
+    while (tooBig()) {
+        co_await engine::WaitForFixedUpdate();
+        auto* manager = Manager();
+        if (!manager) co_return;
+        for (const Matches& group : std::vector<Matches>(manager->matches)) {
+            if (static_cast<int>(group.items.size()) <= maxMatchesNonBonus) continue;
+            for (Item* piece : group.items)
+                if (!piece->premadeFromEditor && !piece->colorComponent.empty())
+                    piece->colorComponent[0]->RandomizeColor(GetExceptColors(*piece));
+        }
+        CheckMatches(2);
+    }
+}
+
+engine::Routine Field::RareUpdate() {
+    while (true) {
+        co_await engine::WaitForSeconds(0.1f);
+        co_await engine::WaitWhile([] { return Manager() && Manager()->bonusAppearAnimate; });
+        FallAndGenerateItems();
+    }
+}
+
+bool Field::AnyFalling() const {
+    return std::any_of(items.begin(), items.end(), [](Item* i) { return i && i->falling; });
+}
+
+bool Field::NoMoveCondition() const {
+    auto* manager = Manager();
+    if (!manager || manager->gameState() != GameState::Playing || !manager->matches.empty()) return false;
+    return std::none_of(items.begin(), items.end(), [](Item* i) { return i && i->IsBonus(); });
+}
+
+// Five confirmations in a row, half a second apart, before the board is shuffled.
+engine::Routine Field::CheckNoMatch() {
+    while (true) {
+        co_await engine::WaitForSeconds(0.5f);
+        if (!NoMoveCondition()) continue;
+        int confirmations = 0;
+        while (true) {
+            co_await engine::WaitForSeconds(0.5f);
+            co_await engine::WaitWhile([this] { return AnyFalling(); });
+            co_await engine::WaitWhile([this] { return world().FindWithTag("AnimatedTarget") != nullptr; });
+            if (!NoMoveCondition()) break;
+            if (++confirmations > 4) {
+                if (auto* manager = Manager()) manager->SetGameState(GameState::Regen);
+                co_await engine::WaitForSeconds(0.5f);
+                break;
+            }
+        }
+    }
+}
+
+engine::Routine Field::AIPlay(float wait) {
+    while (true) {
+        AIMove();
+        co_await engine::WaitForSeconds(wait);
+    }
+}
+
+// One tap of the automatic player: a bonus piece first, else a block of one of the two biggest groups.
+void Field::AIMove() {
+    auto* manager = Manager();
+    if (!manager) return;
+    const auto state = manager->gameState();
+    // Restarting a finished level belongs to the level flow; until then the player just stops tapping.
+    if (state == GameState::Prefailed || state == GameState::PreWin) return;
+    std::vector<Item*> bonuses;
+    for (Item* i : GetAllItems())
+        if (i->IsBonus()) bonuses.push_back(i);
+    if (!bonuses.empty()) {
+        NextRandom(world().clock(), bonuses)->ActivateItem();
+        return;
+    }
+    if (manager->matches.empty() || state != GameState::Playing) return;
+    std::vector<Matches> groups = manager->matches;
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Matches& a, const Matches& b) { return a.items.size() > b.items.size(); });
+    groups.resize(std::min<std::size_t>(groups.size(), 2));
+    const Matches& group = NextRandom(world().clock(), groups);
+    std::vector<Item*> touchable;
+    for (Item* i : group.items)
+        if (i->touchable) touchable.push_back(i);
+    if (!touchable.empty()) NextRandom(world().clock(), touchable)->ActivateItem();
+}
+
+BW_REGISTER_COMPONENT(Field, "Field") {
+    r.Field("fieldPivot", &Field::fieldPivot);
+    r.Field("squarePrefab", &Field::squarePrefab);
+}
+
+} // namespace Zephrane::Scripts::LevelHandle

@@ -1,0 +1,115 @@
+#pragma once
+// The board: its cells, the pieces lying in them and the overlays over them,
+// in three row-major arrays of W x H entries (index x + W * y, row 0 at the top).
+#include <string>
+#include <vector>
+
+#include "engine/AnimationCurve.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/World.h"
+#include "level/Level.h"
+#include "level/TargetSprite.h"
+
+namespace Zephrane::Scripts { class Square; }
+namespace Zephrane::Scripts::Items { class Item; }
+
+namespace Zephrane::Scripts::LevelHandle {
+
+class CameraHandler;
+using Items::Item;
+using OverlapItem = Items::Item;  // overlays are pieces laid over a cell
+
+class Field : public engine::Component {
+public:
+    static constexpr Vector2Int kInvalidPos{-1000, 0};
+
+    static Field* Instance() { return engine::World::Current().Instance<Field>(); }
+
+    Vector2Int size;
+    // Pieces are pooled objects of this screen and outlive every entry that
+    // points at them; an entry is cleared whenever its piece leaves the board.
+    std::vector<Square*> squares;
+    std::vector<Item*> items;
+    std::vector<OverlapItem*> overlapItems;
+    engine::Ref<engine::GameObject> fieldPivot;
+    std::string squarePrefab = "Prefabs/Square";
+    engine::Rect worldRect;
+    engine::Vec2 sqSize{1, 1};
+    std::vector<Vector2Int> around{{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    Level level;
+    std::vector<TargetSprite> targets;
+    bool ai = false;
+    engine::RoutineHandle aiCoroutine;
+    std::vector<engine::Ref<engine::GameObject>> blockColumn;
+    CameraHandler* cameraHandler = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    bool AI() const { return ai; }
+    void SetAI(bool value);
+
+    // --- the level build
+    void LoadLevel(const Level& newLevel);
+    void GenField();
+    void CreateSquare(int x, int y);
+    void PreCreateItems();
+    void CreateArrows();
+
+    // --- queries
+    Square* GetSquare(Vector2Int pos) const { return GetSquare(pos.x, pos.y, false); }
+    Square* GetSquare(int x, int y, bool notNull = false) const;
+    Item* GetItem(int x, int y) const;
+    Item* GetItem(Vector2Int pos) const { return GetItem(pos.x, pos.y); }
+    bool IsInsideField(Vector2Int pos) const { return pos.x >= 0 && pos.x < size.x && pos.y >= 0 && pos.y < size.y; }
+    std::vector<Vector2Int> GetCrossVectors(Vector2Int pos) const;
+    std::vector<Item*> GetItemsCross(const Item& item) const;
+    std::vector<Item*> GetItemsAround(Vector2Int pos, int radius) const;
+    std::vector<Item*> GetRow(int row) const;
+    std::vector<Item*> GetColumn(int col) const;
+    std::vector<Item*> GetAllItems() const;  // every piece once, in board order
+    engine::Vec3 GetWorldPosition(Vector2Int pos) const;
+    engine::Rect GetWorldRect() const;
+    engine::Vec2 GetCenter();
+    int IndexOf(Vector2Int pos) const { return pos.x + size.x * pos.y; }
+
+    // --- pieces
+    Item* CreateItem(const std::string& templateName, int index, Vector2Int pos, bool fall = false,
+                     int verticalIndex = 0);
+    OverlapItem* CreateOverlapItem(Item& item, const std::string& templateName);
+    void FillItemsArray(Item* item, int x, int y, Vector2Int itemSize, bool destroyItems);
+    void DeleteItem(Item& item);
+    engine::GameObject* GetPooledObject(const std::string& name);
+    std::vector<Item*> GetRandomItems(int count, bool simpleItem, bool notNear);
+
+    // --- groups
+    void CheckMatches(int matchAmount);
+
+    // --- falling and refill
+    void PrepareFallItems();
+    std::vector<Item*> GenItems(bool fall);
+    void FallAndGenerateItems();
+    int GetBottomEmptySquare(int x) const;
+    bool IsBottom(Vector2Int pos, Vector2Int itemSize) const;
+    std::vector<int> GetExceptColors(const Item& item) const;
+    void CorrectMatches();
+    bool ColumnBlocked(int x) const;
+    bool AnyFalling() const;
+    bool NoMoveCondition() const;
+    void AIMove();
+
+    engine::RoutineHandle correctMatchesRoutine;
+
+private:
+    engine::Routine CorrectMatchesCoroutine(int maxMatchesNonBonus);
+    engine::Routine RareUpdate();
+    engine::Routine CheckNoMatch();
+    engine::Routine AIPlay(float wait);
+    void RemoveBlocksUnderFixedPieces();
+};
+
+} // namespace Zephrane::Scripts::LevelHandle

@@ -1,0 +1,122 @@
+#pragma once
+// Everything that lies in a board cell: blocks, bonus pieces, obstacles. What a
+// piece does is decided by the flags of its template, not by its class.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "engine/PointerHandlers.h"
+#include "engine/Routine.h"
+#include "level/LevelBlock.h"
+
+namespace engine { class SpriteRenderer; class Animator; }
+namespace Zephrane::Scripts::Items::BonusItems { class BonusItem; }
+
+namespace Zephrane::Scripts::Items {
+
+class ColorComponent;
+using LevelHandle::Vector2Int;
+
+class Item : public engine::Component, public engine::IPointerDownHandler {
+public:
+    static constexpr int kAnyColor = 999;
+    static constexpr int kNoColor = -1000;
+
+    std::vector<engine::SpriteRenderer*> sr;
+    std::vector<ColorComponent*> colorComponent;
+    bool canBePooled = true;
+    bool explodable = true;
+    bool fixedPosition = false;
+    bool matchable = true;
+    bool anyColor = false;
+    bool destroyOnBottomRow = false;
+    bool coloredObstacle = false;
+    bool nonColoredObstacle = false;
+    bool destroyObstaclesAround = false;
+    bool canFallThrough = false;
+    bool fallAfter = false;
+    bool fallAnimated = false;
+    bool touchable = true;
+    Vector2Int size{1, 1};
+    std::string appearSound;
+    std::string activateSound;
+    std::string explosionSound;
+    int32_t localMatches = 0;
+    int32_t bonusNum = 0;
+    bool premadeFromEditor = false;
+    int32_t index = 0;
+    Vector2Int pos;
+    BonusItems::BonusItem* bonus = nullptr;
+    int32_t latestMoveCounter = 0;
+    bool simpleItem = false;
+    engine::Animator* animator = nullptr;
+    int32_t score = 100;
+    int32_t layerMultiplicator = 0;
+    std::string itemsParticles;  // effect template; empty: none
+    bool destroyWithItem = false;  // as a cover: the piece under it goes when it is hit
+    engine::Event<> OnPress;
+    engine::Event<> OnDestroyEvent;
+    std::string sortingLayerName = "Blocks";
+    engine::Vec3 saveScale{1, 1, 1};
+    bool falling = false;
+    engine::Vec2 targetPosition{-100, -100};
+    engine::RoutineHandle moveToCor;
+    float startTimeGlobal = 0;
+    int32_t latestMoveCounterMatch = 0;
+    engine::Event<std::string> OnDestroy;
+    engine::Event<int> OnSetLayer;
+    engine::Event<int> OnMatch;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // --- colour: 999 joins any group, -1000 has no colour
+    int Color() const;
+    void SetColor(int c);
+
+    void SetLayer(int order, const std::string& layerName);
+    void BackupLayer();
+    void RestoreLayer();
+
+    // --- taps
+    void OnPointerDown(const engine::PointerEventData&) override { ActivateItem(); }
+    virtual void ActivateItem();
+
+    // --- groups
+    int CheckMatches();
+    void CheckMatches(int color);
+
+    // --- destruction
+    virtual void DestroyItemStart(bool noScore = false, float delay = 0, bool noEffect = false,
+                                  const std::string& effectName = "", bool destroyAround = false);
+    void DestroyItemFinish(float delay = 0, bool noEffect = false, const std::string& effectName = "",
+                           bool noScore = false);
+    void PutBackIntoPool(float delay);
+    void DeleteDelay();
+    void DestroyObstaclesAround();
+    void DestroyObstacles(bool destroyAround);
+    virtual void DestroyObstacle(Item* itemDestroyed);
+    virtual void Rotate(float rotation);
+
+    bool IsOverlapFixed() const;
+    bool IsBonus() const { return bonus != nullptr; }
+
+    void SqueezeAnimation(std::function<void()> squeeze, std::function<void()> unsqueeze, float duration);
+    void SetTrigger(const std::string& trigger);
+
+    // --- falling
+    void CheckBelow(int itemX, int itemY);
+    void MoveTo();
+    void StopFall();
+
+private:
+    engine::Routine MoveToCor(engine::Vec2 destPos, float speed);
+    void StopRunningFall();
+    void ShowEffect(const std::string& effect, engine::Vec3 where);
+};
+
+} // namespace Zephrane::Scripts::Items

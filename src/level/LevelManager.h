@@ -1,0 +1,99 @@
+#pragma once
+// Runs one level on the board screen: loads it, owns the game state, turns taps
+// into moves and keeps the move counters and the group lists the board fills.
+#include <string>
+#include <vector>
+
+#include "engine/AnimationCurve.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/World.h"
+#include "level/BonusMatchesSettings.h"
+#include "level/GameState.h"
+#include "level/Level.h"
+
+namespace engine { class Text; }
+namespace Zephrane::Scripts::Items { class Item; }
+
+namespace Zephrane::Scripts::LevelHandle {
+
+class Field;
+using Items::Item;
+
+struct Matches {
+    std::vector<Item*> items;
+};
+
+// Start-up choices the app hands to the board screen (--level, --ai).
+struct BoardLaunchOptions {
+    bool ai = false;
+    int level = 0;  // 0: the level the screen would open anyway
+};
+
+class LevelManager : public engine::Component {
+public:
+    static LevelManager* Instance() { return engine::World::Current().Instance<LevelManager>(); }
+
+    static engine::Event<GameState> OnGamestateChanged;
+    static engine::Event<> OnLevelLoaded;
+    static engine::Event<> OnStartMove;
+    static engine::Event<> OnAfterMove;
+    static engine::Event<Item*> OnItemTouched;
+    static engine::Event<std::string, engine::Vec2, Item*> OnDestroySprite;
+
+    int32_t levelNum = 1;
+    int32_t maxColors = 4;
+    std::vector<Item*> matchedSquares;
+    std::vector<Item*> destroyingBonusesList;
+    std::vector<Matches> matches;
+    float speed = 20;
+    BonusMatchesSettings bonusMatch;
+    int32_t moveCounter = 0;
+    int32_t moveAfterCounter = 0;
+    Level level;
+    int32_t moves = 0;  // moves left
+    int32_t score = 0;
+    Field* field = nullptr;
+    engine::Ref<engine::GameObject> regenText;
+    engine::Ref<engine::Text> movesLabel;
+    engine::Ref<engine::Text> scoreLabel;
+    engine::Vec3 lastTouchPosition;
+    bool bonusAppearAnimate = false;
+    bool levelLoaded = false;
+    bool fallingAnimation = false;
+    bool aiAtStart = false;
+    bool loadOnStart = true;  // the screen loads levelNum as it starts
+    engine::AnimationCurve fallingCurve;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    GameState gameState() const { return gameState_; }
+    void SetGameState(GameState state);
+
+    engine::Result<bool> LoadLevel(int num, int overrideColor = 0, int overrideMoves = 0);
+    // Builds the board from a record already read (level tools and tests).
+    engine::Result<bool> PlayLevel(Level record, int overrideColor = 0, int overrideMoves = 0);
+    void ActivateItem(Item& item);
+    void AddMatches();
+    void ShowScorePop(int value, engine::Vec3 position);
+    void DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item);
+    void FinishDestroy();
+    void RegenLevel();
+    void AddScore(int value);
+    void SetMoves(int value);
+    void CheckNoMatches();
+
+private:
+    engine::Routine MoveRoutine(engine::Ref<Item> tapped);
+    engine::Routine RegenRoutine();
+    engine::Routine OpenBoard();
+    void RefreshLabels();
+    GameState gameState_ = GameState::Prepare;
+};
+
+} // namespace Zephrane::Scripts::LevelHandle

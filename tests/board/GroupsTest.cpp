@@ -1,0 +1,214 @@
+// Colour groups: who joins whom, and which groups the board lists.
+#include <algorithm>
+
+#include "TestBoard.h"
+#include "board/BonusItem.h"
+#include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
+
+namespace boardtest {
+namespace {
+
+std::size_t GroupSizeOf(LevelManager& m, Item* piece) {
+    for (const auto& g : m.matches)
+        if (std::find(g.items.begin(), g.items.end(), piece) != g.items.end()) return g.items.size();
+    return 0;
+}
+
+struct GroupCase {
+    const char* name;
+    std::vector<std::string> rows;
+    int x, y;
+    std::size_t expected;  // size of the listed group holding (x, y); 0: in none
+};
+
+class GroupSearch : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupSearch, ListsTheGroupOfThePiece) {
+    const auto& c = GetParam();
+    TestBoard board(c.rows);
+    board.field().CheckMatches(2);
+    EXPECT_EQ(GroupSizeOf(board.manager(), board.at(c.x, c.y)), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, GroupSearch,
+    ::testing::Values(
+        GroupCase{"side by side", {"0012", "1230", "2301"}, 0, 0, 2},
+        GroupCase{"only diagonal", {"0123", "1023", "2310"}, 0, 0, 0},
+        GroupCase{"around a corner", {"0012", "1032", "2002"}, 0, 0, 5},
+        GroupCase{"a hole splits a row", {"00.00", "12312", "23123"}, 3, 0, 2},
+        GroupCase{"one colour everywhere", {"111", "111", "111"}, 2, 2, 9}),
+    [](const ::testing::TestParamInfo<GroupCase>& param) {
+        std::string n = param.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+// A piece of any colour joins a red and a blue group; the group whose first
+// piece comes first in row-major order is listed, the other not at all.
+TEST(GroupList, SharedAnyColourPieceListsOnlyTheFirstGroup) {
+    TestBoard board({"00533", "12451", "24512"});
+    Item* joker = board.at(2, 0);
+    joker->anyColor = true;
+    board.field().CheckMatches(2);
+    EXPECT_EQ(GroupSizeOf(board.manager(), board.at(0, 0)), 3u);  // 0 0 and the joker
+    // The pair of 3s touches the joker too, but the joker is already listed with red.
+    EXPECT_EQ(board.at(3, 0)->CheckMatches(), 3);
+    EXPECT_EQ(GroupSizeOf(board.manager(), board.at(3, 0)), 0u);
+}
+
+// The 999 rule: a search that starts from an any-colour piece collects only other any-colour pieces.
+TEST(GroupList, SearchFromAnyColourPieceFindsOnlyAnyColourPieces) {
+    TestBoard board({"0001", "1230", "2301"});
+    board.at(0, 0)->anyColor = true;
+    board.at(1, 0)->anyColor = true;
+    EXPECT_EQ(board.at(0, 0)->CheckMatches(), 2);  // the two jokers, not the red at (2, 0)
+    EXPECT_EQ(board.at(2, 0)->CheckMatches(), 3);  // red takes both jokers
+}
+
+TEST(GroupList, FallingBlockJoinsNoGroup) {
+    TestBoard board({"0012", "1230", "2301"});
+    board.at(1, 0)->falling = true;
+    board.field().CheckMatches(2);
+    EXPECT_EQ(GroupSizeOf(board.manager(), board.at(0, 0)), 0u);
+}
+
+TEST(GroupList, GroupSizeSetsBonusNumberAndHintSet) {
+    TestBoard board({"00000", "12312", "23123"});  // five reds: a rocket in the shipped table
+    board.field().CheckMatches(2);
+    EXPECT_EQ(board.at(0, 0)->localMatches, 5);
+    EXPECT_EQ(board.at(0, 0)->bonusNum, 1);
+    EXPECT_EQ(board.at(0, 1)->bonusNum, 0);
+}
+
+TEST(Taps, LoneBlockSpendsNoMoveAndScoresNothing) {
+    TestBoard board({"0123", "1230", "2301"});
+    board.Play();
+    engine::LogCapture log;
+    board.field().CheckMatches(2);
+    board.at(0, 0)->ActivateItem();
+    board.harness().Frames(2);
+    EXPECT_TRUE(log.Contains("Combination Not found."));
+    EXPECT_EQ(board.manager().moves, 20);
+    EXPECT_EQ(board.manager().score, 0);
+    EXPECT_EQ(board.manager().moveCounter, 0);
+}
+
+TEST(Taps, GroupTapBurstsAtOnceAndCountsOneMove) {
+    TestBoard board({"0012", "1230", "2301"});
+    board.Play();
+    board.harness().Frame();
+    Item* left = board.at(0, 0);
+    left->ActivateItem();
+    EXPECT_EQ(board.at(0, 0), nullptr);
+    EXPECT_EQ(board.at(1, 0), nullptr);
+    EXPECT_EQ(board.manager().moves, 19);
+    EXPECT_EQ(board.manager().score, 2 * left->score);
+}
+
+TEST(Taps, IgnoredOutsidePlay) {
+    TestBoard board({"0012", "1230", "2301"});
+    board.manager().SetGameState(GameState::CameraAnimation);
+    board.harness().Frame();
+    board.at(0, 0)->ActivateItem();
+    EXPECT_NE(board.at(0, 0), nullptr);
+    EXPECT_EQ(board.manager().moves, 20);
+}
+
+TEST(Destruction, SecondDestructionInOneMoveScoresOnce) {
+    TestBoard board({"0012", "1230", "2301"});
+    board.manager().moveCounter = 3;
+    Item* piece = board.at(3, 0);
+    piece->DestroyItemStart();
+    const int once = board.manager().score;
+    piece->gameObject().SetActive(true);  // even if it were still there
+    piece->latestMoveCounter = 3;
+    piece->DestroyItemStart();
+    EXPECT_EQ(board.manager().score, once);
+    board.manager().moveCounter = 4;  // the next move may destroy it again
+    piece->DestroyItemStart();
+    EXPECT_EQ(board.manager().score, 2 * once);
+}
+
+TEST(Destruction, PieceGoesBackToThePoolAndLeavesItsCell) {
+    TestBoard board({"0012", "1230", "2301"});
+    Item* piece = board.at(2, 1);
+    piece->DestroyItemStart();
+    EXPECT_FALSE(piece->gameObject().activeSelf());
+    EXPECT_EQ(board.at(2, 1), nullptr);
+    EXPECT_NE(board.world().Find("Pool"), nullptr);
+}
+
+} // namespace
+} // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+TEST(Hints, BigGroupShowsItsBonusPicturesAndDropsThemWhenItShrinks) {
+    TestBoard board({"00000", "12312", "23123"});
+    board.field().CheckMatches(2);
+    EXPECT_EQ(board.at(0, 0)->sr[0]->sprite, "hint_rocket_0");
+    EXPECT_EQ(board.at(0, 1)->sr[0]->sprite, "block_1");
+    board.at(4, 0)->SetColor(3);  // four left: no bonus
+    board.field().CheckMatches(2);
+    EXPECT_EQ(board.at(0, 0)->sr[0]->sprite, "block_0");
+    EXPECT_EQ(board.at(4, 0)->sr[0]->sprite, "block_3");
+}
+
+TEST(Taps, BigGroupLeavesItsBonusInTheTappedCell) {
+    TestBoard board({"00000", "12312", "23123"});
+    board.Play();
+    board.harness().Frame();
+    board.at(2, 0)->ActivateItem();
+    EXPECT_TRUE(board.manager().bonusAppearAnimate) << "refill waits for the bonus";
+    board.harness().RunFor(0.15f);
+    Item* made = board.at(2, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->gameObject().name, "Rocket");
+    EXPECT_TRUE(made->IsBonus());
+    board.harness().RunFor(0.4f);
+    EXPECT_FALSE(board.manager().bonusAppearAnimate);
+}
+
+} // namespace
+} // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+struct CoverCase {
+    const char* name;
+    bool destroyWithItem;
+    bool pieceLeaves;
+};
+
+class CoveredBlock : public ::testing::TestWithParam<CoverCase> {};
+
+// A block of a tapped group under a cover damages the cover instead of leaving,
+// unless the cover says it goes with the block.
+TEST_P(CoveredBlock, TheCoverTakesTheHit) {
+    TestBoard board({"0012", "1230", "2301"});
+    board.Play();
+    Item* covered = board.at(1, 0);
+    Item* cover = board.field().CreateOverlapItem(*covered, "Item");
+    ASSERT_NE(cover, nullptr);
+    cover->matchable = false;
+    cover->nonColoredObstacle = true;
+    cover->destroyWithItem = GetParam().destroyWithItem;
+    covered->touchable = true;
+    board.harness().Frame();
+    board.at(0, 0)->ActivateItem();
+    EXPECT_FALSE(cover->gameObject().activeSelf()) << "the cover is hit";
+    EXPECT_EQ(board.field().overlapItems[1], nullptr) << "and its cell forgets it";
+    EXPECT_EQ(board.at(1, 0) == covered, !GetParam().pieceLeaves);
+    EXPECT_EQ(board.at(0, 0), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, CoveredBlock,
+                         ::testing::Values(CoverCase{"stays", false, false}, CoverCase{"goes_with_it", true, true}),
+                         [](const ::testing::TestParamInfo<CoverCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace boardtest

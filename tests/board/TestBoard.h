@@ -1,0 +1,79 @@
+#pragma once
+// A board screen built in code for one test: pool, level manager and board,
+// with the level given as a small picture turned into a level document:
+//   '.' a hole, '#' a cell the board fills at random, '0'..'5' a block of that colour placed by the level.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board/Field.h"
+#include "board/Item.h"
+#include "board/ObjectPooler.h"
+#include "engine/Harness.h"
+#include "level/Level.h"
+#include "level/LevelManager.h"
+
+namespace boardtest {
+
+using namespace Zephrane::Scripts::LevelHandle;
+using Zephrane::Scripts::Items::Item;
+
+inline engine::Json LevelJson(const std::vector<std::string>& rows, int colors = 4) {
+    engine::Json blocks = engine::Json::array();
+    for (const auto& row : rows)
+        for (char c : row) {
+            if (c == '.') blocks.push_back({{"type", "None"}});
+            else if (c == '#') blocks.push_back({{"type", "Square"}});
+            else blocks.push_back({{"type", "Item"}, {"prefab", "Item"}, {"color", c - '0'}});
+        }
+    return {{"num", 1}, {"moves", 20}, {"colors", colors},
+            {"size", {static_cast<int>(rows[0].size()), static_cast<int>(rows.size())}}, {"Blocks", blocks}};
+}
+
+class TestBoard {
+public:
+    explicit TestBoard(const std::vector<std::string>& rows, int colors = 4, uint64_t seed = 7)
+        : harness_(engine::WorldOptions{BW_CONTENT_DIR, seed}) {
+        auto& w = harness_.world();
+        w.CreateGameObject("Pool").AddComponent<Zephrane::Scripts::Pool::ObjectPooler>();
+        auto& lm = w.CreateGameObject("LevelManager").AddComponent<LevelManager>();
+        lm.loadOnStart = false;
+        field_ = &w.CreateGameObject("Field").AddComponent<Field>();
+        manager_ = &lm;
+        auto level = Level::FromJson(LevelJson(rows, colors), "test level", w.content());
+        EXPECT_TRUE(level.ok()) << (level.ok() ? "" : level.error());
+        if (level.ok()) {
+            EXPECT_TRUE(lm.PlayLevel(level.value()).ok());
+        }
+    }
+
+    engine::Harness& harness() { return harness_; }
+    engine::World& world() { return harness_.world(); }
+    Field& field() { return *field_; }
+    LevelManager& manager() { return *manager_; }
+    Item* at(int x, int y) { return field_->GetItem(x, y); }
+    // Board play without the camera: the tests start in Playing themselves.
+    void Play() { manager_->SetGameState(GameState::Playing); }
+
+    // The colours of every cell, row by row: '.' empty, '0'..'5' a block.
+    std::vector<std::string> Colours() {
+        std::vector<std::string> out;
+        for (int y = 0; y < field_->size.y; ++y) {
+            std::string row;
+            for (int x = 0; x < field_->size.x; ++x) {
+                Item* item = at(x, y);
+                row += item ? static_cast<char>('0' + item->Color()) : '.';
+            }
+            out.push_back(row);
+        }
+        return out;
+    }
+
+private:
+    engine::Harness harness_;
+    Field* field_ = nullptr;
+    LevelManager* manager_ = nullptr;
+};
+
+} // namespace boardtest
