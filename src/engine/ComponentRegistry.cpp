@@ -51,6 +51,20 @@ const ComponentClass::FieldReader* ComponentClass::FindField(std::string_view fi
     return nullptr;
 }
 
+const ComponentClass::FieldGetter* ComponentClass::FindGetter(std::string_view field) const {
+    for (const ComponentClass* c = this; c; c = c->Base())
+        if (auto it = c->getters_.find(field); it != c->getters_.end()) return &it->second;
+    return nullptr;
+}
+
+std::optional<Json> ReadField(const Component& component, std::string_view field) {
+    auto* table = ComponentRegistry::Get().ClassOf(component);
+    if (!table) return std::nullopt;
+    auto* getter = table->FindGetter(field);
+    if (!getter) return std::nullopt;
+    return (*getter)(component);
+}
+
 const ComponentClass::Invoker* ComponentClass::FindOperation(std::string_view op) const {
     for (const ComponentClass* c = this; c; c = c->Base())
         if (auto it = c->operations_.find(op); it != c->operations_.end()) return &it->second;

@@ -11,6 +11,7 @@
 //   }
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ namespace engine {
 class ComponentClass {
 public:
     using FieldReader = std::function<FieldError(Component&, const Json&, FieldContext&)>;
+    using FieldGetter = std::function<Json(const Component&)>;
     using Invoker = std::function<void(Component&, const Json& argument)>;
 
     ComponentClass(std::string name, std::type_index type) : name_(std::move(name)), type_(type) {}
@@ -36,6 +38,8 @@ public:
 
     // Looks in this table, then in the tables of the base classes.
     const FieldReader* FindField(std::string_view field) const;
+    // The current value of a field, for fields whose type can be written as JSON.
+    const FieldGetter* FindGetter(std::string_view field) const;
     const Invoker* FindOperation(std::string_view op) const;
     const Invoker* FindMessage(std::string_view message) const;
     std::vector<std::string> FieldNames() const;
@@ -50,6 +54,7 @@ private:
     std::function<std::shared_ptr<Component>()> create_;
     std::vector<std::type_index> bases_;
     std::map<std::string, FieldReader, std::less<>> fields_;
+    std::map<std::string, FieldGetter, std::less<>> getters_;
     std::map<std::string, Invoker, std::less<>> operations_;
     std::map<std::string, Invoker, std::less<>> messages_;
 };
@@ -114,6 +119,8 @@ public:
         table_.fields_[name] = [member](Component& c, const Json& j, FieldContext& ctx) {
             return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
         };
+        if constexpr (std::is_same_v<F, Json> || nlohmann::detail::has_to_json<Json, F>::value)
+            table_.getters_[name] = [member](const Component& c) { return Json(static_cast<const T&>(c).*member); };
         return *this;
     }
 
@@ -166,6 +173,9 @@ template <>
 struct FieldCodec<PersistentCall> {
     static FieldError Read(const Json& j, PersistentCall& out, FieldContext& ctx);
 };
+
+// The value of a registered field of a component, if its type reads as JSON.
+std::optional<Json> ReadField(const Component& component, std::string_view field);
 
 // Sends a named message to every component of the object that registered it
 // as a message or an operation. Returns whether any component answered.

@@ -261,6 +261,8 @@ FieldError ReadNamedEnum(const Json& j, E& out, const std::array<std::string_vie
 
 // Values handed to content calls as JSON ([x, y] for a position).
 inline void to_json(Json& j, const Vec2& v) { j = Json::array({v.x, v.y}); }
+inline void to_json(Json& j, const Vec3& v) { j = Json::array({v.x, v.y, v.z}); }
+inline void to_json(Json& j, const Color& c) { j = Json::array({c.r, c.g, c.b, c.a}); }
 
 // Plain records: anything nlohmann can read through from_json.
 template <class T>
