@@ -21,8 +21,9 @@ bool FrameLoop::RunFrame(engine::World& world, const FrameLoopOptions& options, 
     if (!input_.Pump(world.input(), letterbox, window_.window())) return false;
     if (options.beforeUpdate) options.beforeUpdate();
     world.Update(NextFrameTime());
-    renderer_.Draw(world, letterbox);
     const bool quitting = last || world.quitRequested();
+    // Offscreen nobody sees the frames in between: only the screenshot is drawn.
+    if (window_.mode() != WindowMode::Offscreen || quitting) renderer_.Draw(world, letterbox);
     if (quitting && options.screenshot) {
         if (auto saved = window_.SaveScreenshot(*options.screenshot); !saved) {
             engine::Log::Error(saved.error());
