@@ -36,7 +36,7 @@ bool ReadMapType(const Json& record, MapTypes& field, std::string& error) {
     return true;
 }
 
-bool ReadCurve(const Json& record, engine::AnimationCurve& field, std::string& error) {
+bool ReadCurve(const Json& record, engine::AnimationCurve& field, bool& given, std::string& error) {
     if (!error.empty()) return false;
     const auto it = record.find("fallingCurve");
     if (it == record.end()) return true;
@@ -46,6 +46,7 @@ bool ReadCurve(const Json& record, engine::AnimationCurve& field, std::string& e
         return false;
     }
     field = curve.value();
+    given = true;
     return true;
 }
 
@@ -77,7 +78,7 @@ engine::Result<GameSettings> GameSettings::FromJson(const Json& record) {
     ReadMember(record, "openMenuPlay", s.openMenuPlay, error);
     ReadMember(record, "coinsReward", s.coinsReward, error);
     ReadMapType(record, s.mapType, error);
-    ReadCurve(record, s.fallingCurve, error);
+    ReadCurve(record, s.fallingCurve, s.fallingCurveGiven, error);
     if (!error.empty()) return engine::Error{error};
     return s;
 }

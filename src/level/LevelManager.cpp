@@ -10,6 +10,8 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
+#include "level/DebugSettings.h"
+#include "level/GameSettings.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
 
@@ -41,11 +43,11 @@ void LevelManager::Awake() {
     if (auto table = BonusMatchesSettings::Load(world().content())) bonusMatch = std::move(table).value();
     else engine::Log::Error(table.error());
     // A curve set on this screen wins; otherwise the game settings' one, otherwise our own.
-    if (fallingCurve.empty())
-        if (auto settings = world().content().Load("Settings/GameSettings");
-            settings && settings.value()->contains("fallingCurve"))
-            if (auto curve = engine::AnimationCurve::FromJson((*settings.value())["fallingCurve"]))
-                fallingCurve = curve.value();
+    if (fallingCurve.empty()) {
+        auto settings = GameSettings::Load(world().content());
+        if (!settings) engine::Log::Error(settings.error());
+        else if (settings->fallingCurveGiven) fallingCurve = settings->fallingCurve;
+    }
     if (fallingCurve.empty()) fallingCurve = DefaultFallingCurve();
     if (auto* prefs = world().Service<platform::Preferences>()) {
         const int test = prefs->GetInt("OpenLevelTest", 0);
@@ -62,9 +64,7 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::Start() {
-    if (auto debug = world().content().Load("Settings/DebugSettings");
-        debug && debug.value()->is_object() && debug.value()->value("AI", false))
-        aiAtStart = true;
+    if (auto debug = DebugSettings::Load(world().content()); debug && debug->AI) aiAtStart = true;
     if (!loadOnStart) return;
     if (auto loaded = LoadLevel(levelNum); !loaded) engine::Log::Error(loaded.error());
 }
