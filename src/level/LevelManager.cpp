@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "level/DebugSettings.h"
+#include "level/GUICounter.h"
 #include "level/GameSettings.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
@@ -22,7 +23,7 @@ engine::Event<> LevelManager::OnLevelLoaded;
 engine::Event<> LevelManager::OnStartMove;
 engine::Event<> LevelManager::OnAfterMove;
 engine::Event<Item*> LevelManager::OnItemTouched;
-engine::Event<std::string, engine::Vec2, Item*> LevelManager::OnDestroySprite;
+engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> LevelManager::OnDestroySprite;
 
 namespace {
 // A quick start that keeps accelerating, so blocks drop with weight and land.
@@ -40,6 +41,7 @@ void LevelManager::Awake() {
         world().Destroy(gameObject());
         return;
     }
+    EnsureCounters();
     if (auto table = BonusMatchesSettings::Load(world().content())) bonusMatch = std::move(table).value();
     else engine::Log::Error(table.error());
     // A curve set on this screen wins; otherwise the game settings' one, otherwise our own.
@@ -100,7 +102,6 @@ engine::Result<bool> LevelManager::PlayLevel(Level record, int overrideColor, in
     field->LoadLevel(level);
     OnLevelLoaded.Invoke();
     levelLoaded = true;
-    RefreshLabels();
     return true;
 }
 
@@ -117,7 +118,7 @@ engine::Routine LevelManager::OpenBoard() {
 void LevelManager::ActivateItem(Item& item) {
     OnItemTouched.Invoke(&item);
     lastTouchPosition = item.gameObject().transform().position();
-    if (moves >= 1) StartCoroutine(MoveRoutine(item.ref<Item>()));
+    if (MovesLeft() >= 1) StartCoroutine(MoveRoutine(item.ref<Item>()));
 }
 
 engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
@@ -147,7 +148,7 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
         for (Item* m : members) sum += m->score;
         ShowScorePop(sum, piece->gameObject().transform().position());
         ++moveCounter;
-        SetMoves(moves - 1);
+        SetMoves(MovesLeft() - 1);
         const int b = piece->bonusNum;
         const Vector2Int cell = piece->pos;
         const int cellIndex = piece->index;
@@ -201,8 +202,9 @@ void LevelManager::ShowScorePop(int value, engine::Vec3 position) {
     PlaySound(world(), "pop");
 }
 
-void LevelManager::DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item) {
-    OnDestroySprite.Invoke(sprite, position, item);
+void LevelManager::DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item,
+                                      std::function<void(bool)> callback) {
+    OnDestroySprite.Invoke(sprite, position, item, callback);
 }
 
 void LevelManager::FinishDestroy() {
@@ -247,25 +249,31 @@ engine::Routine LevelManager::RegenRoutine() {
 // --- counters
 
 void LevelManager::AddScore(int value) {
-    score += value;
-    RefreshLabels();
+    if (score) score->IncrementValue(value);
 }
 
 void LevelManager::SetMoves(int value) {
-    moves = std::max(0, value);
-    RefreshLabels();
+    if (moves) moves->SetValue(value);
 }
 
-void LevelManager::RefreshLabels() {
-    if (scoreLabel) scoreLabel->text = std::to_string(score);
-    if (movesLabel) movesLabel->text = std::to_string(moves);
+int LevelManager::MovesLeft() const { return moves ? moves->GetValue() : 0; }
+int LevelManager::Score() const { return score ? score->GetValue() : 0; }
+
+// A screen without counters of its own (tests, level tools) still keeps count.
+void LevelManager::EnsureCounters() {
+    auto make = [this](const char* name) {
+        engine::GameObject& holder = world().CreateGameObject(name, &gameObject());
+        return holder.AddComponent<GUICounter>().ref<GUICounter>();
+    };
+    if (!moves) moves = make("MovesCounter");
+    if (!score) score = make("ScoreCounter");
 }
 
 BW_REGISTER_COMPONENT(LevelManager, "LevelManager") {
     r.Field("levelNum", &LevelManager::levelNum);
     r.Field("regenText", &LevelManager::regenText);
-    r.Field("movesLabel", &LevelManager::movesLabel);
-    r.Field("scoreLabel", &LevelManager::scoreLabel);
+    r.Field("moves", &LevelManager::moves);
+    r.Field("score", &LevelManager::score);
     r.Field("aiAtStart", &LevelManager::aiAtStart);
     r.Field("loadOnStart", &LevelManager::loadOnStart);
     r.Field("speed", &LevelManager::speed);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one level on the board screen: loads it, owns the game state, turns taps
 // into moves and keeps the move counters and the group lists the board fills.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "level/Level.h"
 
 namespace engine { class Text; }
+class GUICounter;
 namespace Zephrane::Scripts::Items { class Item; }
 
 namespace Zephrane::Scripts::LevelHandle {
@@ -42,7 +44,8 @@ public:
     static engine::Event<> OnStartMove;
     static engine::Event<> OnAfterMove;
     static engine::Event<Item*> OnItemTouched;
-    static engine::Event<std::string, engine::Vec2, Item*> OnDestroySprite;
+    // sprite, position, piece, and a callback the counting target runs when its picture arrives
+    static engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> OnDestroySprite;
 
     int32_t levelNum = 1;
     int32_t maxColors = 4;
@@ -54,12 +57,10 @@ public:
     int32_t moveCounter = 0;
     int32_t moveAfterCounter = 0;
     Level level;
-    int32_t moves = 0;  // moves left
-    int32_t score = 0;
+    engine::Ref<GUICounter> moves;  // moves left, shown on screen
+    engine::Ref<GUICounter> score;  // the level score, shown on screen
     Field* field = nullptr;
     engine::Ref<engine::GameObject> regenText;
-    engine::Ref<engine::Text> movesLabel;
-    engine::Ref<engine::Text> scoreLabel;
     engine::Vec3 lastTouchPosition;
     bool bonusAppearAnimate = false;
     bool levelLoaded = false;
@@ -81,18 +82,21 @@ public:
     void ActivateItem(Item& item);
     void AddMatches();
     void ShowScorePop(int value, engine::Vec3 position);
-    void DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item);
+    void DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item,
+                            std::function<void(bool)> callback = {});
     void FinishDestroy();
     void RegenLevel();
     void AddScore(int value);
     void SetMoves(int value);
+    int MovesLeft() const;
+    int Score() const;
     void CheckNoMatches();
 
 private:
     engine::Routine MoveRoutine(engine::Ref<Item> tapped);
     engine::Routine RegenRoutine();
     engine::Routine OpenBoard();
-    void RefreshLabels();
+    void EnsureCounters();
     GameState gameState_ = GameState::Prepare;
 };
 

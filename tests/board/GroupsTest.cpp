@@ -90,8 +90,8 @@ TEST(Taps, LoneBlockSpendsNoMoveAndScoresNothing) {
     board.at(0, 0)->ActivateItem();
     board.harness().Frames(2);
     EXPECT_TRUE(log.Contains("Combination Not found."));
-    EXPECT_EQ(board.manager().moves, 20);
-    EXPECT_EQ(board.manager().score, 0);
+    EXPECT_EQ(board.manager().MovesLeft(), 20);
+    EXPECT_EQ(board.manager().Score(), 0);
     EXPECT_EQ(board.manager().moveCounter, 0);
 }
 
@@ -103,8 +103,8 @@ TEST(Taps, GroupTapBurstsAtOnceAndCountsOneMove) {
     left->ActivateItem();
     EXPECT_EQ(board.at(0, 0), nullptr);
     EXPECT_EQ(board.at(1, 0), nullptr);
-    EXPECT_EQ(board.manager().moves, 19);
-    EXPECT_EQ(board.manager().score, 2 * left->score);
+    EXPECT_EQ(board.manager().MovesLeft(), 19);
+    EXPECT_EQ(board.manager().Score(), 2 * left->score);
 }
 
 TEST(Taps, IgnoredOutsidePlay) {
@@ -113,7 +113,7 @@ TEST(Taps, IgnoredOutsidePlay) {
     board.harness().Frame();
     board.at(0, 0)->ActivateItem();
     EXPECT_NE(board.at(0, 0), nullptr);
-    EXPECT_EQ(board.manager().moves, 20);
+    EXPECT_EQ(board.manager().MovesLeft(), 20);
 }
 
 TEST(Destruction, SecondDestructionInOneMoveScoresOnce) {
@@ -121,14 +121,14 @@ TEST(Destruction, SecondDestructionInOneMoveScoresOnce) {
     board.manager().moveCounter = 3;
     Item* piece = board.at(3, 0);
     piece->DestroyItemStart();
-    const int once = board.manager().score;
+    const int once = board.manager().Score();
     piece->gameObject().SetActive(true);  // even if it were still there
     piece->latestMoveCounter = 3;
     piece->DestroyItemStart();
-    EXPECT_EQ(board.manager().score, once);
+    EXPECT_EQ(board.manager().Score(), once);
     board.manager().moveCounter = 4;  // the next move may destroy it again
     piece->DestroyItemStart();
-    EXPECT_EQ(board.manager().score, 2 * once);
+    EXPECT_EQ(board.manager().Score(), 2 * once);
 }
 
 TEST(Destruction, PieceGoesBackToThePoolAndLeavesItsCell) {
