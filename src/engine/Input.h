@@ -5,6 +5,8 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -36,6 +38,13 @@ public:
     Vec2 pointerPosition;
     bool pointerPressed = false;
     bool backRequested = false;  // Escape or the Android back key, for this frame
+    // Names of the keys let go this frame ("Escape", "W", "F5" ...), for the debug shortcuts.
+    std::vector<std::string> keysReleased;
+    bool KeyReleased(std::string_view name) const {
+        for (const auto& k : keysReleased)
+            if (k == name) return true;
+        return false;
+    }
     // Set by the front end when the game is put away (minimised) or comes back.
     std::optional<bool> applicationPause;
 };

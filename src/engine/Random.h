@@ -3,6 +3,7 @@
 // exactly; the draws do not depend on the standard library's distributions.
 #include <cstdint>
 #include <random>
+#include <utility>
 
 namespace engine {
 
@@ -23,6 +24,14 @@ public:
     // Uniform float in [0, 1].
     float Value();
     uint32_t NextUInt() { return static_cast<uint32_t>(engine_()); }
+    // Fisher-Yates over our own draws, so a seed replays the same order everywhere.
+    template <class Sequence>
+    void Shuffle(Sequence& items) {
+        for (int i = static_cast<int>(items.size()) - 1; i > 0; --i) {
+            const int j = Range(0, i + 1);
+            if (i != j) std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
+        }
+    }
 
 private:
     uint64_t seed_ = 0;

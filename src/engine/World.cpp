@@ -496,6 +496,7 @@ void World::EndFrame() {
     std::erase(enabled_, nullptr);
     for (std::size_t i = 0; i < enabled_.size(); ++i) enabled_[i]->updateSlot_ = static_cast<int>(i);
     input_.backRequested = false;
+    input_.keysReleased.clear();
 }
 
 void World::Step(float deltaSeconds) {

@@ -64,6 +64,7 @@ void InputPump::Handle(const SDL_Event& e, engine::Input& input, const Letterbox
             break;
         }
         case SDL_TEXTINPUT: input.QueueText(e.text.text); break;
+        case SDL_KEYUP: input.keysReleased.emplace_back(SDL_GetKeyName(e.key.keysym.sym)); break;
         case SDL_KEYDOWN: {
             const Key key = KeyFor(e.key.keysym.sym);
             if (key == Key::None) break;
