@@ -65,6 +65,11 @@ engine::Routine CameraHandler::Fit() {
         if (camera->orthographicSize < 0.5f) break;
         co_await engine::NextFrame();
     }
+    // The board slides into view once the level-start popup has gone.
+    co_await engine::WaitUntil([] {
+        auto* manager = LevelManager::Instance();
+        return !manager || manager->gameState() == GameState::CameraAnimation;
+    });
     const engine::Rect target = TargetArea();
     const engine::Vec3 p = transform().position();
     const engine::Vec2 boardCentre = board.Center();

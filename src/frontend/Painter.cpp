@@ -268,6 +268,339 @@ PaintedSprite Painter::PaintParticle() {
     return s;
 }
 
+// ---------------------------------------------------------------- the level map
+// Pictures of the scrolling level map: pins, lock, marker, trail dabs, scenery,
+// the solid star strips and the digits painted on the pins.
+namespace {
+
+// The distance to a polyline drawn with a pen of the given half width.
+float Polyline(Vec2 p, const std::vector<Vec2>& points, float halfWidth) {
+    float d = 1e9f;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) d = std::min(d, Segment(p, points[i], points[i + 1], halfWidth));
+    return d;
+}
+
+// Pen strokes of each digit in a 40 x 56 box, y up.
+float DigitDistance(int digit, Vec2 p, float halfWidth) {
+    switch (digit) {
+        case 0: return Stroke(Ellipse(p, {0, 0}, {12, 20}), halfWidth);
+        case 1: return std::min(Polyline(p, {{-7, 13}, {2, 21}, {2, -21}}, halfWidth), Segment(p, {-7, -21}, {10, -21}, halfWidth));
+        case 2: return Polyline(p, {{-12, 11}, {-8, 18}, {0, 21}, {8, 18}, {12, 10}, {10, 2}, {-12, -20}, {13, -20}}, halfWidth);
+        case 3:
+            return std::min(Polyline(p, {{-12, 16}, {-5, 21}, {5, 21}, {12, 15}, {11, 5}, {2, 1}, {-3, 1}}, halfWidth),
+                            Polyline(p, {{2, 1}, {12, -5}, {13, -13}, {6, -21}, {-5, -21}, {-12, -16}}, halfWidth));
+        case 4: return std::min(Polyline(p, {{6, -21}, {6, 21}, {-13, -7}, {14, -7}}, halfWidth), 1e9f);
+        case 5: return Polyline(p, {{12, 20}, {-9, 20}, {-11, 2}, {0, 4}, {10, 1}, {13, -8}, {9, -18}, {0, -21}, {-12, -17}}, halfWidth);
+        case 6:
+            return std::min(Polyline(p, {{10, 19}, {0, 21}, {-9, 16}, {-13, 4}, {-13, -9}}, halfWidth),
+                            Stroke(Ellipse(p, {0, -9}, {12, 11}), halfWidth));
+        case 7: return Polyline(p, {{-13, 20}, {13, 20}, {-3, -21}}, halfWidth);
+        case 8:
+            return std::min(Stroke(Ellipse(p, {0, 11}, {9, 9}), halfWidth), Stroke(Ellipse(p, {0, -9}, {12, 11}), halfWidth));
+        default:
+            return std::min(Polyline(p, {{-10, -19}, {0, -21}, {9, -16}, {13, -4}, {13, 9}}, halfWidth),
+                            Stroke(Ellipse(p, {0, 9}, {12, 11}), halfWidth));
+    }
+}
+
+PaintedSprite PaintMapDigit(int digit) {
+    PaintedSprite s = Blank("map_digit_" + std::to_string(digit), 48, 64, 170);
+    s.image.Draw([digit](Vec2 p) { return DigitDistance(digit, p, 7.5f); }, Solid(kInk));
+    s.image.Draw([digit](Vec2 p) { return DigitDistance(digit, p, 4.2f); }, Solid(Color::White()));
+    return s;
+}
+
+PaintedSprite PaintMapPin() {
+    PaintedSprite s = Blank("map_pin", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color gold = Color::FromBytes(255, 196, 60), face = Color::FromBytes(70, 130, 235);
+    img.Draw([](Vec2 p) { return Ellipse(p, {0, -50}, {44, 12}); }, Solid({0, 0, 0, 0.25f}), 6);
+    img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 52); }, Solid(kInk));
+    img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 48); }, VerticalGradient(Lighten(gold, 0.35f), Darken(gold, 0.25f), 48, -48));
+    img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 38); }, Solid(Darken(face, 0.35f)));
+    img.Draw([](Vec2 p) { return Circle(p, {0, 3}, 35); }, RadialGradient(Lighten(face, 0.35f), face, {-8, 14}, 40));
+    img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-14, 22}, -30), {}, {13, 6}); }, Solid({1, 1, 1, 0.45f}), 3);
+    return s;
+}
+
+PaintedSprite PaintMapLock() {
+    PaintedSprite s = Blank("map_lock", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color stone = Color::FromBytes(150, 150, 165);
+    img.Draw([](Vec2 p) { return Ellipse(p, {0, -50}, {44, 12}); }, Solid({0, 0, 0, 0.25f}), 6);
+    img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 52); }, Solid(kInk));
+    img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 48); }, VerticalGradient(Lighten(stone, 0.3f), Darken(stone, 0.3f), 48, -48));
+    // The padlock: a shackle over a body with a keyhole.
+    img.Draw([](Vec2 p) { return std::max(Stroke(Circle(p, {0, 8}, 15), 5), -(p.y - 6)); }, Solid(Color::FromBytes(60, 60, 76)));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, -10}, {24, 19}, 6); }, Solid(Color::FromBytes(60, 60, 76)));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, -9}, {20, 15}, 4); }, VerticalGradient(Color::FromBytes(255, 214, 90), Color::FromBytes(214, 150, 30), 6, -24));
+    img.Draw([](Vec2 p) { return std::min(Circle(p, {0, -6}, 4.5f), Segment(p, {0, -6}, {0, -16}, 2.2f)); }, Solid(kInk));
+    return s;
+}
+
+PaintedSprite PaintMapMarker() {
+    PaintedSprite s = Blank("map_marker", 96, 128, 128);
+    PixelImage& img = s.image;
+    const Color coat = Color::FromBytes(236, 70, 96), skin = Color::FromBytes(255, 214, 170);
+    auto body = [](Vec2 p) { return std::min(Ellipse(p, {0, -26}, {28, 30}), Circle(p, {0, 22}, 22)); };
+    img.Draw([](Vec2 p) { return Ellipse(p, {0, -58}, {30, 7}); }, Solid({0, 0, 0, 0.3f}), 5);
+    img.Draw([&](Vec2 p) { return body(p) - 4; }, Solid(kInk));
+    img.Draw([](Vec2 p) { return Ellipse(p, {0, -26}, {28, 30}); }, VerticalGradient(Lighten(coat, 0.25f), Darken(coat, 0.2f), 4, -56));
+    img.Draw([](Vec2 p) { return Circle(p, {0, 22}, 22); }, RadialGradient(Lighten(skin, 0.3f), skin, {-6, 30}, 26));
+    // A cap, two eyes and a smile, so the marker reads as the player.
+    img.Draw([](Vec2 p) { return std::max(Circle(p, {0, 24}, 23), 30 - p.y); }, Solid(Color::FromBytes(70, 130, 235)));
+    img.Draw([](Vec2 p) { return std::min(Circle(p, {-8, 20}, 3.2f), Circle(p, {8, 20}, 3.2f)); }, Solid(kInk));
+    img.Draw([](Vec2 p) { return std::max(Stroke(Circle(p, {0, 16}, 8), 1.6f), p.y - 12); }, Solid(kInk));
+    return s;
+}
+
+PaintedSprite PaintMapGlow() {
+    PaintedSprite s = Blank("map_glow", 160, 160, 128);
+    s.image.Draw([](Vec2 p) { return p.Length() - 80; },
+                 [](Vec2 p) {
+                     const float r = p.Length();
+                     // A bright band that fades out to both sides.
+                     const float ring = Clamp01(1.3f * (1 - std::fabs(r - 58) / 22));
+                     return Color{1.f, 0.93f, 0.45f, ring * ring};
+                 });
+    return s;
+}
+
+PaintedSprite PaintMapDisc() {
+    PaintedSprite s = Blank("map_disc", 64, 64, 64);
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 31); }, Solid(Color::White()));
+    return s;
+}
+
+PaintedSprite PaintMapMeadow() {
+    PaintedSprite s = Blank("map_meadow", 128, 128, 64);
+    s.image.Draw([](Vec2 p) { return p.Length() - 64; },
+                 [](Vec2 p) {
+                     const float t = Clamp01(1 - p.Length() / 64);
+                     return Color{1, 1, 1, t * t * (3 - 2 * t)};
+                 });
+    return s;
+}
+
+PaintedSprite PaintMapHill() {
+    PaintedSprite s = Blank("map_hill", 192, 128, 96);
+    PixelImage& img = s.image;
+    const Color green = Color::FromBytes(96, 176, 82);
+    auto hill = [](Vec2 p) { return std::max(Ellipse(p, {0, -64}, {94, 110}), -(p.y + 62)); };
+    img.Draw(hill, VerticalGradient(Lighten(green, 0.2f), Darken(green, 0.25f), 46, -64));
+    img.Draw([&](Vec2 p) { return std::max(hill(p), -(p.x + 10)); }, Solid({0, 0.1f, 0, 0.16f}));
+    img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-30, 22}, 20), {}, {26, 8}); }, Solid({1, 1, 1, 0.22f}), 6);
+    return s;
+}
+
+PaintedSprite PaintMapPond() {
+    PaintedSprite s = Blank("map_pond", 192, 128, 96);
+    PixelImage& img = s.image;
+    img.Draw([](Vec2 p) { return Ellipse(p, {0, 0}, {92, 58}); }, Solid(Color::FromBytes(214, 196, 130)));
+    img.Draw([](Vec2 p) { return Ellipse(p, {0, 2}, {82, 48}); }, RadialGradient(Color::FromBytes(110, 190, 245), Color::FromBytes(48, 128, 210), {-20, 14}, 90));
+    img.Draw([](Vec2 p) { return Stroke(Ellipse(p, {-26, 14}, {22, 6}), 1.5f); }, Solid({1, 1, 1, 0.55f}));
+    img.Draw([](Vec2 p) { return Stroke(Ellipse(p, {22, -12}, {16, 4}), 1.5f); }, Solid({1, 1, 1, 0.4f}));
+    // A lily pad.
+    img.Draw([](Vec2 p) { return std::max(Circle(p, {44, 12}, 11), -std::max(p.x - 44, -(p.y - 12) * 0.6f)); }, Solid(Color::FromBytes(70, 170, 80)));
+    return s;
+}
+
+PaintedSprite PaintMapBridge() {
+    PaintedSprite s = Blank("map_bridge", 112, 176, 128);
+    PixelImage& img = s.image;
+    const Color wood = Color::FromBytes(170, 112, 60);
+    for (int k = -4; k <= 4; ++k) {
+        const float y = static_cast<float>(k) * 19.f;
+        img.Draw([y](Vec2 p) { return RoundedBox(p, {0, y}, {46, 8}, 3); }, Solid(Darken(wood, 0.45f)));
+        img.Draw([y](Vec2 p) { return RoundedBox(p, {0, y + 1}, {44, 6.5f}, 3); }, VerticalGradient(Lighten(wood, 0.2f), wood, y + 7, y - 6));
+    }
+    for (float x : {-50.f, 50.f}) {
+        img.Draw([x](Vec2 p) { return RoundedBox(p, {x, 0}, {5, 86}, 4); }, Solid(Darken(wood, 0.5f)));
+        img.Draw([x](Vec2 p) { return RoundedBox(p, {x, 1}, {3, 84}, 3); }, Solid(Darken(wood, 0.1f)));
+    }
+    return s;
+}
+
+PaintedSprite PaintMapTree() {
+    PaintedSprite s = Blank("map_tree", 96, 128, 128);
+    PixelImage& img = s.image;
+    const Color leaf = Color::FromBytes(58, 150, 70);
+    auto canopy = [](Vec2 p) {
+        return std::min({Circle(p, {0, 24}, 30), Circle(p, {-20, 6}, 22), Circle(p, {20, 6}, 22), Circle(p, {0, 2}, 24)});
+    };
+    img.Draw([](Vec2 p) { return Ellipse(p, {4, -56}, {30, 8}); }, Solid({0, 0, 0, 0.25f}), 5);
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, -36}, {8, 22}, 3); }, Solid(Color::FromBytes(110, 70, 40)));
+    img.Draw([&](Vec2 p) { return canopy(p) - 3; }, Solid(Darken(leaf, 0.45f)));
+    img.Draw(canopy, VerticalGradient(Lighten(leaf, 0.25f), Darken(leaf, 0.15f), 52, -20));
+    img.Draw([](Vec2 p) { return Circle(p, {-10, 32}, 10); }, Solid({1, 1, 1, 0.2f}), 5);
+    return s;
+}
+
+PaintedSprite PaintMapPine() {
+    PaintedSprite s = Blank("map_pine", 96, 128, 128);
+    PixelImage& img = s.image;
+    const Color needle = Color::FromBytes(34, 112, 78);
+    img.Draw([](Vec2 p) { return Ellipse(p, {4, -56}, {26, 7}); }, Solid({0, 0, 0, 0.25f}), 5);
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, -44}, {6, 14}, 2); }, Solid(Color::FromBytes(100, 64, 36)));
+    for (int tier = 0; tier < 3; ++tier) {
+        const float base = -34.f + static_cast<float>(tier) * 24.f, half = 38.f - static_cast<float>(tier) * 9.f;
+        const std::vector<Vec2> tri{{-half, base}, {half, base}, {0, base + 44}};
+        img.Draw([tri](Vec2 p) { return Polygon(p, tri) - 2; }, Solid(Darken(needle, 0.4f)));
+        img.Draw([tri](Vec2 p) { return Polygon(p, tri); }, VerticalGradient(Lighten(needle, 0.25f), needle, base + 40, base));
+    }
+    return s;
+}
+
+PaintedSprite PaintMapBush() {
+    PaintedSprite s = Blank("map_bush", 96, 64, 128);
+    PixelImage& img = s.image;
+    const Color leaf = Color::FromBytes(80, 168, 76);
+    auto shape = [](Vec2 p) { return std::min({Circle(p, {-18, -6}, 18), Circle(p, {18, -6}, 18), Circle(p, {0, 4}, 22)}); };
+    img.Draw([&](Vec2 p) { return shape(p) - 2.5f; }, Solid(Darken(leaf, 0.45f)));
+    img.Draw(shape, VerticalGradient(Lighten(leaf, 0.25f), Darken(leaf, 0.1f), 26, -24));
+    img.Draw([](Vec2 p) { return std::min(Circle(p, {-12, 4}, 3.5f), Circle(p, {10, 10}, 3.5f)); }, Solid(Color::FromBytes(240, 80, 90)));
+    return s;
+}
+
+PaintedSprite PaintMapRock() {
+    PaintedSprite s = Blank("map_rock", 80, 56, 128);
+    PixelImage& img = s.image;
+    static const std::vector<Vec2> rock{{-34, -20}, {-26, 8}, {-8, 22}, {14, 20}, {32, 2}, {34, -20}};
+    img.Draw([](Vec2 p) { return Polygon(p, rock) - 1; }, Solid(Color::FromBytes(70, 70, 84)));
+    img.Draw([](Vec2 p) { return Polygon(p, rock) + 2; }, VerticalGradient(Color::FromBytes(196, 196, 206), Color::FromBytes(128, 128, 142), 20, -20));
+    return s;
+}
+
+PaintedSprite PaintMapFlowers() {
+    PaintedSprite s = Blank("map_flowers", 80, 48, 128);
+    PixelImage& img = s.image;
+    static const std::array<Vec2, 5> spots{Vec2{-24, -6}, Vec2{-8, 8}, Vec2{8, -10}, Vec2{24, 4}, Vec2{0, -2}};
+    static const std::array<Color, 5> colours{Color::FromBytes(255, 240, 120), Color::FromBytes(255, 150, 200),
+                                              Color::White(), Color::FromBytes(190, 150, 255), Color::FromBytes(255, 190, 90)};
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        const Vec2 c = spots[i];
+        img.Draw([c](Vec2 p) { return Circle(p, c, 6.5f); }, Solid(colours[i]));
+        img.Draw([c](Vec2 p) { return Circle(p, c, 2.5f); }, Solid(Color::FromBytes(240, 160, 40)));
+    }
+    return s;
+}
+
+PaintedSprite PaintMapFlag() {
+    PaintedSprite s = Blank("map_flag", 160, 176, 128);
+    PixelImage& img = s.image;
+    const Color wall = Color::FromBytes(226, 214, 196);
+    // A little castle at the end of the trail, flying the game's flag.
+    auto castle = [](Vec2 p) {
+        const float keep = RoundedBox(p, {0, -40}, {54, 36}, 4);
+        const float towers = std::min(RoundedBox(p, {-52, -30}, {20, 52}, 3), RoundedBox(p, {52, -30}, {20, 52}, 3));
+        return std::min(keep, towers);
+    };
+    img.Draw([](Vec2 p) { return Ellipse(p, {0, -82}, {72, 8}); }, Solid({0, 0, 0, 0.25f}), 6);
+    img.Draw([&](Vec2 p) { return castle(p) - 3; }, Solid(kInk));
+    img.Draw(castle, VerticalGradient(Lighten(wall, 0.3f), Darken(wall, 0.2f), 22, -76));
+    for (float x : {-52.f, 52.f}) {
+        const std::vector<Vec2> roof{{x - 24, 20}, {x + 24, 20}, {x, 56}};
+        img.Draw([roof](Vec2 p) { return Polygon(p, roof) - 2; }, Solid(kInk));
+        img.Draw([roof](Vec2 p) { return Polygon(p, roof); }, Solid(Color::FromBytes(70, 130, 235)));
+    }
+    img.Draw([](Vec2 p) { return std::max(RoundedBox(p, {0, -58}, {16, 22}, 16), -(p.y + 76)); }, Solid(Color::FromBytes(110, 70, 40)));
+    img.Draw([](Vec2 p) { return Segment(p, {0, -4}, {0, 84}, 2.5f); }, Solid(kInk));
+    img.Draw([](Vec2 p) {
+        const float wave = 4 * std::sin(p.x * 0.18f);
+        return RoundedBox(p - Vec2{0, wave}, {24, 70}, {22, 13}, 3);
+    }, Solid(Color::FromBytes(236, 70, 96)));
+    return s;
+}
+
+PaintedSprite PaintMapSolidStars(int earned) {
+    PaintedSprite s = Blank("map_solidstars_" + std::to_string(earned), 176, 72, 176);
+    PixelImage& img = s.image;
+    for (int k = 0; k < 3; ++k) {
+        const Vec2 c{static_cast<float>(k - 1) * 56.f, k == 1 ? 6.f : -2.f};
+        const std::vector<Vec2> star = StarPoints(5, 27, 12, c);
+        const bool gold = k < earned;
+        img.Draw([star](Vec2 p) { return Polygon(p, star) - 3; }, Solid(kInk));
+        img.Draw([star](Vec2 p) { return Polygon(p, star); },
+                 gold ? VerticalGradient(Color::FromBytes(255, 236, 120), Color::FromBytes(255, 160, 20), c.y + 26, c.y - 24)
+                      : VerticalGradient(Color::FromBytes(120, 120, 140), Color::FromBytes(80, 80, 100), c.y + 26, c.y - 24));
+    }
+    return s;
+}
+
+std::vector<PaintedSprite> PaintMapSprites() {
+    std::vector<PaintedSprite> all;
+    all.push_back(PaintMapPin());
+    all.push_back(PaintMapLock());
+    all.push_back(PaintMapMarker());
+    all.push_back(PaintMapGlow());
+    all.push_back(PaintMapDisc());
+    all.push_back(PaintMapMeadow());
+    all.push_back(PaintMapHill());
+    all.push_back(PaintMapPond());
+    all.push_back(PaintMapBridge());
+    all.push_back(PaintMapTree());
+    all.push_back(PaintMapPine());
+    all.push_back(PaintMapBush());
+    all.push_back(PaintMapRock());
+    all.push_back(PaintMapFlowers());
+    all.push_back(PaintMapFlag());
+    for (int earned = 0; earned <= 3; ++earned) all.push_back(PaintMapSolidStars(earned));
+    for (int digit = 0; digit < 10; ++digit) all.push_back(PaintMapDigit(digit));
+    return all;
+}
+
+} // namespace
+// ---------------------------------------------------------------- end of the level map
+
+// --- the level screen's targets and score bar
+
+PaintedSprite Painter::PaintCheck() {
+    PaintedSprite s = Blank("check", 96, 96, 100);
+    PixelImage& img = s.image;
+    const Color green = Color::FromBytes(70, 200, 90);
+    img.Draw([](Vec2 p) { return Circle(p, {0, -3}, 42); }, Solid({0, 0, 0, 0.3f}), 4);
+    img.Draw([](Vec2 p) { return Circle(p, {}, 42); }, Solid(Darken(green, 0.45f)));
+    img.Draw([](Vec2 p) { return Circle(p, {}, 38); }, VerticalGradient(Lighten(green, 0.25f), Darken(green, 0.1f), 38, -38));
+    auto tick = [](Vec2 p) {
+        return std::min(Segment(p, {-20, 2}, {-6, -14}, 7), Segment(p, {-6, -14}, {22, 16}, 7));
+    };
+    img.Draw([&](Vec2 p) { return tick(p + Vec2{0, 3}); }, Solid(Darken(green, 0.5f).WithAlpha(0.6f)), 2);
+    img.Draw(tick, Solid(Color::White()));
+    return s;
+}
+
+// Where a star will light: the star's outline sunk into the bar.
+PaintedSprite Painter::PaintStarSlot() {
+    PaintedSprite s = Blank("star_slot", 96, 96, 100);
+    PixelImage& img = s.image;
+    static const std::vector<Vec2> star = StarPoints(5, 42, 19, {0, 2});
+    auto shape = [](Vec2 p) { return Polygon(p, star) - 3; };
+    img.Draw(shape, Solid(Color::FromBytes(150, 136, 210)));
+    img.Draw([&](Vec2 p) { return shape(p) + 4; }, VerticalGradient(Color::FromBytes(40, 30, 78), Color::FromBytes(70, 58, 120), 40, -36));
+    return s;
+}
+
+// The empty bar: a dark groove, nine-sliced along its length.
+PaintedSprite Painter::PaintBarTrack() {
+    PaintedSprite s = Blank("bar_track", 64, 40, 100, 19);
+    PixelImage& img = s.image;
+    auto groove = [](Vec2 p) { return RoundedBox(p, {}, {30, 18}, 18); };
+    img.Draw(groove, Solid(Color::FromBytes(24, 17, 48)));
+    img.Draw([&](Vec2 p) { return std::max(Stroke(groove(p) + 1.5f, 1.5f), -p.y - 4); }, Solid({0, 0, 0, 0.35f}), 1.5f);
+    img.Draw([&](Vec2 p) { return std::max(Stroke(groove(p) + 0.8f, 0.8f), p.y + 6); }, Solid({1, 1, 1, 0.18f}), 1.2f);
+    return s;
+}
+
+// What the score has filled: a warm gold with a bright band along the top.
+PaintedSprite Painter::PaintBarFill() {
+    PaintedSprite s = Blank("bar_fill", 64, 40, 100, 17);
+    PixelImage& img = s.image;
+    auto body = [](Vec2 p) { return RoundedBox(p, {}, {28, 15}, 15); };
+    img.Draw(body, VerticalGradient(Color::FromBytes(255, 226, 96), Color::FromBytes(240, 132, 20), 15, -15));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, 7}, {20, 4}, 4); }, Solid({1, 1, 1, 0.45f}), 2);
+    return s;
+}
+
 std::vector<PaintedSprite> Painter::PaintAll() {
     std::vector<PaintedSprite> all;
     for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintBlock(i));
@@ -284,6 +617,12 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     all.push_back(PaintParticle());
     for (int kind = 0; kind < 3; ++kind)
         for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintHint(i, kind));
+    // the level screen's targets and score bar
+    all.push_back(PaintCheck());
+    all.push_back(PaintStarSlot());
+    all.push_back(PaintBarTrack());
+    all.push_back(PaintBarFill());
+    for (auto& sprite : PaintMapSprites()) all.push_back(std::move(sprite));  // the level map
     return all;
 }
 

@@ -45,6 +45,11 @@ public:
     static PaintedSprite PaintCell();
     static PaintedSprite PaintWhite();
     static PaintedSprite PaintParticle();
+    // The level screen's targets and score bar: the done mark, an unlit star, the bar's groove and its fill.
+    static PaintedSprite PaintCheck();
+    static PaintedSprite PaintStarSlot();
+    static PaintedSprite PaintBarTrack();
+    static PaintedSprite PaintBarFill();
 };
 
 } // namespace frontend

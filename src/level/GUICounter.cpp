@@ -43,6 +43,13 @@ void GUICounter::SetValue(int v) {
             prefs->SetInt(saveName, value);
             prefs->Save();
         }
+        // Every counter that keeps the same preference (the long-lived one and a
+        // screen header's) shows the same number.
+        for (GUICounter* other : world().FindObjectsOfType<GUICounter>(true))
+            if (other != this && other->saveName == saveName && other->value != value) {
+                other->value = value;
+                other->UpdateGUI();
+            }
     }
     UpdateGUI();
 }

@@ -1,5 +1,7 @@
 #include "level/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/ComponentRegistry.h"
 #include "engine/EventSystem.h"
 #include "engine/Log.h"
@@ -9,6 +11,9 @@
 #include "platform/Preferences.h"
 #include "rewards/DateTime.h"
 #include "rewards/ServerTime.h"
+#include "screens/LevelsMap.h"
+#include "screens/MapProgress.h"
+#include "screens/PopupManager.h"
 
 namespace {
 constexpr const char* kDateOfExitKey = "DateOfExit";
@@ -53,6 +58,18 @@ void GameManager::Awake() {
     StartUp();
 }
 
+// The map's pins and its marker tell the game manager where the player is going.
+void GameManager::OnEnable() {
+    using Zephrane::MapScripts::Levels;
+    using Zephrane::MapScripts::LevelsMap;
+    Levels::LevelSelected.Subscribe(*this, [this](const Zephrane::MapScripts::LevelReachedEventArgs& args) {
+        auto* popups = Zephrane::Scripts::Popups::PopupManager::Instance();
+        const bool popupOpen = popups && popups->IsAnyPopupOpen();
+        OnLevelClicked(args.Number, world().System<engine::EventSystem>().IsPointerOverGameObject(), popupOpen);
+    });
+    LevelsMap::OnLevelReached.Subscribe(*this, [this] { OnLevelReached(LevelsMap::GetLastestReachedLevel()); });
+}
+
 void GameManager::StartUp() {
     auto* prefs = world().Service<platform::Preferences>();
     const bool onMain = world().activeSceneName() == "main";
@@ -76,14 +93,29 @@ void GameManager::EnsureDateOfExit(engine::World& world) {
     if (DateOfExit.empty() || DateOfExit == DateTime::MinValue().Text()) DateOfExit = ServerTimeText(world);
 }
 
+GUICounter* GameManager::ScreenCounter(const engine::Ref<GUICounter>& bound, std::string_view saveName) const {
+    if (GUICounter* counter = bound.get()) return counter;
+    for (GUICounter* counter : world().FindObjectsOfType<GUICounter>())
+        if (counter->saveName == saveName) return counter;
+    return nullptr;
+}
+
+// Without a counter on screen the stored value itself changes, never below 0.
+void GameManager::AddToStoredCounter(std::string_view saveName, int amount) {
+    auto* prefs = world().Service<platform::Preferences>();
+    if (!prefs) return;
+    prefs->SetInt(saveName, std::max(0, prefs->GetInt(saveName, 0) + amount));
+    prefs->Save();
+}
+
 int GameManager::GetCoins() const {
-    if (const GUICounter* counter = coins.get()) return counter->GetValue();
+    if (const GUICounter* counter = ScreenCounter(coins, "coins")) return counter->GetValue();
     auto* prefs = world().Service<platform::Preferences>();
     return prefs ? prefs->GetInt("coins", 0) : 0;
 }
 
 int GameManager::GetLife() const {
-    if (const GUICounter* counter = lives.get()) return counter->GetValue();
+    if (const GUICounter* counter = ScreenCounter(lives, "life")) return counter->GetValue();
     auto* prefs = world().Service<platform::Preferences>();
     return prefs ? prefs->GetInt("life", 0) : 0;
 }
@@ -93,7 +125,8 @@ bool GameManager::Purchasing(int cost) {
         ShowPopup("coins_shop");
         return false;
     }
-    if (GUICounter* counter = coins.get()) counter->DecrementValue(cost);
+    if (GUICounter* counter = ScreenCounter(coins, "coins")) counter->DecrementValue(cost);
+    else AddToStoredCounter("coins", -cost);
     return true;
 }
 
@@ -103,7 +136,8 @@ bool GameManager::SpendLife(int lifeCost, bool checkLife) {
         ShowPopup("life_shop");
         return false;
     }
-    if (GUICounter* counter = lives.get()) counter->DecrementValue(lifeCost);
+    if (GUICounter* counter = ScreenCounter(lives, "life")) counter->DecrementValue(lifeCost);
+    else AddToStoredCounter("life", -lifeCost);
     return true;
 }
 
@@ -128,7 +162,7 @@ void GameManager::OnLevelClicked(int number, bool overlayUnderPointer, bool popu
 
 void GameManager::OpenMenuPlay(int number) {
     engine::Log::Info("open menu play");
-    if (setMapCurrentLevel) setMapCurrentLevel(number);
+    Zephrane::MapScripts::MapProgress::Of(world()).SetCurrentLevel(number);
     openNextLevel = false;
     ShowPopup("play1");
 }
@@ -162,6 +196,9 @@ void GameManager::RememberExit() {
 }
 
 void GameManager::ShowPopup(std::string_view name) {
-    if (showPopup) showPopup(name);
-    else engine::Log::Warning("no popup manager to open " + std::string(name));
+    if (auto* popups = Zephrane::Scripts::Popups::PopupManager::Instance()) {
+        popups->Show(name);
+        return;
+    }
+    engine::Log::Warning("no popup manager to open " + std::string(name));
 }

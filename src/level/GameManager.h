@@ -32,15 +32,12 @@ public:
     int totalLevels = 0;
     GameSettings gameSettings;
 
-    // --- seams for the screens built elsewhere; empty until those are there.
-    // Opens a popup by name ("coins_shop", "life_shop", "play1").
-    std::function<void(std::string_view popupName)> showPopup;
-    // Makes this level the map's current one.
-    std::function<void(int number)> setMapCurrentLevel;
-    // The initial count of each booster type by its name, from the booster settings.
+    // The initial count of each booster type by its name, from the booster settings
+    // (the booster shop's own settings fill it; until then a first play grants none).
     std::function<std::vector<std::pair<std::string, int>>()> firstPlayBoosters;
 
     void Awake() override;
+    void OnEnable() override;
 
     int GetCoins() const;
     int GetLife() const;
@@ -67,4 +64,7 @@ private:
     void StartUp();
     void RememberExit();
     void ShowPopup(std::string_view name);
+    // The counter on the current screen that keeps this preference ("coins", "life"), if any.
+    GUICounter* ScreenCounter(const engine::Ref<GUICounter>& bound, std::string_view saveName) const;
+    void AddToStoredCounter(std::string_view saveName, int amount);
 };

@@ -6,15 +6,26 @@
 #include "board/ColorComponent.h"
 #include "board/Field.h"
 #include "board/Item.h"
+#include "board/ItemTypeChanger.h"
 #include "board/ObjectPooler.h"
+#include "backend/BackendSettings.h"
+#include "backend/PendingScoreReport.h"
+#include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/RectTransform.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
+#include "engine/TweenManager.h"
+#include "level/GameManager.h"
+#include "level/TargetObject.h"
 #include "level/DebugSettings.h"
 #include "level/GUICounter.h"
 #include "level/GameSettings.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
+#include "screens/MapProgress.h"
+#include "screens/Popup.h"
+#include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -24,6 +35,7 @@ engine::Event<> LevelManager::OnStartMove;
 engine::Event<> LevelManager::OnAfterMove;
 engine::Event<Item*> LevelManager::OnItemTouched;
 engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> LevelManager::OnDestroySprite;
+engine::Event<int, int, int, bool> LevelManager::WinLoseEvent;
 
 namespace {
 // A quick start that keeps accelerating, so blocks drop with weight and land.
@@ -51,10 +63,14 @@ void LevelManager::Awake() {
         else if (settings->fallingCurveGiven) fallingCurve = settings->fallingCurve;
     }
     if (fallingCurve.empty()) fallingCurve = DefaultFallingCurve();
+    if (auto settings = GameSettings::Load(world().content())) gameSettings = std::move(settings).value();
+    auto& progress = MapScripts::MapProgress::Of(world());
+    levelNum = progress.CurrentLevel();
     if (auto* prefs = world().Service<platform::Preferences>()) {
         const int test = prefs->GetInt("OpenLevelTest", 0);
         if (test >= 1) {
             levelNum = test;
+            progress.SetCurrentLevel(test);
             prefs->SetInt("OpenLevelTest", 0);
             prefs->Save();
         }
@@ -66,7 +82,14 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::Start() {
-    if (auto debug = DebugSettings::Load(world().content()); debug && debug->AI) aiAtStart = true;
+    if (auto debug = DebugSettings::Load(world().content())) {
+        debugSettings = std::move(debug).value();
+        if (debugSettings.AI) aiAtStart = true;
+    }
+    if (auto* game = GameManager::Instance(); game && game->restartedLevel >= 1) {
+        levelNum = game->restartedLevel;
+        game->restartedLevel = 0;
+    }
     if (!loadOnStart) return;
     if (auto loaded = LoadLevel(levelNum); !loaded) engine::Log::Error(loaded.error());
 }
@@ -77,10 +100,22 @@ void LevelManager::SetGameState(GameState state) {
     gameState_ = state;
     OnGamestateChanged.Invoke(state);
     switch (state) {
-        // Until the level-start popup and the tutorial gate exist, the board
-        // frames itself and play starts as soon as the camera is in place.
-        case GameState::Prepare: StartCoroutine(OpenBoard()); break;
-        case GameState::PrepareTutorial: SetGameState(GameState::Playing); break;
+        case GameState::Prepare: StartCoroutine(ShowLevelStart()); break;
+        case GameState::Playing:
+            if (!boostSetup) StartCoroutine(PlacePreLevelBoosters());
+            break;
+        case GameState::GameOver: EnterGameOver(); break;
+        case GameState::Win: EnterWin(); break;
+        case GameState::Prefailed:
+            WinLoseEvent.Invoke(Score(), EarnedStars(), MovesLeft(), true);
+            ShowPopup("outOfMoves");
+            break;
+        case GameState::PreWin: EnterPreWin(); break;
+        case GameState::PreWinAnimation:
+            WinLoseEvent.Invoke(Score(), EarnedStars(), MovesLeft(), false);
+            if (skipWIn) skipWIn->SetActive(true);
+            StartCoroutine(BonusSequence());
+            break;
         case GameState::Regen: RegenLevel(); break;
         default: break;
     }
@@ -105,12 +140,27 @@ engine::Result<bool> LevelManager::PlayLevel(Level record, int overrideColor, in
     return true;
 }
 
-// Stands in for the level-start popup: the board is shown once the level-start
-// re-colouring has settled, so no group starts big enough for a bonus.
-engine::Routine LevelManager::OpenBoard() {
+// The level-start popup waits for the start-up re-colouring to settle, so the
+// board it uncovers has no group big enough for a bonus.
+engine::Routine LevelManager::ShowLevelStart() {
     co_await engine::NextFrame();
     co_await engine::WaitWhile([this] { return field && field->correctMatchesRoutine.IsRunning(); });
-    if (gameState_ == GameState::Prepare) SetGameState(GameState::CameraAnimation);
+    if (gameState_ != GameState::Prepare) co_return;
+    const engine::Ref<LevelManager> self = ref<LevelManager>();
+    auto* popups = Popups::PopupManager::Instance();
+    Popups::Popup* start = popups ? popups->Show("play2", [self] {
+        if (self && self->gameState_ == GameState::Prepare) self->SetGameState(GameState::CameraAnimation);
+    })
+                                  : nullptr;
+    if (!start) {
+        SetGameState(GameState::CameraAnimation);
+        co_return;
+    }
+    // The automatic player reads the targets for a moment and presses play itself.
+    if (!field || !field->AI()) co_return;
+    const engine::Ref<Popups::Popup> shown = start->ref<Popups::Popup>();
+    co_await engine::WaitForSeconds(1.5f);
+    if (shown && !shown->hiding() && gameState_ == GameState::Prepare) shown->Hide();
 }
 
 // --- taps and moves
@@ -118,6 +168,12 @@ engine::Routine LevelManager::OpenBoard() {
 void LevelManager::ActivateItem(Item& item) {
     OnItemTouched.Invoke(&item);
     lastTouchPosition = item.gameObject().transform().position();
+    if (auto* game = GameManager::Instance(); game && !game->boostTypesGame.empty()) {
+        // The in-game booster's button takes the piece (boosters come with their own screen).
+        if (proceedBoost) proceedBoost(game->boostTypesGame.front(), item);
+        game->boostTypesGame.clear();
+        return;
+    }
     if (MovesLeft() >= 1) StartCoroutine(MoveRoutine(item.ref<Item>()));
 }
 
@@ -246,6 +302,205 @@ engine::Routine LevelManager::RegenRoutine() {
     SetGameState(GameState::Playing);
 }
 
+// --- the end of the level
+
+void LevelManager::Update() {
+    if (levelLoaded && checkEndOfLevel) CheckMovesAndTargets();
+    // A tap anywhere hurries the end-of-level fireworks along.
+    auto& input = world().input();
+    const bool pressed = input.pointerPressed;
+    if (pressed && !pointerWasPressed_ && gameState_ == GameState::PreWinAnimation) SkipWin();
+    pointerWasPressed_ = pressed;
+    RunDebugShortcuts();
+}
+
+void LevelManager::CheckMovesAndTargets() {
+    if (gameState_ != GameState::Playing) return;
+    const bool allDone = std::all_of(targetObjects.begin(), targetObjects.end(), [](const auto& target) {
+        return !target || target->IsDone();
+    });
+    if (fallingAnimation) return;
+    if (!allDone && world().FindWithTag("AnimatedTarget")) return;
+    if (allDone) SetGameState(GameState::PreWin);
+    else if (MovesLeft() > 0) return;
+    else if (failAttempts < gameSettings.failAttempts) {
+        ++failAttempts;
+        SetGameState(GameState::Prefailed);
+    } else {
+        SetGameState(GameState::GameOver);
+    }
+}
+
+void LevelManager::UpdateTargets() {
+    for (auto& target : targetObjects)
+        if (target) target->UpdateTargetFromField();
+}
+
+int LevelManager::EarnedStars() const { return level.stars.GetEarnedStars(Score()); }
+
+void LevelManager::EnterGameOver() {
+    engine::Log::Info("Lost level " + std::to_string(levelNum) + "  score" + std::to_string(Score()) + " stars " +
+                      std::to_string(EarnedStars()));
+    ShowPopup("lose");
+}
+
+void LevelManager::EnterPreWin() {
+    if (auto* prefs = world().Service<platform::Preferences>()) {
+        prefs->SetInt("win", 1);
+        prefs->Save();
+    }
+    if (auto* game = GameManager::Instance()) game->win = true;
+    DelayedCall(1, [this] {
+        if (!ShowPopup("preComplete")) SetGameState(GameState::PreWinAnimation);
+    });
+}
+
+// The result is stored before anything is shown, so a crash on the win screen loses nothing.
+void LevelManager::EnterWin() {
+    const int stars = EarnedStars();
+    const int points = Score();
+    engine::Log::Info("Win level " + std::to_string(levelNum) + " score" + std::to_string(points) + " stars " +
+                      std::to_string(stars) + " moves rest " + std::to_string(MovesLeft()));
+    MapScripts::MapProgress::Of(world()).SaveLevelStarsCount(levelNum, stars, points);
+    auto* prefs = world().Service<platform::Preferences>();
+    auto* game = GameManager::Instance();
+    if (game && game->coins) game->coins->IncrementValue(points);
+    else if (prefs) prefs->SetInt("coins", prefs->GetInt("coins", 0) + points);
+    PendingScoreReport::Set(world(), points, "LEVEL" + std::to_string(levelNum));
+    if (basePath.empty()) basePath = BackendSettings::Load(world()).basePath;
+    signatureForScore = PendingScoreReport::Send(world(), basePath);
+    if (prefs) {
+        prefs->SetInt("LevelPlayedCounter", prefs->GetInt("LevelPlayedCounter", 0) + 1);
+        prefs->Save();
+    }
+    ShowPopup("win");
+}
+
+// Up to five blocks become bombs, one per flying trail, then every bonus on the board goes off.
+engine::Routine LevelManager::BonusSequence() {
+    std::vector<engine::Ref<Item>> picked;
+    if (field)
+        for (Item* item : field->GetRandomItems(5, true, true))
+            if (item) picked.push_back(item->ref<Item>());
+    for (auto& piece : picked) {
+        if (!piece) continue;
+        LaunchWinTrail(piece);
+        co_await engine::WaitForSeconds(0.3f);
+    }
+    if (moves) moves->value = 0;  // the label keeps counting down with the trails
+    co_await engine::WaitForSeconds(1);
+    if (field) {
+        for (Item* item : field->GetAllItems()) {
+            auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(item);
+            if (!bonus || !item->gameObject().activeInHierarchy()) continue;
+            bonus->ActivateBonus(false, {});
+            co_await engine::WaitForSeconds(0.1f);
+        }
+    }
+    FinishDestroy();
+    co_await engine::WaitWhile([this] { return field && field->AnyFalling(); });
+    if (world().time().timeScale == 100) world().time().timeScale = 1;
+    if (skipWIn) skipWIn->SetActive(false);
+    SetGameState(GameState::Win);
+}
+
+// A spark flies from the moves counter to the piece; where it lands the piece turns into a bomb.
+void LevelManager::LaunchWinTrail(engine::Ref<Item> piece) {
+    const engine::Vec3 to = piece->gameObject().transform().position();
+    auto arrive = [this, piece] {
+        if (moves) moves->SetValue(std::max(0, moves->GetValue() - 1));
+        if (!piece || !piece->gameObject().activeInHierarchy()) return;
+        if (auto* changer = piece->gameObject().GetComponent<Items::ItemTypeChanger>()) changer->SetBomb(true);
+    };
+    engine::GameObject* trail = nullptr;
+    if (!winTrail.empty())
+        if (auto made = world().Instantiate(winTrail)) trail = made.value();
+    if (!trail) {
+        arrive();
+        return;
+    }
+    trail->transform().SetPosition(MovesCounterWorldPosition());
+    engine::TweenManager::Of(world())
+        .Move(trail->transform(), to, 0.5f)
+        .SetEase(engine::Ease::InOutQuad)
+        .OnComplete([this, trailRef = trail->ref(), arrive] {
+            arrive();
+            if (trailRef) world().Destroy(*trailRef);
+        });
+}
+
+engine::Vec3 LevelManager::MovesCounterWorldPosition() const {
+    auto* camera = engine::Camera::main();
+    if (!moves || !camera) return {0, 0, 0};
+    auto* rect = moves->gameObject().GetComponent<engine::RectTransform>();
+    if (!rect) return {0, 0, 0};
+    engine::Vec3 p = camera->ScreenToWorldPoint(rect->WorldRect().Center());
+    p.z = 0;
+    return p;
+}
+
+// The boosters picked in the level-start popup land on the board as bonus pieces.
+engine::Routine LevelManager::PlacePreLevelBoosters() {
+    boostSetup = true;
+    auto* game = GameManager::Instance();
+    if (!game || game->boostTypes.empty() || !field) co_return;
+    const std::vector<int> selected = game->boostTypes;
+    std::vector<engine::Ref<Item>> kept;
+    for (Item* item : field->GetRandomItems(10, true, true))
+        if (item && !item->IsBonus() && item->gameObject().GetComponent<Items::ItemTypeChanger>())
+            kept.push_back(item->ref<Item>());
+    world().random().Shuffle(kept);
+    if (kept.size() > 2 * selected.size()) kept.resize(2 * selected.size());
+    for (std::size_t i = 0; i < kept.size() && i < selected.size(); ++i) {
+        if (auto* changer = kept[i] ? kept[i]->gameObject().GetComponent<Items::ItemTypeChanger>() : nullptr) {
+            switch (selected[i]) {
+                case 0: changer->SetRocket(true); break;
+                case 1: changer->SetBomb(true); break;
+                case 2: changer->SetPinwheel(true); break;
+                default: break;  // the other boosters are used during play
+            }
+        }
+        co_await engine::WaitForSeconds(0.2f);
+    }
+    if (auto* again = GameManager::Instance()) again->boostTypes.clear();
+}
+
+void LevelManager::RestartLevel() {
+    auto* game = GameManager::Instance();
+    if (game && !game->CheckLife()) return;
+    if (game) game->restartedLevel = levelNum;
+    world().LoadScene("game");
+}
+
+void LevelManager::SetGameover() { SetGameState(GameState::GameOver); }
+
+void LevelManager::SkipWin() {
+    if (gameState_ == GameState::PreWinAnimation) world().time().timeScale = 100;
+}
+
+void LevelManager::DelayedCall(float seconds, std::function<void()> callback) {
+    StartCoroutine(DelayedCallRoutine(seconds, std::move(callback)));
+}
+
+engine::Routine LevelManager::DelayedCallRoutine(float seconds, std::function<void()> callback) {
+    co_await engine::WaitForSeconds(seconds);
+    if (callback) callback();
+}
+
+bool LevelManager::ShowPopup(std::string_view name, std::function<void()> onHide) {
+    auto* popups = Popups::PopupManager::Instance();
+    return popups && popups->Show(name, std::move(onHide)) != nullptr;
+}
+
+void LevelManager::RunDebugShortcuts() {
+    if (!debugSettings.enableShortcuts) return;
+    auto released = [this](const std::string& key) { return !key.empty() && world().input().KeyReleased(key); };
+    if (released(debugSettings.Regen)) SetGameState(GameState::Regen);
+    if (released(debugSettings.Win)) SetGameState(GameState::PreWin);
+    if (released(debugSettings.Lose)) SetGameState(GameState::Prefailed);
+    if (released(debugSettings.Restart)) RestartLevel();
+}
+
 // --- counters
 
 void LevelManager::AddScore(int value) {
@@ -278,6 +533,12 @@ BW_REGISTER_COMPONENT(LevelManager, "LevelManager") {
     r.Field("loadOnStart", &LevelManager::loadOnStart);
     r.Field("speed", &LevelManager::speed);
     r.Field("fallingCurve", &LevelManager::fallingCurve);
+    r.Field("skipWIn", &LevelManager::skipWIn);
+    r.Field("winTrail", &LevelManager::winTrail);
+    r.Field("checkEndOfLevel", &LevelManager::checkEndOfLevel);
+    r.Field("basePath", &LevelManager::basePath);
+    r.Operation("SkipWin", &LevelManager::SkipWin);
+    r.Operation("RestartLevel", &LevelManager::RestartLevel);
 }
 
 } // namespace Zephrane::Scripts::LevelHandle

@@ -3,6 +3,7 @@
 // into moves and keeps the move counters and the group lists the board fills.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/AnimationCurve.h"
@@ -13,12 +14,15 @@
 #include "engine/Routine.h"
 #include "engine/World.h"
 #include "level/BonusMatchesSettings.h"
+#include "level/DebugSettings.h"
+#include "level/GameSettings.h"
 #include "level/GameState.h"
 #include "level/Level.h"
 
 namespace engine { class Text; }
 class GUICounter;
 namespace Zephrane::Scripts::Items { class Item; }
+namespace Zephrane::Scripts::GameGUI { class TargetObject; }
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -44,6 +48,10 @@ public:
     static engine::Event<> OnStartMove;
     static engine::Event<> OnAfterMove;
     static engine::Event<Item*> OnItemTouched;
+    // score, stars, moves left, fail
+    static engine::Event<int, int, int, bool> WinLoseEvent;
+    // The in-game booster that takes the next tapped piece (booster type, piece).
+    static inline std::function<void(int, Item&)> proceedBoost;
     // sprite, position, piece, and a callback the counting target runs when its picture arrives
     static engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> OnDestroySprite;
 
@@ -61,16 +69,28 @@ public:
     engine::Ref<GUICounter> score;  // the level score, shown on screen
     Field* field = nullptr;
     engine::Ref<engine::GameObject> regenText;
+    engine::Ref<engine::GameObject> skipWIn;
+    std::string winTrail = "Prefabs/WinTrail";
+    std::vector<engine::Ref<GameGUI::TargetObject>> targetObjects;
     engine::Vec3 lastTouchPosition;
+    bool boostSetup = false;
+    int32_t failAttempts = 0;
     bool bonusAppearAnimate = false;
     bool levelLoaded = false;
     bool fallingAnimation = false;
     bool aiAtStart = false;
     bool loadOnStart = true;  // the screen loads levelNum as it starts
+    // A board sandbox (board tests, piece previews) plays on without ever ending the level.
+    bool checkEndOfLevel = true;
+    GameSettings gameSettings;
+    DebugSettings debugSettings;
+    std::string signatureForScore;
+    std::string basePath;  // the backend; empty: "Settings/BackendSettings" says
     engine::AnimationCurve fallingCurve;
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     GameState gameState() const { return gameState_; }
@@ -91,11 +111,30 @@ public:
     int MovesLeft() const;
     int Score() const;
     void CheckNoMatches();
+    void CheckMovesAndTargets();
+    void UpdateTargets();
+    void RestartLevel();
+    void SetGameover();
+    void SkipWin();
+    void DelayedCall(float seconds, std::function<void()> callback);
+    // Stars the score has earned so far in this level.
+    int EarnedStars() const;
 
 private:
     engine::Routine MoveRoutine(engine::Ref<Item> tapped);
     engine::Routine RegenRoutine();
-    engine::Routine OpenBoard();
+    engine::Routine ShowLevelStart();
+    engine::Routine BonusSequence();
+    engine::Routine PlacePreLevelBoosters();
+    engine::Routine DelayedCallRoutine(float seconds, std::function<void()> callback);
+    void LaunchWinTrail(engine::Ref<Item> piece);
+    engine::Vec3 MovesCounterWorldPosition() const;
+    void EnterGameOver();
+    void EnterPreWin();
+    void EnterWin();
+    bool ShowPopup(std::string_view name, std::function<void()> onHide = {});
+    void RunDebugShortcuts();
+    bool pointerWasPressed_ = false;
     void EnsureCounters();
     GameState gameState_ = GameState::Prepare;
 };

@@ -39,6 +39,7 @@ public:
         w.CreateGameObject("Pool").AddComponent<Zephrane::Scripts::Pool::ObjectPooler>();
         auto& lm = w.CreateGameObject("LevelManager").AddComponent<LevelManager>();
         lm.loadOnStart = false;
+        lm.checkEndOfLevel = false;  // board tests play on; the level flow tests switch it back on
         field_ = &w.CreateGameObject("Field").AddComponent<Field>();
         manager_ = &lm;
         auto level = Level::FromJson(LevelJson(rows, colors), "test level", w.content());

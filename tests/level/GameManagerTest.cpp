@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Harness.h"
+#include "engine/Log.h"
 #include "shell/StartDemoStandIn.h"
 #include "engine/Text.h"
 #include "level/GUICounter.h"
@@ -81,8 +82,7 @@ TEST_F(GameManagerTest, TheManagerOutlivesTheScreenAndStaysSingle) {
 TEST_F(GameManagerTest, BuyingAndSpendingNeverGoBelowWhatThePlayerHas) {
     auto run = StartApp();
     GameManager* manager = GameManager::Instance();
-    std::vector<std::string> popups;
-    manager->showPopup = [&](std::string_view name) { popups.emplace_back(name); };
+    engine::LogCapture log;  // the start screen has no popups: each refusal says which shop it wanted
 
     EXPECT_FALSE(manager->Purchasing(settings.coins + 1));
     EXPECT_EQ(manager->GetCoins(), settings.coins);
@@ -94,7 +94,10 @@ TEST_F(GameManagerTest, BuyingAndSpendingNeverGoBelowWhatThePlayerHas) {
     EXPECT_FALSE(manager->SpendLife(1, true));
     EXPECT_TRUE(manager->SpendLife(1, false)) << "unchecked spending lets the player through";
     EXPECT_EQ(manager->GetLife(), 0);
-    EXPECT_EQ(popups, (std::vector<std::string>{"coins_shop", "life_shop", "life_shop"}));
+    std::vector<std::string> shops;
+    for (const auto& line : log.Lines())
+        if (line.starts_with("no popup manager to open ")) shops.push_back(line.substr(25));
+    EXPECT_EQ(shops, (std::vector<std::string>{"coins_shop", "life_shop", "life_shop"}));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The row of targets: in a level, the board's targets once it has built them;
+// on the map, the targets of the level about to be played. A display-only
+// container (a popup's) keeps its targets to itself; the level screen's own one
+// hands them to the level manager, which asks them whether the level is won.
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "level/TargetSprite.h"
+
+namespace Zephrane::Scripts::GameGUI {
+
+class TargetContainer : public engine::Component {
+public:
+    std::string targetPrefab = "Prefabs/TargetObject";
+    bool tempGUI = false;
+
+    void OnEnable() override;
+
+    void AddTargets(const std::vector<LevelHandle::TargetSprite>& list);
+
+private:
+    engine::Routine LoadTargets();
+    void ClearTargets();
+};
+
+} // namespace Zephrane::Scripts::GameGUI

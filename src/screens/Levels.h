@@ -1,0 +1,18 @@
+#pragma once
+// What every level chooser shares: the two notices the rest of the game listens
+// to. LevelSelected goes out when the player picks an open level (the game
+// manager opens the level-start popup); LevelReached when the marker arrives at
+// a level.
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "screens/LevelReachedEventArgs.h"
+
+namespace Zephrane::MapScripts {
+
+class Levels : public engine::Component {
+public:
+    static engine::Event<const LevelReachedEventArgs&> LevelSelected;
+    static engine::Event<const LevelReachedEventArgs&> LevelReached;
+};
+
+} // namespace Zephrane::MapScripts

@@ -1,0 +1,68 @@
+#include "screens/OutOfMoves.h"
+
+#include "backend/BackendSettings.h"
+#include "backend/PendingScoreReport.h"
+#include "engine/ComponentRegistry.h"
+#include "level/GUICounter.h"
+#include "level/GameManager.h"
+#include "level/LevelManager.h"
+
+namespace Zephrane::Scripts::Popups {
+
+engine::Ref<OutOfMoves> OutOfMoves::popup;
+
+BW_REGISTER_COMPONENT(OutOfMoves, "OutOfMoves") {
+    r.Base<Popup>();
+    r.Field("coinsPriceGUI", &OutOfMoves::coinsPriceGUI);
+    r.Operation("BuyContinue", &OutOfMoves::BuyContinue);
+    r.Operation("Continue", &OutOfMoves::Continue);
+    r.Operation("OnRewarded", &OutOfMoves::OnRewarded);
+    r.Operation("CancelContinue", &OutOfMoves::CancelContinue);
+}
+
+// The price is known before the first frame, so a quick tap buys at the right price.
+void OutOfMoves::Awake() {
+    Popup::Awake();
+    gameSettings = Settings();
+}
+
+void OutOfMoves::Start() {
+    popup = ref<OutOfMoves>();
+    if (GUICounter* price = coinsPriceGUI.get()) price->SetValue(gameSettings.continuePrice);
+}
+
+void OutOfMoves::BuyContinue() {
+    if (hiding()) return;
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->Purchasing(gameSettings.continuePrice)) return;
+    PendingScoreReport::Set(world(), -gameSettings.continuePrice, "Out_of_Moves");
+    postScoresLevels();
+    Continue();
+}
+
+void OutOfMoves::postScoresLevels() {
+    signatureForScore = PendingScoreReport::Send(world(), BackendSettings::Load(world()).basePath);
+}
+
+void OutOfMoves::Continue() {
+    if (hiding()) return;
+    if (auto* level = LevelHandle::LevelManager::Instance()) {
+        level->SetMoves(level->MovesLeft() + gameSettings.movesContinue);
+        level->SetGameState(LevelHandle::GameState::Playing);
+    }
+    Hide();
+}
+
+void OutOfMoves::OnRewarded() { Continue(); }
+
+void OutOfMoves::CancelContinue() {
+    if (hiding()) return;
+    OnHide += [] {
+        if (auto* level = LevelHandle::LevelManager::Instance()) level->SetGameState(LevelHandle::GameState::GameOver);
+    };
+    Hide();
+}
+
+void OutOfMoves::BackButton() { CancelContinue(); }
+
+} // namespace Zephrane::Scripts::Popups

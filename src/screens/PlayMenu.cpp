@@ -1,0 +1,65 @@
+#include "screens/PlayMenu.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+#include "level/GameManager.h"
+#include "level/LevelManager.h"
+#include "platform/Preferences.h"
+#include "screens/MapProgress.h"
+#include "screens/PopupManager.h"
+
+namespace Zephrane::Scripts::Popups {
+
+namespace {
+// A booster type's name is also the preference that keeps how many the player owns.
+constexpr std::array<std::string_view, 8> kBoostTypeNames{"Rocket", "Bomb",   "Pinwheel", "Hammer",
+                                                          "Torpedo", "Pot", "Random",   "None"};
+
+std::string BoostKey(int32_t type) {
+    if (type < 0 || type >= static_cast<int32_t>(kBoostTypeNames.size())) return {};
+    return std::string(kBoostTypeNames[static_cast<std::size_t>(type)]);
+}
+} // namespace
+
+BW_REGISTER_COMPONENT(PlayMenu, "PlayMenu") {
+    r.Base<Popup>();
+    r.Field("levelLabel", &PlayMenu::levelLabel);
+    r.Operation("StartLevel", &PlayMenu::StartLevel);
+    r.Operation("ShowLeadboard", &PlayMenu::ShowLeadboard);
+}
+
+void PlayMenu::ShowBeforeAnimation() {
+    engine::Text* label = levelLabel.get();
+    if (!label) return;
+    const auto* level = LevelHandle::LevelManager::Instance();
+    const int number = level ? level->levelNum : MapScripts::MapProgress::Of(world()).CurrentLevel();
+    label->text = "Level " + std::to_string(number);
+}
+
+void PlayMenu::StartLevel() {
+    if (hiding()) return;
+    GameManager* game = GameManager::Instance();
+    auto* prefs = world().Service<platform::Preferences>();
+    for (const SelectedBoost& boost : selectedBoosts) {
+        const std::string key = BoostKey(boost.type);
+        if (prefs && !key.empty()) prefs->SetInt(key, std::max(0, prefs->GetInt(key, 0) - 1));
+        if (game)
+            for (int i = 0; i < boost.countItems; ++i) game->boostTypes.push_back(boost.type);
+    }
+    if (prefs && !selectedBoosts.empty()) prefs->Save();
+    selectedBoosts.clear();
+    OpenScene("game");
+}
+
+// The leaderboard panel comes with the social kit; screens without it show nothing.
+void PlayMenu::ShowLeadboard() {
+    if (PopupManager* manager = PopupManager::Instance()) manager->Show("leadboard_menu");
+}
+
+} // namespace Zephrane::Scripts::Popups

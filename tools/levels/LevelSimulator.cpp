@@ -1,0 +1,93 @@
+#include "LevelSimulator.h"
+
+#include <memory>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "level/GameManager.h"
+#include "level/Level.h"
+#include "level/LevelManager.h"
+#include "platform/fake/FakePreferences.h"
+#include "screens/OutOfMoves.h"
+#include "screens/PlayMenu.h"
+
+namespace levels {
+
+using Zephrane::Scripts::LevelHandle::BoardLaunchOptions;
+using Zephrane::Scripts::LevelHandle::GameState;
+using Zephrane::Scripts::LevelHandle::Level;
+using Zephrane::Scripts::LevelHandle::LevelManager;
+
+namespace {
+
+// Presses what a player who only plays the board would press: "play" on the
+// level-start popup and "no thanks" on the continue offer.
+void AnswerPopups(engine::World& world, GameState state) {
+    if (state == GameState::Prepare) {
+        if (auto* start = world.FindObjectOfType<Zephrane::Scripts::Popups::PlayMenu>();
+            start && start->gameObject().activeInHierarchy() && !start->hiding())
+            start->Hide();
+    } else if (state == GameState::Prefailed) {
+        if (auto* offer = world.FindObjectOfType<Zephrane::Scripts::Popups::OutOfMoves>();
+            offer && offer->gameObject().activeInHierarchy() && !offer->hiding())
+            offer->CancelContinue();
+    }
+}
+
+} // namespace
+
+RunResult LevelSimulator::Run(int level, uint64_t seed) const {
+    RunResult result;
+    result.level = level;
+    result.seed = seed;
+    auto clock = std::make_shared<engine::ManualClock>(engine::Clock::TimePoint{std::chrono::seconds(1'800'000'000)});
+    engine::World world(engine::WorldOptions{contentDir_, seed, clock});
+    if (!world.content().Exists(Level::PathFor(level))) {
+        result.error = "there is no " + engine::ContentStore::DisplayName(Level::PathFor(level));
+        return result;
+    }
+    world.ProvideService<platform::Preferences>(std::make_shared<platform::FakePreferences>());
+    auto launch = std::make_shared<BoardLaunchOptions>();
+    launch->ai = true;
+    launch->level = level;
+    world.ProvideService(std::move(launch));
+
+    // The long-lived game manager the start screen would have made.
+    engine::GameObject& keeper = world.CreateGameObject("GameManager");
+    keeper.AddComponent<GameManager>();
+    if (auto loaded = world.LoadSceneNow("game"); !loaded) {
+        result.error = loaded.error();
+        return result;
+    }
+    for (double t = 0; t < kLongestGameSeconds; t += kFrameSeconds) {
+        clock->Advance(std::chrono::duration<double>(kFrameSeconds));
+        world.Step(kFrameSeconds);
+        auto* manager = LevelManager::Instance();
+        if (!manager) {
+            result.error = "the level screen closed by itself";
+            return result;
+        }
+        const GameState state = manager->gameState();
+        AnswerPopups(world, state);
+        result.gameSeconds = t;
+        if (state == GameState::Win || state == GameState::GameOver) {
+            result.finished = true;
+            result.won = state == GameState::Win;
+            result.score = manager->Score();
+            result.stars = manager->EarnedStars();
+            result.colors = manager->maxColors;
+            result.movesLeft = manager->MovesLeft();
+            result.movesMade = manager->moveCounter;
+            return result;
+        }
+    }
+    if (auto* manager = LevelManager::Instance()) {
+        result.score = manager->Score();
+        result.movesLeft = manager->MovesLeft();
+        result.movesMade = manager->moveCounter;
+    }
+    return result;
+}
+
+} // namespace levels

@@ -1,0 +1,146 @@
+// brindlewick-levels: plays the levels headless with the automatic player and
+// reports how often they are won.
+//   simulate --level N --runs R [--seed S]   one line per run and a summary
+//   balance [--runs R]                       every level; results written into the level files
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "LevelFileUpdater.h"
+#include "SimulationRunner.h"
+#include "engine/ContentStore.h"
+#include "engine/Log.h"
+#include "level/Level.h"
+
+namespace {
+
+struct Summary {
+    int runs = 0, wins = 0, unfinished = 0, errors = 0;
+    double score = 0, stars = 0, movesLeft = 0;
+    int WinChance() const { return runs == 0 ? 0 : (wins * 100 + runs / 2) / runs; }
+};
+
+Summary Summarise(const std::vector<levels::RunResult>& results) {
+    Summary s;
+    for (const auto& r : results) {
+        ++s.runs;
+        if (!r.error.empty()) ++s.errors;
+        else if (!r.finished) ++s.unfinished;
+        if (r.won) ++s.wins;
+        s.score += r.score;
+        s.stars += r.stars;
+        s.movesLeft += r.movesLeft;
+    }
+    if (s.runs > 0) {
+        s.score /= s.runs;
+        s.stars /= s.runs;
+        s.movesLeft /= s.runs;
+    }
+    return s;
+}
+
+std::string Outcome(const levels::RunResult& r) {
+    if (!r.error.empty()) return "Error (" + r.error + ")";
+    if (!r.finished) return "Unfinished";
+    return r.won ? "Win" : "GameOver";
+}
+
+void PrintRun(int index, const levels::RunResult& r) {
+    std::printf("level %d run %d seed %llu: %s, %d stars, score %d, %d moves made, %d moves left, %.0f s\n", r.level,
+                index + 1, static_cast<unsigned long long>(r.seed), Outcome(r).c_str(), r.stars, r.score, r.movesMade,
+                r.movesLeft, r.gameSeconds);
+}
+
+void PrintSummary(int level, const Summary& s) {
+    std::printf("level %d: won %d of %d runs, win chance %d%%, average score %.0f, average stars %.2f, "
+                "average moves left %.1f",
+                level, s.wins, s.runs, s.WinChance(), s.score, s.stars, s.movesLeft);
+    if (s.unfinished) std::printf(", %d unfinished", s.unfinished);
+    if (s.errors) std::printf(", %d failed", s.errors);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Progress on stderr: one rewritten line on a terminal, a line per tenth otherwise.
+levels::SimulationRunner::Progress ProgressFor(int level) {
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    return [level, terminal](int done, int total) {
+        if (terminal) {
+            std::fprintf(stderr, "\rlevel %d: %d/%d runs", level, done, total);
+            if (done == total) std::fprintf(stderr, "\r\033[K");
+        } else if (total < 10 || done % std::max(1, total / 10) == 0 || done == total) {
+            std::fprintf(stderr, "level %d: %d/%d runs\n", level, done, total);
+        }
+    };
+}
+
+uint64_t FreshSeed() {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 20) ^ device();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Plays Brindlewick's levels headless with the automatic player and reports the win chance"};
+    cli.require_subcommand(1);
+    std::string contentDir = BW_CONTENT_DIR;
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    cli.add_option("--content-dir", contentDir, "Content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--jobs", jobs, "Plays run side by side")->check(CLI::PositiveNumber);
+
+    auto* simulate = cli.add_subcommand("simulate", "Play one level several times");
+    int level = 1, runs = 20;
+    uint64_t seed = 0;
+    simulate->add_option("--level", level, "Level number")->required()->check(CLI::PositiveNumber);
+    simulate->add_option("--runs", runs, "Number of plays")->check(CLI::PositiveNumber);
+    auto* seedOption = simulate->add_option("--seed", seed, "Seed of the first play (then +1 per play)");
+
+    auto* balance = cli.add_subcommand("balance", "Play every level and write the results into the level files");
+    balance->add_option("--runs", runs, "Plays per level")->check(CLI::PositiveNumber);
+    balance->add_option("--seed", seed, "Seed of each level's first play");
+
+    CLI11_PARSE(cli, argc, argv);
+    engine::Log::SetEchoToStderr(false);  // the game's own log lines would drown the report
+    const engine::ContentStore content(contentDir);
+    const levels::SimulationRunner runner(contentDir, jobs);
+
+    if (*simulate) {
+        if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(level))) {
+            std::cerr << "brindlewick-levels: there is no "
+                      << engine::ContentStore::DisplayName(Zephrane::Scripts::LevelHandle::Level::PathFor(level))
+                      << " in " << contentDir << "\n";
+            return 2;
+        }
+        if (!*seedOption) seed = FreshSeed();
+        const auto results = runner.Simulate(level, runs, seed, ProgressFor(level));
+        for (std::size_t i = 0; i < results.size(); ++i) PrintRun(static_cast<int>(i), results[i]);
+        const Summary summary = Summarise(results);
+        PrintSummary(level, summary);
+        return summary.errors > 0 ? 1 : 0;
+    }
+
+    const int count = content.CountFiles("Levels");
+    if (seed == 0) seed = 1;
+    int failures = 0;
+    for (int n = 1; n <= count; ++n) {
+        if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(n))) continue;
+        const auto results = runner.Simulate(n, runs, seed, ProgressFor(n));
+        const Summary summary = Summarise(results);
+        PrintSummary(n, summary);
+        failures += summary.errors;
+        const auto file = std::filesystem::path(contentDir) / "Levels" / ("Level_" + std::to_string(n) + ".json");
+        if (auto written = levels::LevelFileUpdater::WriteAggregate(file, results, summary.WinChance()); !written) {
+            std::cerr << "brindlewick-levels: " << written.error() << "\n";
+            ++failures;
+        }
+    }
+    return failures > 0 ? 1 : 0;
+}
