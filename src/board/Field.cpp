@@ -8,8 +8,10 @@
 #include "board/ColorComponent.h"
 #include "board/ColorGenerator.h"
 #include "board/Item.h"
+#include "board/LayeredBlock.h"
 #include "board/NextRandom.h"
 #include "board/ObjectPooler.h"
+#include "board/OverlapItem.h"
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
@@ -113,6 +115,10 @@ void Field::PreCreateItems() {
                     item->SetColor(cell.color);
                     item->Rotate(cell.rotate ? -90.f : 0.f);
                     item->premadeFromEditor = true;
+                    if (item->layeredBlock) {
+                        item->layeredBlock->SetColor(cell.color);
+                        item->layeredBlock->ChangeLayer(cell.layer);
+                    }
                     if (!cell.overlapBlockObject.empty()) CreateOverlapItem(*item, cell.overlapBlockObject);
                 }
                 ++v;
@@ -282,11 +288,14 @@ Item* Field::CreateItem(const std::string& templateName, int index, Vector2Int p
 
 OverlapItem* Field::CreateOverlapItem(Item& item, const std::string& templateName) {
     engine::GameObject* obj = GetPooledObject(templateName);
-    OverlapItem* overlay = obj ? obj->GetComponent<Item>() : nullptr;
-    if (!overlay) return nullptr;
+    OverlapItem* overlay = obj ? obj->GetComponent<OverlapItem>() : nullptr;
+    if (!overlay) {
+        if (obj) obj->SetActive(false);  // not a cover: back to the pool unused
+        return nullptr;
+    }
     overlapItems[At(item.index)] = overlay;
     squares[At(item.index)]->overlapItem = overlay;
-    item.touchable = overlay->touchable;
+    item.touchable = overlay->canBeTouch;
     overlay->index = item.pos.x + size.x * item.pos.y;
     overlay->pos = item.pos;
     obj->transform().SetPosition(item.gameObject().transform().position());
@@ -532,6 +541,15 @@ void Field::AIMove() {
     for (Item* i : group.items)
         if (i->touchable) touchable.push_back(i);
     if (!touchable.empty()) NextRandom(world().clock(), touchable)->ActivateItem();
+}
+
+std::optional<bool> Field::TargetStillOpen(const std::string& picture) const {
+    if (!targetOpenFor) return std::nullopt;
+    return targetOpenFor(picture);
+}
+
+void Field::UpdateTargets() {
+    if (updateTargets) updateTargets();
 }
 
 BW_REGISTER_COMPONENT(Field, "Field") {

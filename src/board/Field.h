@@ -1,6 +1,8 @@
 #pragma once
 // The board: its cells, the pieces lying in them and the overlays over them,
 // in three row-major arrays of W x H entries (index x + W * y, row 0 at the top).
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +16,13 @@
 #include "level/TargetSprite.h"
 
 namespace Zephrane::Scripts { class Square; }
-namespace Zephrane::Scripts::Items { class Item; }
+namespace Zephrane::Scripts::Items { class Item; class OverlapItem; }
 
 namespace Zephrane::Scripts::LevelHandle {
 
 class CameraHandler;
 using Items::Item;
-using OverlapItem = Items::Item;  // overlays are pieces laid over a cell
+using Items::OverlapItem;
 
 class Field : public engine::Component {
 public:
@@ -103,6 +105,15 @@ public:
     void AIMove();
 
     engine::RoutineHandle correctMatchesRoutine;
+
+    // --- the on-screen targets, as far as pieces ask about them. The target
+    // display fills these in; a board without one has no target on screen.
+    // Whether the first on-screen target counting this picture is still open; none: no such target.
+    std::function<std::optional<bool>(const std::string& picture)> targetOpenFor;
+    // Recounts the targets that are counted from the board.
+    std::function<void()> updateTargets;
+    std::optional<bool> TargetStillOpen(const std::string& picture) const;
+    void UpdateTargets();
 
 private:
     engine::Routine CorrectMatchesCoroutine(int maxMatchesNonBonus);
