@@ -1,6 +1,8 @@
 #pragma once
 // The board: its cells, the pieces lying in them and the overlays over them,
 // in three row-major arrays of W x H entries (index x + W * y, row 0 at the top).
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 namespace Zephrane::Scripts { class Square; }
 namespace Zephrane::Scripts::Items { class Item; }
+namespace Zephrane::Scripts::Items::BonusItems { class BonusItem; struct BonusLife; }
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -89,6 +92,18 @@ public:
     // --- groups
     void CheckMatches(int matchAmount);
 
+    // --- bonus pieces: blasts, pairs and the pinwheel's closing sequence
+    void DestroyAround(Item* item);
+    void DestroyBombBomb(Vector2Int pos, Item* item1, Item* item2, std::function<void()> callback);
+    void DestroyBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
+                           std::function<void()> callback, float time);
+    // lives: the stays of list2's pieces when they were made; empty reads them now.
+    void PinwheelEffectFinish(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+                              Item* secondBonus,
+                              std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives = {});
+    std::vector<Item*> GetDoubleRocketLaunchHorizontal(Vector2Int pos) const;
+    std::vector<Item*> GetDoubleRocketLaunchVertical(Vector2Int pos) const;
+
     // --- falling and refill
     void PrepareFallItems();
     std::vector<Item*> GenItems(bool fall);
@@ -109,6 +124,11 @@ private:
     engine::Routine RareUpdate();
     engine::Routine CheckNoMatch();
     engine::Routine AIPlay(float wait);
+    engine::Routine AnimateBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
+                                      std::function<void()> callback, float time);
+    engine::Routine PinwheelEffect(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+                                   Item* secondBonus,
+                                   std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives);
     void RemoveBlocksUnderFixedPieces();
 };
 
