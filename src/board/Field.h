@@ -3,6 +3,7 @@
 // in three row-major arrays of W x H entries (index x + W * y, row 0 at the top).
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 
 namespace Zephrane::Scripts { class Square; }
 namespace Zephrane::Scripts::Items { class Item; class OverlapItem; }
+namespace Zephrane::Scripts::Items { class Item; }
+namespace Zephrane::Scripts::Items::BonusItems { class BonusItem; struct BonusLife; }
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -91,6 +94,18 @@ public:
     // --- groups
     void CheckMatches(int matchAmount);
 
+    // --- bonus pieces: blasts, pairs and the pinwheel's closing sequence
+    void DestroyAround(Item* item);
+    void DestroyBombBomb(Vector2Int pos, Item* item1, Item* item2, std::function<void()> callback);
+    void DestroyBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
+                           std::function<void()> callback, float time);
+    // lives: the stays of list2's pieces when they were made; empty reads them now.
+    void PinwheelEffectFinish(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+                              Item* secondBonus,
+                              std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives = {});
+    std::vector<Item*> GetDoubleRocketLaunchHorizontal(Vector2Int pos) const;
+    std::vector<Item*> GetDoubleRocketLaunchVertical(Vector2Int pos) const;
+
     // --- falling and refill
     void PrepareFallItems();
     std::vector<Item*> GenItems(bool fall);
@@ -120,6 +135,11 @@ private:
     engine::Routine RareUpdate();
     engine::Routine CheckNoMatch();
     engine::Routine AIPlay(float wait);
+    engine::Routine AnimateBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
+                                      std::function<void()> callback, float time);
+    engine::Routine PinwheelEffect(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+                                   Item* secondBonus,
+                                   std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives);
     void RemoveBlocksUnderFixedPieces();
 };
 

@@ -332,6 +332,54 @@ std::vector<PaintedSprite> PaintObstacles() {
     return all;
 }
 
+// --- the bonus effects' pictures
+
+// The streak behind a flying rocket: bright at its head (right), gone at its tail.
+PaintedSprite PaintRocketTrail() {
+    PaintedSprite s = Blank("rocket_trail", 256, 64, 128);
+    s.image.Draw([](Vec2 p) { return RoundedBox(p, {0, 0}, {124, 12}, 12); }, [](Vec2 p) {
+        const float t = Clamp01((p.x + 128) / 220);  // full strength over the head
+        return Color::Lerp(Color{1, 0.55f, 0.15f, 0}, Color{1, 0.97f, 0.8f, 1}, t * t);
+    }, 6);
+    return s;
+}
+
+// The bomb pair's flash: one cell of it, scaled over the 5 x 5 square it clears.
+PaintedSprite PaintBlast() {
+    PaintedSprite s = Blank("blast", 128, 128, 128);
+    s.image.Draw([](Vec2 p) { return RoundedBox(p, {}, {58, 58}, 20); },
+                 RadialGradient({1, 1, 0.92f, 1}, {1, 0.55f, 0.12f, 0.55f}, {}, 80), 6);
+    return s;
+}
+
+// One pinwheel blade in a block colour, pointing up from the centre; six make the wheel.
+PaintedSprite PaintPinwheelBlade(int index) {
+    PaintedSprite s = Blank("pinwheel_blade_" + std::to_string(index), 128, 128, 128);
+    static const std::vector<Vec2> blade{{0, 3}, {-3, 54}, {30, 44}};
+    const Color c = kPalette[static_cast<std::size_t>(index)];
+    auto shape = [](Vec2 p) { return Polygon(p, blade) - 2; };
+    s.image.Draw([&](Vec2 p) { return shape(p) - 3; }, Solid(kInk));
+    s.image.Draw(shape, [c](Vec2 p) { return p.x * 44 - (p.y - 3) * 30 > 0 ? Darken(c, 0.15f) : Lighten(c, 0.18f); });
+    return s;
+}
+
+// The disc behind the blades, in the pinwheel's colour, so its colour reads at a glance.
+PaintedSprite PaintPinwheelBack(int index) {
+    PaintedSprite s = Blank("pinwheel_back_" + std::to_string(index), 128, 128, 128);
+    const Color c = kPalette[static_cast<std::size_t>(index)];
+    s.image.Draw([](Vec2 p) { return Circle(p, {0, -3}, 56); }, Solid({0, 0, 0, 0.25f}), 5);
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 56); }, Solid(Darken(c, 0.45f).WithAlpha(0.9f)));
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 52); }, RadialGradient(Lighten(c, 0.35f), Darken(c, 0.1f), {-10, 12}, 60));
+    return s;
+}
+
+PaintedSprite PaintPinwheelHub() {
+    PaintedSprite s = Blank("pinwheel_hub", 64, 64, 128);
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 11); }, Solid(kInk));
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 8); }, RadialGradient({1, 1, 1}, {0.75f, 0.76f, 0.85f}, {-2, 2}, 9));
+    return s;
+}
+
 } // namespace
 
 Color Painter::BlockColour(int index) { return kPalette[static_cast<std::size_t>(index % kPalette.size())]; }
@@ -531,6 +579,11 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     for (int kind = 0; kind < 3; ++kind)
         for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintHint(i, kind));
     for (auto& sprite : PaintObstacles()) all.push_back(std::move(sprite));
+    all.push_back(PaintRocketTrail());
+    all.push_back(PaintBlast());
+    for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBlade(i));
+    for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBack(i));
+    all.push_back(PaintPinwheelHub());
     return all;
 }
 

@@ -159,6 +159,82 @@ std::vector<float> Collect(int rate) {
     Finish(out, rate, 0.65f);
     return out;
 }
+
+// --- the bonus pieces' sounds
+
+// A rocket: a rising whistle over rushing noise.
+std::vector<float> RocketLaunch(int rate, float seconds, float pitch) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * static_cast<float>(rate)), 0.f);
+    Noise noise;
+    float low = 0, phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float swell = std::sin(engine::Mathf::PI * t / seconds);
+        phase += kTau * (pitch + 900 * t / seconds) / static_cast<float>(rate);
+        low += 0.15f * (noise.Next() - low);
+        out[i] = (0.35f * std::sin(phase) * std::exp(-t / (seconds * 0.5f)) + 1.2f * low) * swell;
+    }
+    Normalise(out, 0.7f);
+    FadeTail(out, rate);
+    return out;
+}
+
+// A boom with a long rumbling tail; deeper and longer for the bomb pair.
+std::vector<float> Boom(int rate, float seconds, float depth) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * static_cast<float>(rate)), 0.f);
+    Noise noise;
+    float low = 0, phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        phase += kTau * (depth + 60 * std::exp(-t / 0.12f)) / static_cast<float>(rate);
+        low += 0.04f * (noise.Next() - low);
+        out[i] = std::sin(phase) * Envelope(t, 0.004f, seconds * 0.35f) + 2.f * low * Envelope(t, 0.002f, seconds * 0.3f);
+    }
+    Normalise(out, 0.95f);
+    FadeTail(out, rate);
+    return out;
+}
+
+// The lightning strike: a crackle of clipped noise with a bright sizzle.
+std::vector<float> Zap(int rate) {
+    std::vector<float> out(static_cast<std::size_t>(0.16f * static_cast<float>(rate)), 0.f);
+    Noise noise;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float crackle = noise.Next() > 0.6f ? 1.f : -0.2f;
+        out[i] = (0.6f * crackle + 0.4f * std::sin(kTau * 2400 * t)) * Envelope(t, 0.001f, 0.04f);
+    }
+    Normalise(out, 0.55f);
+    FadeTail(out, rate);
+    return out;
+}
+
+// The pinwheel winding up: a tone that climbs and wobbles for a second.
+std::vector<float> PinwheelSpin(int rate) {
+    std::vector<float> out(static_cast<std::size_t>(1.0f * static_cast<float>(rate)), 0.f);
+    float phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        phase += kTau * (300 + 500 * t + 40 * std::sin(kTau * 9 * t)) / static_cast<float>(rate);
+        out[i] = (std::sin(phase) + 0.3f * std::sin(2 * phase)) * std::min(1.f, t / 0.1f) * (1 - 0.6f * t);
+    }
+    Normalise(out, 0.5f);
+    FadeTail(out, rate);
+    return out;
+}
+
+// Bomb and rocket together: the boom, and the rockets tearing away from it.
+std::vector<float> RocketBombSound(int rate) {
+    auto out = Boom(rate, 0.9f, 45);
+    const auto rush = RocketLaunch(rate, 0.8f, 500);
+    for (std::size_t i = 0; i < rush.size(); ++i) {
+        const std::size_t at = i + static_cast<std::size_t>(0.1f * static_cast<float>(rate));
+        if (at < out.size()) out[at] += 0.8f * rush[i];
+    }
+    Normalise(out, 0.95f);
+    return out;
+}
+
 } // namespace
 
 std::vector<float> SoundSynth::Silence(float seconds) const {
@@ -251,6 +327,12 @@ std::vector<SynthClip> SoundSynth::All() const {
              {"crate", Crate}, {"ice", Ice}, {"chain", Chain}, {"squelch", Squelch}, {"splash", Splash},
              {"snail", SnailWake}, {"collect", Collect}})
         all.push_back({name, make(rate_)});
+    all.push_back({"rocket", RocketLaunch(rate_, 0.55f, 500)});
+    all.push_back({"rocket_pair", RocketLaunch(rate_, 0.8f, 380)});
+    all.push_back({"bomb_pair", Boom(rate_, 1.1f, 32)});
+    all.push_back({"rocket_bomb", RocketBombSound(rate_)});
+    all.push_back({"zap", Zap(rate_)});
+    all.push_back({"pinwheel", PinwheelSpin(rate_)});
     return all;
 }
 
