@@ -4,16 +4,20 @@
 #include <map>
 
 #include "board/BonusItem.h"
+#include "board/BonusRocketEffectData.h"
 #include "board/CameraHandler.h"
 #include "board/ColorComponent.h"
 #include "board/ColorGenerator.h"
 #include "board/Item.h"
+#include "board/LayeredBlock.h"
 #include "board/NextRandom.h"
 #include "board/ObjectPooler.h"
+#include "board/OverlapItem.h"
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TweenManager.h"
 #include "level/LevelManager.h"
 
 namespace Zephrane::Scripts::LevelHandle {
@@ -113,6 +117,10 @@ void Field::PreCreateItems() {
                     item->SetColor(cell.color);
                     item->Rotate(cell.rotate ? -90.f : 0.f);
                     item->premadeFromEditor = true;
+                    if (item->layeredBlock) {
+                        item->layeredBlock->SetColor(cell.color);
+                        item->layeredBlock->ChangeLayer(cell.layer);
+                    }
                     if (!cell.overlapBlockObject.empty()) CreateOverlapItem(*item, cell.overlapBlockObject);
                 }
                 ++v;
@@ -282,11 +290,14 @@ Item* Field::CreateItem(const std::string& templateName, int index, Vector2Int p
 
 OverlapItem* Field::CreateOverlapItem(Item& item, const std::string& templateName) {
     engine::GameObject* obj = GetPooledObject(templateName);
-    OverlapItem* overlay = obj ? obj->GetComponent<Item>() : nullptr;
-    if (!overlay) return nullptr;
+    OverlapItem* overlay = obj ? obj->GetComponent<OverlapItem>() : nullptr;
+    if (!overlay) {
+        if (obj) obj->SetActive(false);  // not a cover: back to the pool unused
+        return nullptr;
+    }
     overlapItems[At(item.index)] = overlay;
     squares[At(item.index)]->overlapItem = overlay;
-    item.touchable = overlay->touchable;
+    item.touchable = overlay->canBeTouch;
     overlay->index = item.pos.x + size.x * item.pos.y;
     overlay->pos = item.pos;
     obj->transform().SetPosition(item.gameObject().transform().position());
@@ -532,6 +543,138 @@ void Field::AIMove() {
     for (Item* i : group.items)
         if (i->touchable) touchable.push_back(i);
     if (!touchable.empty()) NextRandom(world().clock(), touchable)->ActivateItem();
+}
+
+std::optional<bool> Field::TargetStillOpen(const std::string& picture) const {
+    if (!targetOpenFor) return std::nullopt;
+    return targetOpenFor(picture);
+}
+
+void Field::UpdateTargets() {
+    if (updateTargets) updateTargets();
+}
+
+// --- bonus pieces
+
+// The bomb's 3 x 3 blast. Pieces bonuses cannot destroy only lose their cover.
+void Field::DestroyAround(Item* item) {
+    if (!item) return;
+    auto* manager = Manager();
+    if (cameraHandler) cameraHandler->Shake();
+    int sum = 0;
+    for (int x = item->pos.x - 1; x <= item->pos.x + 1; ++x)
+        for (int y = item->pos.y - 1; y <= item->pos.y + 1; ++y) {
+            Item* piece = GetItem(x, y);
+            if (!piece) continue;
+            if (piece == item || !piece->explodable) {
+                OverlapItem* overlay = overlapItems[At(IndexOf({x, y}))];
+                if (overlay && overlay != piece && overlay->gameObject().activeInHierarchy()) overlay->DestroyItemFinish();
+                continue;
+            }
+            // The end-of-level sequence sets every bonus off itself.
+            if (piece->IsBonus() && manager && manager->gameState() == GameState::PreWinAnimation) continue;
+            sum += piece->score;
+            piece->DestroyItemStart(false, 0, false, "", false);
+        }
+    const engine::Vec3 where = item->gameObject().transform().position();
+    if (item->gameObject().activeInHierarchy()) item->DestroyItemFinish();
+    if (manager) manager->ShowScorePop(sum, where);
+}
+
+void Field::DestroyBombBomb(Vector2Int pos, Item* item1, Item* item2, std::function<void()> callback) {
+    if (cameraHandler) engine::TweenManager::Of(world()).Shake(cameraHandler->transform(), 0.2f, {1, 1, 1}, 25, 180, true);
+    for (Item* b : {item1, item2})
+        if (b && b->bonus) b->bonus->activated = true;
+    std::vector<Item*> blasted;
+    for (Item* piece : GetItemsAround(pos, 2))
+        if (Items::BonusItems::BonusItem::NotAnyIsBonus(piece, item1, item2)) blasted.push_back(piece);
+    int sum = 0;
+    for (Item* piece : blasted) sum += piece->score;
+    for (Item* piece : blasted)
+        if (piece->gameObject().activeInHierarchy()) piece->DestroyItemStart(false, 0, false, "", false);
+    if (auto* manager = Manager()) manager->ShowScorePop(sum, GetWorldPosition(pos));
+    if (callback) callback();
+}
+
+void Field::DestroyBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
+                              std::function<void()> callback, float time) {
+    StartCoroutine(AnimateBombRocket(item1, item2, std::move(callback), time));
+}
+
+engine::Routine Field::AnimateBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
+                                         std::function<void()> callback, float time) {
+    const engine::Vec3 meeting = item1->gameObject().transform().position();
+    const Vector2Int cell = item1->pos;
+    engine::TweenManager::Of(world()).Move(item2->gameObject().transform(), meeting, time);
+    co_await engine::WaitForSeconds(time);
+    item1->PutBackIntoPool(0);
+    item2->PutBackIntoPool(0);
+    auto built = world().Instantiate("DoubleBonusPrefabs/RocketBomb");
+    if (!built) {
+        engine::Log::Error(built.error());
+        if (callback) callback();
+        co_return;
+    }
+    built.value()->transform().SetPosition(meeting);
+    if (auto* data = built.value()->GetComponent<Items::BonusItems::BonusRocketEffectData>()) {
+        data->bonusItems = {item1, item2};
+        data->callBack = std::move(callback);
+        data->SetPos(cell);
+    } else if (callback) {
+        callback();
+    }
+    co_await engine::WaitForSeconds(2 * time);
+}
+
+void Field::PinwheelEffectFinish(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+                                 Item* secondBonus,
+                                 std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives) {
+    if (lives.empty())
+        for (Item* piece : list2)
+            if (piece && piece->bonus) lives.push_back(piece->bonus->Life());
+    StartCoroutine(PinwheelEffect(std::move(callback), std::move(list2), sc, item, secondBonus, std::move(lives)));
+}
+
+engine::Routine Field::PinwheelEffect(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+                                      Item* secondBonus,
+                                      std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives) {
+    for (Item* piece : {secondBonus, item})
+        if (piece && piece->gameObject().activeInHierarchy()) piece->DestroyItemFinish();
+    // Set off what the pinwheel made, half a second apart; the move's own pass may be first.
+    for (std::size_t i = 0; i < list2.size(); ++i) {
+        Item* piece = list2[i];
+        if (!piece || !piece->bonus || !piece->explodable || !piece->gameObject().activeInHierarchy()) continue;
+        if (i < lives.size() && piece->bonus->Life() != lives[i]) continue;  // handed out again: not ours
+        piece->bonus->ActivateBonus(false, {});
+        co_await engine::WaitForSeconds(0.5f);
+    }
+    const auto* all = &lives;
+    co_await engine::WaitUntil([all] { return Items::BonusItems::BonusItem::AllFinished(*all); });
+    if (auto* manager = Manager()) manager->ShowScorePop(sc, transform().position());
+    if (callback) callback();
+}
+
+// Three columns around the cell (a neighbour off the board counts as the cell itself), for the score label.
+std::vector<Item*> Field::GetDoubleRocketLaunchHorizontal(Vector2Int pos) const {
+    std::vector<Item*> out;
+    for (int dx : {-1, 0, 1}) {
+        Vector2Int p{pos.x + dx, pos.y};
+        if (!IsInsideField(p)) p = pos;
+        for (Item* piece : GetColumn(p.x))
+            if (std::find(out.begin(), out.end(), piece) == out.end()) out.push_back(piece);
+    }
+    return out;
+}
+
+std::vector<Item*> Field::GetDoubleRocketLaunchVertical(Vector2Int pos) const {
+    std::vector<Item*> out;
+    for (int dy : {-1, 0, 1}) {
+        Vector2Int p{pos.x, pos.y + dy};
+        if (!IsInsideField(p)) p = pos;
+        for (Item* piece : GetRow(p.y))
+            if (std::find(out.begin(), out.end(), piece) == out.end()) out.push_back(piece);
+    }
+    return out;
 }
 
 BW_REGISTER_COMPONENT(Field, "Field") {

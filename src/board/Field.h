@@ -1,6 +1,9 @@
 #pragma once
 // The board: its cells, the pieces lying in them and the overlays over them,
 // in three row-major arrays of W x H entries (index x + W * y, row 0 at the top).
+#include <functional>
+#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,13 +17,15 @@
 #include "level/TargetSprite.h"
 
 namespace Zephrane::Scripts { class Square; }
+namespace Zephrane::Scripts::Items { class Item; class OverlapItem; }
 namespace Zephrane::Scripts::Items { class Item; }
+namespace Zephrane::Scripts::Items::BonusItems { class BonusItem; struct BonusLife; }
 
 namespace Zephrane::Scripts::LevelHandle {
 
 class CameraHandler;
 using Items::Item;
-using OverlapItem = Items::Item;  // overlays are pieces laid over a cell
+using Items::OverlapItem;
 
 class Field : public engine::Component {
 public:
@@ -89,6 +94,18 @@ public:
     // --- groups
     void CheckMatches(int matchAmount);
 
+    // --- bonus pieces: blasts, pairs and the pinwheel's closing sequence
+    void DestroyAround(Item* item);
+    void DestroyBombBomb(Vector2Int pos, Item* item1, Item* item2, std::function<void()> callback);
+    void DestroyBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
+                           std::function<void()> callback, float time);
+    // lives: the stays of list2's pieces when they were made; empty reads them now.
+    void PinwheelEffectFinish(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+                              Item* secondBonus,
+                              std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives = {});
+    std::vector<Item*> GetDoubleRocketLaunchHorizontal(Vector2Int pos) const;
+    std::vector<Item*> GetDoubleRocketLaunchVertical(Vector2Int pos) const;
+
     // --- falling and refill
     void PrepareFallItems();
     std::vector<Item*> GenItems(bool fall);
@@ -104,11 +121,25 @@ public:
 
     engine::RoutineHandle correctMatchesRoutine;
 
+    // --- the on-screen targets, as far as pieces ask about them. The target
+    // display fills these in; a board without one has no target on screen.
+    // Whether the first on-screen target counting this picture is still open; none: no such target.
+    std::function<std::optional<bool>(const std::string& picture)> targetOpenFor;
+    // Recounts the targets that are counted from the board.
+    std::function<void()> updateTargets;
+    std::optional<bool> TargetStillOpen(const std::string& picture) const;
+    void UpdateTargets();
+
 private:
     engine::Routine CorrectMatchesCoroutine(int maxMatchesNonBonus);
     engine::Routine RareUpdate();
     engine::Routine CheckNoMatch();
     engine::Routine AIPlay(float wait);
+    engine::Routine AnimateBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
+                                      std::function<void()> callback, float time);
+    engine::Routine PinwheelEffect(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+                                   Item* secondBonus,
+                                   std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives);
     void RemoveBlocksUnderFixedPieces();
 };
 

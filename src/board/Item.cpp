@@ -5,7 +5,9 @@
 #include "board/BonusItem.h"
 #include "board/ColorComponent.h"
 #include "board/Field.h"
+#include "board/LayeredBlock.h"
 #include "board/ObjectPooler.h"
+#include "board/OverlapItem.h"
 #include "board/Square.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
@@ -38,6 +40,7 @@ void Item::Awake() {
     sr = gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
     bonus = GetComponent<BonusItems::BonusItem>();
     animator = gameObject().GetComponentInChildren<engine::Animator>(true);
+    layeredBlock = gameObject().GetComponentInChildren<LayeredBlock>(true);
     if (!sr.empty()) sortingLayerName = sr[0]->sortingLayerName;
 }
 
@@ -135,6 +138,7 @@ void Item::DestroyItemStart(bool noScore, float delay, bool noEffect, const std:
     if (latestMoveCounter > 0 && moveCounter <= latestMoveCounter) return;  // already gone this move
     latestMoveCounter = moveCounter;
     if (bonus && !bonus->activated) return;
+    if (layeredBlock) layeredBlock->ChangeLayer(-1);
     OnDestroyEvent.Invoke();
     if (destroyAround && destroyObstaclesAround) DestroyObstaclesAround();
     DestroyItemFinish(delay, noEffect, effectName, noScore);
@@ -143,24 +147,26 @@ void Item::DestroyItemStart(bool noScore, float delay, bool noEffect, const std:
 void Item::DestroyItemFinish(float delay, bool noEffect, const std::string& effectName, bool noScore) {
     auto* field = Field::Instance();
     auto* manager = LevelManager::Instance();
-    if (OverlapItem* overlay = field ? field->overlapItems[static_cast<std::size_t>(index)] : nullptr;
-        overlay && overlay != this && overlay->gameObject().activeInHierarchy()) {
+    if (OverlapItem* overlay = overlapItem(); overlay && overlay != this && overlay->gameObject().activeInHierarchy()) {
         // The cover takes the hit; the piece under it leaves only with a cover that goes with it.
+        const bool goesWithIt = overlay->destroyWithItem;
         overlay->DestroyObstacle(this);
         if (!noEffect) {
-            const Item* judge = overlay->gameObject().activeInHierarchy() ? overlay : this;
-            if (!overlay->destroyWithItem || !judge->explodable) return;
+            const Item* judge = overlay->gameObject().activeInHierarchy() ? static_cast<Item*>(overlay) : this;
+            if (!goesWithIt || !judge->explodable) return;
         }
     }
+    const bool layersLeft = HasLayersLeft();
     const bool onBoard = field && field->IsInsideField(pos) && field->GetItem(pos) == this;
+    if (onBoard && !layersLeft) field->FillItemsArray(nullptr, pos.x, pos.y, size, false);
     const engine::Vec3 where = gameObject().transform().position();
     const std::string picture = sr.empty() ? std::string{} : sr[0]->sprite;
     PlaySound(world(), explosionSound);
     if (!noEffect && !itemsParticles.empty()) ShowEffect(effectName.empty() ? itemsParticles : effectName, where);
     if (!noScore && manager) manager->AddScore(score);
-    if (manager) manager->DestroySpriteEvent(picture, where.xy(), this);
+    if (!layersLeft && manager) manager->DestroySpriteEvent(picture, where.xy(), this);
     OnDestroy.Invoke(picture);
-    if (onBoard) field->FillItemsArray(nullptr, pos.x, pos.y, size, false);
+    if (layersLeft) return;  // one layer less; the piece stays for the next hit
     PutBackIntoPool(delay);
 }
 
@@ -185,14 +191,15 @@ void Item::PutBackIntoPool(float delay) {
 void Item::DeleteDelay() {
     gameObject().transform().SetPosition({-2000, 0, 0});
     if (auto* field = Field::Instance()) {
-        // A pooled cover comes back as anything, so its cell must forget it.
+        // A pooled cover comes back as anything, so its cell must forget it; a
+        // cover never clears the piece it lay over.
         const auto slot = static_cast<std::size_t>(index);
         if (slot < field->overlapItems.size() && field->overlapItems[slot] == this) {
             field->overlapItems[slot] = nullptr;
-            if (field->squares[slot]) field->squares[slot]->overlapItem = nullptr;
-        } else {
-            field->DeleteItem(*this);
+            if (field->squares[slot] && field->squares[slot]->overlapItem == this) field->squares[slot]->overlapItem = nullptr;
+            if (Item* under = field->items[slot]) under->touchable = true;  // nothing keeps taps off it now
         }
+        if (!dynamic_cast<OverlapItem*>(this)) field->DeleteItem(*this);
     }
     if (auto* pool = Pool::ObjectPooler::Instance()) pool->PutBack(gameObject());
     else gameObject().SetActive(false);
@@ -215,12 +222,18 @@ void Item::DestroyObstacle(Item* itemDestroyed) {
 
 void Item::Rotate(float rotation) { gameObject().transform().localRotation = rotation; }
 
-bool Item::IsOverlapFixed() const {
+OverlapItem* Item::overlapItem() const {
     auto* field = Field::Instance();
-    if (!field || index < 0 || index >= static_cast<int>(field->overlapItems.size())) return false;
-    const OverlapItem* overlay = field->overlapItems[static_cast<std::size_t>(index)];
-    return overlay && overlay != this && overlay->fixedPosition && overlay->gameObject().activeInHierarchy();
+    if (!field || index < 0 || index >= static_cast<int>(field->overlapItems.size())) return nullptr;
+    return field->overlapItems[static_cast<std::size_t>(index)];
 }
+
+bool Item::IsOverlapFixed() const {
+    const OverlapItem* overlay = overlapItem();
+    return overlay && overlay != this && overlay->fixedItem && overlay->gameObject().activeInHierarchy();
+}
+
+bool Item::HasLayersLeft() const { return layeredBlock && layeredBlock->AnyLayersExist(); }
 
 void Item::SqueezeAnimation(std::function<void()> squeeze, std::function<void()> unsqueeze, float duration) {
     auto& tweens = engine::TweenManager::Of(world());
@@ -267,7 +280,7 @@ void Item::CheckBelow(int itemX, int itemY) {
             found = size.x;
         }
         const bool fixedOverlay =
-            lastOverlay && lastOverlay->gameObject().activeInHierarchy() && lastOverlay->fixedPosition;
+            lastOverlay && lastOverlay->gameObject().activeInHierarchy() && lastOverlay->fixedItem;
         if (lastItem || (free > 0 && free < columns) || fixedOverlay) break;
     }
     if (landingIndex == -1 || found < size.x) return;
@@ -349,7 +362,7 @@ void Item::StopFall() {
     if (field) {
         if (OverlapItem* overlay = field->overlapItems[static_cast<std::size_t>(index)];
             overlay && overlay != this && overlay->gameObject().activeInHierarchy())
-            touchable = overlay->touchable;
+            touchable = overlay->canBeTouch;
     }
     startTimeGlobal = 0;
     falling = false;
@@ -382,7 +395,6 @@ BW_REGISTER_COMPONENT(Item, "Item") {
     r.Field("score", &Item::score);
     r.Field("layerMultiplicator", &Item::layerMultiplicator);
     r.Field("itemsParticles", &Item::itemsParticles);
-    r.Field("destroyWithItem", &Item::destroyWithItem);
     r.Operation("ActivateItem", &Item::ActivateItem);
 }
 

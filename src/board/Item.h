@@ -18,6 +18,8 @@ namespace Zephrane::Scripts::Items::BonusItems { class BonusItem; }
 namespace Zephrane::Scripts::Items {
 
 class ColorComponent;
+class LayeredBlock;
+class OverlapItem;
 using LevelHandle::Vector2Int;
 
 class Item : public engine::Component, public engine::IPointerDownHandler {
@@ -56,10 +58,10 @@ public:
     int32_t score = 100;
     int32_t layerMultiplicator = 0;
     std::string itemsParticles;  // effect template; empty: none
-    bool destroyWithItem = false;  // as a cover: the piece under it goes when it is hit
     engine::Event<> OnPress;
     engine::Event<> OnDestroyEvent;
     std::string sortingLayerName = "Blocks";
+    LayeredBlock* layeredBlock = nullptr;  // the layers of a piece that takes several hits
     engine::Vec3 saveScale{1, 1, 1};
     bool falling = false;
     engine::Vec2 targetPosition{-100, -100};
@@ -103,6 +105,9 @@ public:
     virtual void Rotate(float rotation);
 
     bool IsOverlapFixed() const;
+    // The cover over the piece's cell, or none.
+    OverlapItem* overlapItem() const;
+    bool HasLayersLeft() const;
     bool IsBonus() const { return bonus != nullptr; }
 
     void SqueezeAnimation(std::function<void()> squeeze, std::function<void()> unsqueeze, float duration);

@@ -86,6 +86,300 @@ PaintedSprite PaintHint(int index, int kind) {
     return s;
 }
 
+// --- obstacles, covers and collectables: each its own shape and material, so
+// none reads as a block; the layer pictures of the crate add visibly to it.
+
+PaintedSprite PaintBox() {
+    PaintedSprite s = Blank("box", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color wood = Color::FromBytes(196, 132, 70);
+    auto body = [](Vec2 p) { return RoundedBox(p, {0, 0}, {56, 56}, 8); };
+    img.Draw([&](Vec2 p) { return body(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.35f}), 5);
+    img.Draw(body, Solid(Darken(wood, 0.55f)));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, 0}, {50, 50}, 5); },
+             VerticalGradient(Lighten(wood, 0.15f), Darken(wood, 0.15f), 50, -50));
+    // Planks, and the diagonal brace that makes it a crate of the old kind.
+    for (float y : {-17.f, 17.f})
+        img.Draw([y](Vec2 p) { return Segment(p, {-48, y}, {48, y}, 1.6f); }, Solid(Darken(wood, 0.45f)));
+    img.Draw([](Vec2 p) { return Segment(p, {-40, -40}, {40, 40}, 7); }, Solid(Darken(wood, 0.5f)));
+    img.Draw([](Vec2 p) { return Segment(p, {-40, -40}, {40, 40}, 4.5f); }, Solid(Lighten(wood, 0.1f)));
+    for (Vec2 c : {Vec2{-42, 42}, Vec2{42, 42}, Vec2{-42, -42}, Vec2{42, -42}})
+        img.Draw([c](Vec2 p) { return Circle(p, c, 4); }, Solid(Color::FromBytes(70, 60, 60)));
+    return s;
+}
+
+// A block of pale stone; the straps and the iron frame are its extra layers.
+PaintedSprite PaintCrate() {
+    PaintedSprite s = Blank("crate", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color stone = Color::FromBytes(176, 182, 196);
+    auto body = [](Vec2 p) { return RoundedBox(p, {0, 0}, {56, 56}, 16); };
+    img.Draw([&](Vec2 p) { return body(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.35f}), 5);
+    img.Draw(body, Solid(Darken(stone, 0.5f)));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, 0}, {51, 51}, 13); },
+             RadialGradient(Lighten(stone, 0.3f), Darken(stone, 0.1f), {-18, 22}, 80));
+    img.Draw([](Vec2 p) { return Segment(p, {-30, 10}, {-8, -6}, 1.5f); }, Solid(Darken(stone, 0.35f)));
+    img.Draw([](Vec2 p) { return Segment(p, {-8, -6}, {6, -26}, 1.5f); }, Solid(Darken(stone, 0.35f)));
+    img.Draw([](Vec2 p) { return Segment(p, {18, 30}, {30, 14}, 1.5f); }, Solid(Darken(stone, 0.35f)));
+    return s;
+}
+
+PaintedSprite PaintCrateStraps() {
+    PaintedSprite s = Blank("crate_straps", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color gold = Color::FromBytes(232, 178, 52);
+    for (float x : {-22.f, 22.f}) {
+        img.Draw([x](Vec2 p) { return RoundedBox(p, {x, 0}, {9, 55}, 3); }, Solid(Darken(gold, 0.5f)));
+        img.Draw([x](Vec2 p) { return RoundedBox(p, {x, 0}, {6.5f, 53}, 2); },
+                 VerticalGradient(Lighten(gold, 0.3f), Darken(gold, 0.1f), 53, -53));
+        for (float y : {-40.f, 0.f, 40.f})
+            img.Draw([x, y](Vec2 p) { return Circle(p, {x, y}, 3); }, Solid(Darken(gold, 0.45f)));
+    }
+    return s;
+}
+
+PaintedSprite PaintCrateFrame() {
+    PaintedSprite s = Blank("crate_frame", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color iron = Color::FromBytes(72, 76, 96);
+    img.Draw([](Vec2 p) { return Stroke(RoundedBox(p, {0, 0}, {53, 53}, 14), 4.5f); }, Solid(iron));
+    for (Vec2 c : {Vec2{-44, 44}, Vec2{44, 44}, Vec2{-44, -44}, Vec2{44, -44}}) {
+        img.Draw([c](Vec2 p) { return RoundedBox(p, c, {13, 13}, 4); }, Solid(iron));
+        img.Draw([c](Vec2 p) { return Circle(p, c, 4); }, Solid(Lighten(iron, 0.45f)));
+    }
+    return s;
+}
+
+PaintedSprite PaintSnail() {
+    PaintedSprite s = Blank("snail", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color shell = Color::FromBytes(214, 120, 64), skin = Color::FromBytes(150, 208, 120);
+    auto foot = [](Vec2 p) { return RoundedBox(p, {0, -40}, {54, 12}, 12); };
+    auto head = [](Vec2 p) { return Circle(p, {36, -18}, 17); };
+    img.Draw([&](Vec2 p) { return std::min(foot(p), head(p)) - 3; }, Solid(kInk));
+    img.Draw([&](Vec2 p) { return std::min(foot(p), head(p)); }, VerticalGradient(Lighten(skin, 0.2f), Darken(skin, 0.2f), 0, -52));
+    img.Draw([](Vec2 p) { return Circle(p, {-10, 4}, 42); }, Solid(kInk));
+    img.Draw([](Vec2 p) { return Circle(p, {-10, 4}, 39); }, RadialGradient(Lighten(shell, 0.3f), Darken(shell, 0.25f), {-20, 18}, 50));
+    // The spiral: three shrinking rings, each nudged towards the middle.
+    for (int k = 0; k < 3; ++k) {
+        const float r = 30.f - 9.f * static_cast<float>(k);
+        const Vec2 c{-10.f + 2.f * static_cast<float>(k), 4.f - 1.5f * static_cast<float>(k)};
+        img.Draw([r, c](Vec2 p) { return Stroke(Circle(p, c, r), 2.2f); }, Solid(Darken(shell, 0.5f)));
+    }
+    return s;
+}
+
+PaintedSprite PaintSnailEyes() {
+    PaintedSprite s = Blank("snail_eyes", 64, 64, 128);
+    PixelImage& img = s.image;
+    for (float x : {-11.f, 11.f}) {
+        img.Draw([x](Vec2 p) { return Segment(p, {x * 0.5f, -30}, {x, 8}, 2.5f); }, Solid(Color::FromBytes(110, 170, 90)));
+        img.Draw([x](Vec2 p) { return Circle(p, {x, 12}, 10); }, Solid(kInk));
+        img.Draw([x](Vec2 p) { return Circle(p, {x, 12}, 8); }, Solid({1, 1, 1}));
+        img.Draw([x](Vec2 p) { return Circle(p, {x + 2, 11}, 4); }, Solid(kInk));
+    }
+    return s;
+}
+
+PaintedSprite PaintFish(const std::string& name, int size) {
+    PaintedSprite s = Blank(name, size, size, static_cast<float>(size));
+    PixelImage& img = s.image;
+    const float k = static_cast<float>(size) / 128.f;
+    const Color orange = Color::FromBytes(255, 140, 40);
+    const std::vector<Vec2> tail{Vec2{-26, 0} * k, Vec2{-54, 24} * k, Vec2{-54, -24} * k};
+    auto shape = [&](Vec2 p) { return std::min(Ellipse(p, Vec2{8, 0} * k, Vec2{40, 26} * k), Polygon(p, tail) - 2 * k); };
+    img.Draw([&](Vec2 p) { return shape(p) - 3 * k; }, Solid(kInk));
+    img.Draw(shape, VerticalGradient(Lighten(orange, 0.3f), Darken(orange, 0.15f), 26 * k, -26 * k));
+    img.Draw([&](Vec2 p) { return Circle(p, Vec2{28, 6} * k, 6 * k); }, Solid({1, 1, 1}));
+    img.Draw([&](Vec2 p) { return Circle(p, Vec2{30, 6} * k, 3 * k); }, Solid(kInk));
+    return s;
+}
+
+PaintedSprite PaintAquarium() {
+    PaintedSprite s = Blank("aquarium", 128, 128, 128);
+    PixelImage& img = s.image;
+    auto glass = [](Vec2 p) { return RoundedBox(p, {0, -2}, {56, 54}, 18); };
+    img.Draw([&](Vec2 p) { return glass(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.3f}), 5);
+    img.Draw([&](Vec2 p) { return glass(p); }, Solid(Color::FromBytes(120, 170, 210)));
+    img.Draw([](Vec2 p) { return std::max(RoundedBox(p, {0, -2}, {51, 49}, 15), p.y - 26); },
+             VerticalGradient(Color::FromBytes(70, 170, 235), Color::FromBytes(20, 80, 170), 26, -50));
+    img.Draw([](Vec2 p) { return std::max(RoundedBox(p, {0, -2}, {51, 49}, 15), -p.y + 26); }, Solid({0.85f, 0.95f, 1, 0.5f}));
+    img.Draw([](Vec2 p) { return Ellipse(p, {-4, -8}, {24, 16}); }, Solid(Color::FromBytes(255, 140, 40)));
+    img.Draw([](Vec2 p) { return Polygon(p, {{-20, -8}, {-38, 6}, {-38, -22}}); }, Solid(Color::FromBytes(235, 110, 30)));
+    img.Draw([](Vec2 p) { return Circle(p, {8, -4}, 3); }, Solid(kInk));
+    for (Vec2 c : {Vec2{24, 6}, Vec2{30, 18}, Vec2{26, 30}})
+        img.Draw([c](Vec2 p) { return Stroke(Circle(p, c, 4), 1.2f); }, Solid({1, 1, 1, 0.85f}));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {-36, 8}, {4, 30}, 4); }, Solid({1, 1, 1, 0.35f}), 2);
+    img.Draw([](Vec2 p) { return Stroke(RoundedBox(p, {0, -2}, {54, 52}, 17), 2.5f); }, Solid(kInk));
+    return s;
+}
+
+PaintedSprite PaintJelly() {
+    PaintedSprite s = Blank("jelly", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color pink = Color::FromBytes(236, 84, 190);
+    // A wobbly blob: a rounded square whose edge swells and dips.
+    auto blob = [](Vec2 p) {
+        const float a = std::atan2(p.y, p.x);
+        return RoundedBox(p, {0, -2}, {54, 52}, 26) - 3.f * std::sin(5.f * a);
+    };
+    img.Draw([&](Vec2 p) { return blob(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.3f}), 5);
+    img.Draw(blob, Solid(Darken(pink, 0.4f).WithAlpha(0.95f)));
+    img.Draw([&](Vec2 p) { return blob(p) + 4; }, RadialGradient(Lighten(pink, 0.45f).WithAlpha(0.9f), pink.WithAlpha(0.85f), {-16, 18}, 70));
+    img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-20, 24}, -30), {}, {14, 7}); }, Solid({1, 1, 1, 0.7f}), 2);
+    img.Draw([](Vec2 p) { return Circle(p, {18, -16}, 5); }, Solid({1, 1, 1, 0.45f}), 2);
+    return s;
+}
+
+PaintedSprite PaintIce() {
+    PaintedSprite s = Blank("ice", 128, 128, 128);
+    PixelImage& img = s.image;
+    auto sheet = [](Vec2 p) { return RoundedBox(p, {0, 0}, {60, 60}, 18); };
+    img.Draw(sheet, Solid({0.78f, 0.93f, 1, 0.42f}));
+    img.Draw([&](Vec2 p) { return Stroke(sheet(p) + 2, 2.5f); }, Solid({1, 1, 1, 0.85f}));
+    img.Draw([](Vec2 p) { return std::max(RoundedBox(p, {-22, 30}, {30, 8}, 8), -1.f); }, Solid({1, 1, 1, 0.5f}), 2);
+    for (auto [a, b] : {std::pair{Vec2{-44, -20}, Vec2{-12, 4}}, {Vec2{-12, 4}, Vec2{10, -30}}, {Vec2{-12, 4}, Vec2{30, 20}},
+                        {Vec2{30, 20}, Vec2{48, 8}}})
+        img.Draw([a = a, b = b](Vec2 p) { return Segment(p, a, b, 1.3f); }, Solid({1, 1, 1, 0.9f}));
+    return s;
+}
+
+PaintedSprite PaintChain() {
+    PaintedSprite s = Blank("chain", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color steel = Color::FromBytes(160, 166, 184);
+    // Links along both diagonals, every other one seen edge-on.
+    for (int d = 0; d < 2; ++d)
+        for (int i = -2; i <= 2; ++i) {
+            const float t = 22.f * static_cast<float>(i);
+            const Vec2 c = d == 0 ? Vec2{t, t} : Vec2{t, -t};
+            const float turn = (d == 0 ? 45.f : -45.f) + (i % 2 == 0 ? 0.f : 90.f);
+            const Vec2 radii = i % 2 == 0 ? Vec2{14, 8} : Vec2{12, 4};
+            img.Draw([=](Vec2 p) { return Stroke(Ellipse(Rotate(p - c, -turn), {}, radii), 3.5f); }, Solid(kInk));
+            img.Draw([=](Vec2 p) { return Stroke(Ellipse(Rotate(p - c, -turn), {}, radii), 2); }, Solid(steel));
+        }
+    img.Draw([](Vec2 p) { return Circle(p, {0, 0}, 13); }, Solid(kInk));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, -2}, {9, 7}, 2); }, Solid(Color::FromBytes(230, 180, 60)));
+    img.Draw([](Vec2 p) { return Stroke(Circle(p, {0, 6}, 6), 2); }, Solid(Color::FromBytes(230, 180, 60)));
+    return s;
+}
+
+PaintedSprite PaintCage() {
+    PaintedSprite s = Blank("cage", 128, 128, 128);
+    PixelImage& img = s.image;
+    const Color bars = Color::FromBytes(58, 54, 80);
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, 0}, {60, 60}, 14); }, Solid({0.1f, 0.08f, 0.2f, 0.25f}));
+    for (float x : {-36.f, -12.f, 12.f, 36.f}) {
+        img.Draw([x](Vec2 p) { return Segment(p, {x, -56}, {x, 56}, 4); }, Solid(bars));
+        img.Draw([x](Vec2 p) { return Segment(p, {x - 1.5f, -54}, {x - 1.5f, 54}, 1); }, Solid(Lighten(bars, 0.5f)));
+    }
+    for (float y : {-54.f, 54.f}) img.Draw([y](Vec2 p) { return RoundedBox(p, {0, y}, {60, 6}, 4); }, Solid(bars));
+    img.Draw([](Vec2 p) { return RoundedBox(p, {0, -8}, {12, 10}, 3); }, Solid(Color::FromBytes(230, 180, 60)));
+    img.Draw([](Vec2 p) { return Circle(p, {0, -6}, 3); }, Solid(kInk));
+    return s;
+}
+
+PaintedSprite PaintAcorn(const std::string& name, int size) {
+    PaintedSprite s = Blank(name, size, size, 128);
+    PixelImage& img = s.image;
+    const float k = static_cast<float>(size) / 128.f;
+    const Color nut = Color::FromBytes(200, 130, 60), cap = Color::FromBytes(120, 80, 40);
+    auto body = [k](Vec2 p) { return Ellipse(p, Vec2{0, -10} * k, Vec2{34, 42} * k); };
+    auto top = [k](Vec2 p) { return std::max(Ellipse(p, Vec2{0, 14} * k, Vec2{44, 26} * k), -p.y + 6 * k); };
+    img.Draw([&](Vec2 p) { return std::min(body(p), top(p)) - 3 * k; }, Solid(kInk));
+    img.Draw(body, VerticalGradient(Lighten(nut, 0.25f), Darken(nut, 0.2f), 20 * k, -52 * k));
+    img.Draw(top, VerticalGradient(Lighten(cap, 0.2f), Darken(cap, 0.2f), 40 * k, 6 * k));
+    for (float x : {-24.f, -8.f, 8.f, 24.f})
+        img.Draw([=](Vec2 p) { return Segment(p, Vec2{x, 10} * k, Vec2{x + 6, 34} * k, 1.2f * k); }, Solid(Darken(cap, 0.4f)));
+    img.Draw([k](Vec2 p) { return Segment(p, Vec2{0, 38} * k, Vec2{6, 54} * k, 4 * k); }, Solid(Darken(cap, 0.2f)));
+    img.Draw([k](Vec2 p) { return Ellipse(Rotate(p - Vec2{-14, -6} * k, 20), {}, Vec2{6, 12} * k); }, Solid({1, 1, 1, 0.45f}), 2);
+    return s;
+}
+
+PaintedSprite PaintBall() {
+    PaintedSprite s = Blank("ball", 128, 128, 128);
+    PixelImage& img = s.image;
+    const std::array<Color, 3> stripes{Color{0.96f, 0.96f, 1}, kPalette[2], kPalette[3]};
+    img.Draw([](Vec2 p) { return Circle(p, {0, -4}, 48); }, Solid({0, 0, 0, 0.3f}), 5);
+    img.Draw([](Vec2 p) { return Circle(p, {}, 48); }, Solid(kInk));
+    img.Draw([](Vec2 p) { return Circle(p, {}, 45); }, [&stripes](Vec2 p) {
+        const float a = std::atan2(p.y, p.x) / engine::Mathf::PI * 3.f;  // six segments
+        const int seg = static_cast<int>(std::floor(a + 3.f)) % 3;
+        return stripes[static_cast<std::size_t>(seg)];
+    });
+    img.Draw([](Vec2 p) { return Circle(p, {}, 9); }, Solid({1, 1, 1}));
+    img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-18, 22}, -35), {}, {14, 7}); }, Solid({1, 1, 1, 0.55f}), 3);
+    return s;
+}
+
+std::vector<PaintedSprite> PaintObstacles() {
+    std::vector<PaintedSprite> all;
+    all.push_back(PaintBox());
+    all.push_back(PaintCrate());
+    all.push_back(PaintCrateStraps());
+    all.push_back(PaintCrateFrame());
+    all.push_back(PaintSnail());
+    all.push_back(PaintSnailEyes());
+    all.push_back(PaintAquarium());
+    all.push_back(PaintFish("fish", 128));
+    all.push_back(PaintJelly());
+    all.push_back(PaintIce());
+    all.push_back(PaintChain());
+    all.push_back(PaintCage());
+    all.push_back(PaintAcorn("ingredient", 128));
+    all.push_back(PaintAcorn("ingredient_big", 256));
+    all.push_back(PaintBall());
+    return all;
+}
+
+// --- the bonus effects' pictures
+
+// The streak behind a flying rocket: bright at its head (right), gone at its tail.
+PaintedSprite PaintRocketTrail() {
+    PaintedSprite s = Blank("rocket_trail", 256, 64, 128);
+    s.image.Draw([](Vec2 p) { return RoundedBox(p, {0, 0}, {124, 12}, 12); }, [](Vec2 p) {
+        const float t = Clamp01((p.x + 128) / 220);  // full strength over the head
+        return Color::Lerp(Color{1, 0.55f, 0.15f, 0}, Color{1, 0.97f, 0.8f, 1}, t * t);
+    }, 6);
+    return s;
+}
+
+// The bomb pair's flash: one cell of it, scaled over the 5 x 5 square it clears.
+PaintedSprite PaintBlast() {
+    PaintedSprite s = Blank("blast", 128, 128, 128);
+    s.image.Draw([](Vec2 p) { return RoundedBox(p, {}, {58, 58}, 20); },
+                 RadialGradient({1, 1, 0.92f, 1}, {1, 0.55f, 0.12f, 0.55f}, {}, 80), 6);
+    return s;
+}
+
+// One pinwheel blade in a block colour, pointing up from the centre; six make the wheel.
+PaintedSprite PaintPinwheelBlade(int index) {
+    PaintedSprite s = Blank("pinwheel_blade_" + std::to_string(index), 128, 128, 128);
+    static const std::vector<Vec2> blade{{0, 3}, {-3, 54}, {30, 44}};
+    const Color c = kPalette[static_cast<std::size_t>(index)];
+    auto shape = [](Vec2 p) { return Polygon(p, blade) - 2; };
+    s.image.Draw([&](Vec2 p) { return shape(p) - 3; }, Solid(kInk));
+    s.image.Draw(shape, [c](Vec2 p) { return p.x * 44 - (p.y - 3) * 30 > 0 ? Darken(c, 0.15f) : Lighten(c, 0.18f); });
+    return s;
+}
+
+// The disc behind the blades, in the pinwheel's colour, so its colour reads at a glance.
+PaintedSprite PaintPinwheelBack(int index) {
+    PaintedSprite s = Blank("pinwheel_back_" + std::to_string(index), 128, 128, 128);
+    const Color c = kPalette[static_cast<std::size_t>(index)];
+    s.image.Draw([](Vec2 p) { return Circle(p, {0, -3}, 56); }, Solid({0, 0, 0, 0.25f}), 5);
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 56); }, Solid(Darken(c, 0.45f).WithAlpha(0.9f)));
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 52); }, RadialGradient(Lighten(c, 0.35f), Darken(c, 0.1f), {-10, 12}, 60));
+    return s;
+}
+
+PaintedSprite PaintPinwheelHub() {
+    PaintedSprite s = Blank("pinwheel_hub", 64, 64, 128);
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 11); }, Solid(kInk));
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 8); }, RadialGradient({1, 1, 1}, {0.75f, 0.76f, 0.85f}, {-2, 2}, 9));
+    return s;
+}
+
 } // namespace
 
 Color Painter::BlockColour(int index) { return kPalette[static_cast<std::size_t>(index % kPalette.size())]; }
@@ -623,6 +917,12 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     all.push_back(PaintBarTrack());
     all.push_back(PaintBarFill());
     for (auto& sprite : PaintMapSprites()) all.push_back(std::move(sprite));  // the level map
+    for (auto& sprite : PaintObstacles()) all.push_back(std::move(sprite));
+    all.push_back(PaintRocketTrail());
+    all.push_back(PaintBlast());
+    for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBlade(i));
+    for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBack(i));
+    all.push_back(PaintPinwheelHub());
     return all;
 }
 

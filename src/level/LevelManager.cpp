@@ -186,10 +186,12 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
         auto* bonusPart = dynamic_cast<Items::BonusItems::BonusItem*>(piece);
         if (!bonusPart) co_return;
         auto done = std::make_shared<bool>(false);
+        const auto stay = bonusPart->Life();  // a piece object handed out again later is not ours to finish
         bonusPart->ActivateBonus(true, [done] { *done = true; });
         const bool* finished = done.get();  // `done` lives in this routine's frame
         co_await engine::WaitUntil([finished] { return *finished; });
-        if (tapped && tapped->gameObject().activeInHierarchy()) tapped->DestroyItemFinish();
+        if (tapped && tapped->gameObject().activeInHierarchy() && bonusPart->Life() == stay)
+            tapped->DestroyItemFinish();
     } else {
         auto group = std::find_if(matches.begin(), matches.end(), [piece](const Matches& m) {
             return std::find(m.items.begin(), m.items.end(), piece) != m.items.end();
@@ -225,13 +227,20 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
         }
         bonusAppearAnimate = false;
     }
+    // Pieces a pinwheel pair made; the pinwheel's own sequence sets them off too, and each goes once.
+    std::vector<Items::BonusItems::BonusLifeRef> lives;
     for (std::size_t i = 0; i < destroyingBonusesList.size(); ++i) {
         Item* pending = destroyingBonusesList[i];
-        auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(pending);
-        if (!bonus || !pending->gameObject().activeInHierarchy()) continue;
+        auto* bonus = pending ? pending->bonus : nullptr;
+        if (!bonus) continue;
+        lives.push_back(bonus->Life());
+        if (!pending->gameObject().activeInHierarchy()) continue;
         bonus->ActivateBonus(false, {});
         co_await engine::WaitForSeconds(0.5f);
     }
+    // Whoever set them off, the move goes on once every one of them has finished.
+    const auto* allLives = &lives;
+    co_await engine::WaitUntil([allLives] { return Items::BonusItems::BonusItem::AllFinished(*allLives); });
     OnAfterMove.Invoke();
     co_await engine::WaitForFixedUpdate();
     co_await engine::WaitWhile([this] { return field && field->AnyFalling(); });

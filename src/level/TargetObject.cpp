@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/Field.h"
+#include "board/OverlapItem.h"
 #include "board/Item.h"
 #include "engine/Canvas.h"
 #include "engine/ComponentRegistry.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "TestBoard.h"
+#include "board/OverlapItem.h"
 #include "board/Square.h"
 
 namespace boardtest {
@@ -10,11 +11,10 @@ namespace {
 void Remove(TestBoard& board, int x, int y) { board.field().FillItemsArray(nullptr, x, y, {1, 1}, true); }
 
 // An overlay that holds whatever drops into its cell, laid over an empty cell.
-Item* LayFixedOverlay(TestBoard& board, int x, int y) {
-    auto* obj = board.field().GetPooledObject("Item");
-    Item* overlay = obj->GetComponent<Item>();
-    overlay->fixedPosition = true;
-    overlay->matchable = false;
+Zephrane::Scripts::Items::OverlapItem* LayFixedOverlay(TestBoard& board, int x, int y) {
+    auto* obj = board.field().GetPooledObject("Chain");
+    auto* overlay = obj->GetComponent<Zephrane::Scripts::Items::OverlapItem>();
+    overlay->fixedItem = true;
     const int idx = board.field().IndexOf({x, y});
     overlay->pos = {x, y};
     overlay->index = idx;

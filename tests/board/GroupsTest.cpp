@@ -3,6 +3,7 @@
 
 #include "TestBoard.h"
 #include "board/BonusItem.h"
+#include "board/OverlapItem.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
 
@@ -192,10 +193,8 @@ TEST_P(CoveredBlock, TheCoverTakesTheHit) {
     TestBoard board({"0012", "1230", "2301"});
     board.Play();
     Item* covered = board.at(1, 0);
-    Item* cover = board.field().CreateOverlapItem(*covered, "Item");
+    auto* cover = board.field().CreateOverlapItem(*covered, "Ice");
     ASSERT_NE(cover, nullptr);
-    cover->matchable = false;
-    cover->nonColoredObstacle = true;
     cover->destroyWithItem = GetParam().destroyWithItem;
     covered->touchable = true;
     board.harness().Frame();

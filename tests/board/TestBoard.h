@@ -1,7 +1,9 @@
 #pragma once
 // A board screen built in code for one test: pool, level manager and board,
 // with the level given as a small picture turned into a level document:
-//   '.' a hole, '#' a cell the board fills at random, '0'..'5' a block of that colour placed by the level.
+//   '.' a hole, '#' a cell the board fills at random, '0'..'5' a block of that colour placed by the level,
+//   and any other letter the cell the legend gives it (an obstacle, a covered block ...).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,11 +21,14 @@ namespace boardtest {
 using namespace Zephrane::Scripts::LevelHandle;
 using Zephrane::Scripts::Items::Item;
 
-inline engine::Json LevelJson(const std::vector<std::string>& rows, int colors = 4) {
+using Legend = std::map<char, engine::Json>;
+
+inline engine::Json LevelJson(const std::vector<std::string>& rows, int colors = 4, const Legend& legend = {}) {
     engine::Json blocks = engine::Json::array();
     for (const auto& row : rows)
         for (char c : row) {
-            if (c == '.') blocks.push_back({{"type", "None"}});
+            if (auto cell = legend.find(c); cell != legend.end()) blocks.push_back(cell->second);
+            else if (c == '.') blocks.push_back({{"type", "None"}});
             else if (c == '#') blocks.push_back({{"type", "Square"}});
             else blocks.push_back({{"type", "Item"}, {"prefab", "Item"}, {"color", c - '0'}});
         }
@@ -33,7 +38,7 @@ inline engine::Json LevelJson(const std::vector<std::string>& rows, int colors =
 
 class TestBoard {
 public:
-    explicit TestBoard(const std::vector<std::string>& rows, int colors = 4, uint64_t seed = 7)
+    explicit TestBoard(const std::vector<std::string>& rows, int colors = 4, uint64_t seed = 7, const Legend& legend = {})
         : harness_(engine::WorldOptions{BW_CONTENT_DIR, seed}) {
         auto& w = harness_.world();
         w.CreateGameObject("Pool").AddComponent<Zephrane::Scripts::Pool::ObjectPooler>();
@@ -42,7 +47,7 @@ public:
         lm.checkEndOfLevel = false;  // board tests play on; the level flow tests switch it back on
         field_ = &w.CreateGameObject("Field").AddComponent<Field>();
         manager_ = &lm;
-        auto level = Level::FromJson(LevelJson(rows, colors), "test level", w.content());
+        auto level = Level::FromJson(LevelJson(rows, colors, legend), "test level", w.content());
         EXPECT_TRUE(level.ok()) << (level.ok() ? "" : level.error());
         if (level.ok()) {
             EXPECT_TRUE(lm.PlayLevel(level.value()).ok());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/OverlapItem.h"
 #include "board/TestBoard.h"
 #include "engine/Canvas.h"
 #include "engine/RectTransform.h"
@@ -152,9 +153,9 @@ TEST(Targets, ATargetCountedFromTheBoardEndsOnlyWhenNothingMatchingIsLeft) {
     TargetScreen screen({"2200", "0101"}, 2);
     auto& field = screen.board.field();
     Item* covered = screen.board.at(3, 1);
-    Item* cover = field.CreateOverlapItem(*covered, "Item");
+    Item* cover = field.CreateOverlapItem(*covered, "Ice");
     ASSERT_NE(cover, nullptr);
-    cover->SetColor(2);
+    cover->sr[0]->sprite = "block_2";  // a cover that shows the target's picture
 
     auto targets = screen.Show({Bind({"block_2"}, 0, true)});
     ASSERT_EQ(targets.size(), 1u);

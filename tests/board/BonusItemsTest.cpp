@@ -1,0 +1,110 @@
+// Bonus pieces going off alone and in chains: the bomb's blast, the rocket's
+// sweep, and a bonus reached by several effects in one move.
+#include "BonusBoard.h"
+
+namespace boardtest {
+namespace {
+
+TEST(BombAlone, InACornerBlastsOnlyTheBoardAndUncoversWhatItCannotDestroy) {
+    BonusBoard b({"0123", "1230", "2301", "3012"});
+    Bomb* bomb = b.Place<Bomb>("Bomb", 0, 0);
+    ASSERT_NE(bomb, nullptr);
+    Item* shielded = b.board().at(1, 1);
+    shielded->explodable = false;
+    Item* cover = b.LayOverlay(1, 1);
+    Item* outside = b.board().at(2, 0);
+
+    ASSERT_TRUE(b.TapAndFinish(bomb));
+
+    const std::set<Cell> expected{{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    EXPECT_EQ(b.DestroyedCells(), expected);
+    EXPECT_EQ(b.Reports(shielded), 0) << "a piece bonuses cannot destroy survives";
+    EXPECT_EQ(b.Reports(cover), 1) << "its cover goes instead";
+    EXPECT_EQ(b.field().overlapItems[static_cast<std::size_t>(b.field().IndexOf({1, 1}))], nullptr);
+    EXPECT_EQ(b.board().at(1, 1), shielded);
+    EXPECT_EQ(b.Reports(outside), 0);
+    EXPECT_EQ(b.Reports(bomb), 1);
+}
+
+TEST(BombAlone, DuringTheEndOfLevelSequenceLeavesBonusesInItsSquare) {
+    BonusBoard b({"000", "000", "000"});
+    Bomb* bomb = b.Place<Bomb>("Bomb", 1, 1);
+    Rocket* rocket = b.PlaceRocket(2, 1, true);
+    b.Snapshot();
+    b.manager().SetGameState(GameState::PreWinAnimation);
+    bomb->ActivateBonus(false, {});
+    EXPECT_FALSE(rocket->activated);
+    EXPECT_EQ(b.board().at(2, 1), rocket);
+    EXPECT_EQ(b.board().at(0, 0), nullptr) << "blocks in the square still go";
+}
+
+// A rocket sweeps its own line; a rocket it reaches fires across that line.
+struct SweepCase {
+    const char* name;
+    bool horizontal;
+    Cell path;                  // where the second rocket lies, on the first one's line
+    bool secondHorizontal;      // its orientation before the sweep reaches it
+    std::set<Cell> destroyed;   // of the pieces on the board at the tap
+};
+
+class RocketSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(RocketSweep, ClearsItsLineAndTurnsARocketInItsPath) {
+    const SweepCase& c = GetParam();
+    BonusBoard b({"01230", "12301", "23012", "30123", "01230"});
+    Rocket* first = b.PlaceRocket(2, 2, c.horizontal);
+    Rocket* second = b.PlaceRocket(c.path.x, c.path.y, c.secondHorizontal);
+    ASSERT_TRUE(first && second);
+
+    ASSERT_TRUE(b.TapAndFinish(first));
+
+    EXPECT_EQ(b.DestroyedCells(), c.destroyed);
+    EXPECT_EQ(b.Reports(first), 1);
+    EXPECT_EQ(b.Reports(second), 1);
+    EXPECT_EQ(b.MoveCounterDelta(), 2) << "each rocket goes off once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bonus, RocketSweep,
+    ::testing::Values(
+        // Along a row: the rocket met lies along it too and is turned to sweep its column.
+        SweepCase{"RowTurnsARocketUpright", true, {4, 2}, true, RowAndColumn(2, 5, 4, 5)},
+        // Along a column: an upright rocket met is laid flat and sweeps its row.
+        SweepCase{"ColumnLaysARocketFlat", false, {2, 0}, false, RowAndColumn(0, 5, 2, 5)},
+        // Already across the sweep: it keeps its orientation.
+        SweepCase{"RocketAlreadyAcrossKeepsIt", true, {0, 2}, false, RowAndColumn(2, 5, 0, 5)}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(BonusChain, ABonusReachedByEveryEffectOfTheMoveGoesOffOnce) {
+    // The rocket's sweep reaches all three bombs; each bomb's blast reaches its neighbours.
+    BonusBoard b({"01230", "12301", "23012"});
+    Rocket* rocket = b.PlaceRocket(0, 1, true);
+    Bomb* left = b.Place<Bomb>("Bomb", 2, 1);
+    Bomb* middle = b.Place<Bomb>("Bomb", 3, 1);
+    Bomb* right = b.Place<Bomb>("Bomb", 4, 1);
+
+    ASSERT_TRUE(b.TapAndFinish(rocket));
+
+    EXPECT_EQ(b.Reports(middle), 1);
+    EXPECT_EQ(b.Reports(left), 1);
+    EXPECT_EQ(b.Reports(right), 1);
+    EXPECT_EQ(b.MoveCounterDelta(), 4) << "the rocket and three bombs, once each";
+    // Every block the first pieces touched is gone, once.
+    std::set<Cell> all;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            if (x >= 1 || y == 1) all.insert({x, y});
+    EXPECT_EQ(b.DestroyedCells(), all);
+}
+
+TEST(RocketOrientation, TurningFollowsTheRotationOfThePiece) {
+    BonusBoard b({"00", "00"});
+    Rocket* rocket = b.PlaceRocket(0, 0, true);
+    EXPECT_TRUE(rocket->IsHorrizontal());
+    rocket->SetHorizontal(false);
+    EXPECT_FALSE(rocket->IsHorrizontal());
+    EXPECT_FLOAT_EQ(rocket->transform().localRotation, -90.f);
+}
+
+} // namespace
+} // namespace boardtest
