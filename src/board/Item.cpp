@@ -160,7 +160,7 @@ void Item::DestroyItemFinish(float delay, bool noEffect, const std::string& effe
     const bool onBoard = field && field->IsInsideField(pos) && field->GetItem(pos) == this;
     if (onBoard && !layersLeft) field->FillItemsArray(nullptr, pos.x, pos.y, size, false);
     const engine::Vec3 where = gameObject().transform().position();
-    const std::string picture = sr.empty() ? std::string{} : sr[0]->sprite;
+    const std::string picture = OwnPicture();
     PlaySound(world(), explosionSound);
     if (!noEffect && !itemsParticles.empty()) ShowEffect(effectName.empty() ? itemsParticles : effectName, where);
     if (!noScore && manager) manager->AddScore(score);
@@ -168,6 +168,17 @@ void Item::DestroyItemFinish(float delay, bool noEffect, const std::string& effe
     OnDestroy.Invoke(picture);
     if (layersLeft) return;  // one layer less; the piece stays for the next hit
     PutBackIntoPool(delay);
+}
+
+// The picture a target knows the piece by: a block's own colour, even while it
+// shows the hint of the bonus its group would make.
+std::string Item::OwnPicture() const {
+    if (!colorComponent.empty()) {
+        const ColorComponent* part = colorComponent[0];
+        const auto c = static_cast<std::size_t>(part->color);
+        if (part->color >= 0 && c < part->Sprites.size() && !part->Sprites[c].empty()) return part->Sprites[c];
+    }
+    return sr.empty() ? std::string{} : sr[0]->sprite;
 }
 
 // Placed before it wakes, so its burst starts where the piece was.

@@ -121,6 +121,7 @@ public:
 private:
     engine::Routine MoveToCor(engine::Vec2 destPos, float speed);
     void StopRunningFall();
+    std::string OwnPicture() const;
     void ShowEffect(const std::string& effect, engine::Vec3 where);
 };
 

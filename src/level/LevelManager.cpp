@@ -134,6 +134,16 @@ engine::Result<bool> LevelManager::PlayLevel(Level record, int overrideColor, in
     maxColors = overrideColor != 0 ? overrideColor : level.colors;
     field = Field::Instance();
     if (!field) return engine::Error{"no board on this screen"};
+    // The aquarium lets its fish go only while a target still wants them; jelly recounts the targets.
+    field->targetOpenFor = [this](const std::string& picture) -> std::optional<bool> {
+        for (auto& target : targetObjects) {
+            if (!target) continue;
+            const auto& sprites = target->TargetBind().sprites;
+            if (std::find(sprites.begin(), sprites.end(), picture) != sprites.end()) return !target->IsDone();
+        }
+        return std::nullopt;
+    };
+    field->updateTargets = [this] { UpdateTargets(); };
     field->LoadLevel(level);
     OnLevelLoaded.Invoke();
     levelLoaded = true;
@@ -180,11 +190,18 @@ void LevelManager::ActivateItem(Item& item) {
 engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     OnStartMove.Invoke();
     fallingAnimation = true;
+    ++movesRunning_;
     Item* piece = tapped.get();
-    if (!piece) co_return;
+    if (!piece) {
+        EndMove();
+        co_return;
+    }
     if (!piece->matchable) {
         auto* bonusPart = dynamic_cast<Items::BonusItems::BonusItem*>(piece);
-        if (!bonusPart) co_return;
+        if (!bonusPart) {
+            EndMove();
+            co_return;
+        }
         auto done = std::make_shared<bool>(false);
         const auto stay = bonusPart->Life();  // a piece object handed out again later is not ours to finish
         bonusPart->ActivateBonus(true, [done] { *done = true; });
@@ -199,6 +216,7 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
         if (group == matches.end()) {
             engine::Log::Info("Combination Not found.");
             piece->SetTrigger("wrong");
+            EndMove();
             co_return;
         }
         const std::vector<Item*> members = group->items;
@@ -248,6 +266,15 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     ++moveAfterCounter;
     co_await engine::WaitForSeconds(0.5f);
     FinishDestroy();
+    co_await engine::NextFrame();
+    co_await engine::WaitWhile([this] { return field && field->AnyFalling(); });
+    EndMove();
+}
+
+// A move that makes nothing fall (a tap on a lone block, a blast that only
+// cracks covers) must not leave the level waiting for a landing for good.
+void LevelManager::EndMove() {
+    if (--movesRunning_ == 0 && !(field && field->AnyFalling())) fallingAnimation = false;
 }
 
 void LevelManager::AddMatches() {

@@ -129,12 +129,14 @@ private:
     engine::Routine DelayedCallRoutine(float seconds, std::function<void()> callback);
     void LaunchWinTrail(engine::Ref<Item> piece);
     engine::Vec3 MovesCounterWorldPosition() const;
+    void EndMove();
     void EnterGameOver();
     void EnterPreWin();
     void EnterWin();
     bool ShowPopup(std::string_view name, std::function<void()> onHide = {});
     void RunDebugShortcuts();
     bool pointerWasPressed_ = false;
+    int movesRunning_ = 0;
     void EnsureCounters();
     GameState gameState_ = GameState::Prepare;
 };

@@ -69,7 +69,9 @@ void PlayerPrefsMapProgressManager::SaveLevelStarsCount(int32_t level, int32_t s
 }
 
 void PlayerPrefsMapProgressManager::RememberLastLevel(platform::Preferences& p, int32_t level) {
-    if (GetLastLevel() < level) p.SetInt("LastLevel", level);
+    // The highest level saved so far; reading the first level without stars
+    // here would never be below the level just saved.
+    if (p.GetInt("LastLevel", 0) < level) p.SetInt("LastLevel", level);
     p.Save();
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 using boardtest::TestBoard;
 using Zephrane::Scripts::GameGUI::TargetObject;
+using Zephrane::Scripts::Items::Item;
 using Zephrane::Scripts::LevelHandle::GameState;
 
 // Preferences that remember the order of the writes, so the win's stored results can be checked in order.
@@ -128,6 +129,26 @@ TEST(LevelFlow, TheContinueIsOfferedOncePerLevel) {
     manager.SetMoves(0);
     flow.board.harness().Frame();
     EXPECT_EQ(manager.gameState(), GameState::GameOver);
+}
+
+TEST(LevelFlow, ATapThatMakesNothingFallDoesNotHoldTheEndOfTheLevel) {
+    TestBoard board({"0010", "0022", "1133", "3311"});
+    auto& manager = board.manager();
+    manager.checkEndOfLevel = true;
+    auto& holder = board.world().CreateGameObject("Target");
+    auto& target = holder.AddComponent<TargetObject>();
+    target.count = 5;
+    manager.targetObjects.push_back(target.ref<TargetObject>());
+    manager.SetGameState(GameState::Playing);
+    manager.SetMoves(1);
+    Item* lone = board.at(2, 0);
+    ASSERT_NE(lone, nullptr);
+    manager.ActivateItem(*lone);  // in no group: no move is spent and nothing falls
+    board.harness().RunFor(1);
+    EXPECT_FALSE(manager.fallingAnimation);
+    manager.SetMoves(0);
+    board.harness().Frame();
+    EXPECT_EQ(manager.gameState(), GameState::Prefailed);
 }
 
 TEST(LevelFlow, AWinStoresStarsScoreCoinsAndThePendingReportInThatOrder) {

@@ -206,3 +206,21 @@ TEST(TargetObjectFail, HidesItselfOnceNothingIsMissing) {
 }
 
 } // namespace
+
+namespace {
+
+// A group big enough for a bonus shows the bonus's hint on its blocks; they still count as their colour.
+TEST(Targets, BlocksShowingABonusHintStillCountAsTheirColour) {
+    TargetScreen screen({"11111", "02020", "20202"}, 3);
+    auto targets = screen.Show({Bind({"block_1"}, 10)});
+    ASSERT_EQ(targets.size(), 1u);
+    screen.board.harness().Frames(2);  // the group search marks the hints
+    Item* first = screen.board.at(0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->sr[0]->sprite, "block_1") << "the fixture must show a hint";
+    for (int x = 0; x < 5; ++x) screen.board.at(x, 0)->DestroyItemStart();
+    screen.Land();
+    EXPECT_EQ(targets[0]->Count(), 5);
+}
+
+} // namespace

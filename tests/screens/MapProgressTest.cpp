@@ -73,6 +73,14 @@ TEST_F(MapProgressTest, SavingOverwritesEvenWithFewerStars) {
     EXPECT_EQ(progress.LoadLevelScore(1), 1200);
 }
 
+TEST_F(MapProgressTest, LastLevelHoldsTheHighestLevelSaved) {
+    progress.SaveLevelStarsCount(1, 2);
+    EXPECT_EQ(prefs->GetInt("LastLevel", 0), 1);
+    progress.SaveLevelStarsCount(3, 1);
+    progress.SaveLevelStarsCount(2, 3);  // replaying an earlier level keeps the highest
+    EXPECT_EQ(prefs->GetInt("LastLevel", 0), 3);
+}
+
 TEST_F(MapProgressTest, TheChosenLevelWinsOverTheLastReached) {
     progress.SaveLevelStarsCount(1, 2);
     progress.SetCurrentLevel(1);

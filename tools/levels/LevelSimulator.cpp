@@ -60,6 +60,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         result.error = loaded.error();
         return result;
     }
+    int movesAtWin = -1;
     for (double t = 0; t < kLongestGameSeconds; t += kFrameSeconds) {
         clock->Advance(std::chrono::duration<double>(kFrameSeconds));
         world.Step(kFrameSeconds);
@@ -70,6 +71,8 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         }
         const GameState state = manager->gameState();
         AnswerPopups(world, state);
+        // The fireworks spend what is left; the player's own saving is read as the win begins.
+        if (state == GameState::PreWin && movesAtWin < 0) movesAtWin = manager->MovesLeft();
         result.gameSeconds = t;
         if (state == GameState::Win || state == GameState::GameOver) {
             result.finished = true;
@@ -77,7 +80,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
             result.score = manager->Score();
             result.stars = manager->EarnedStars();
             result.colors = manager->maxColors;
-            result.movesLeft = manager->MovesLeft();
+            result.movesLeft = result.won && movesAtWin >= 0 ? movesAtWin : manager->MovesLeft();
             result.movesMade = manager->moveCounter;
             return result;
         }
