@@ -21,7 +21,8 @@ bool FirstTimeLogin::HasNoAccount() const {
 }
 
 void FirstTimeLogin::ShowButton() {
-    if (firstTimeButton && HasNoAccount()) firstTimeButton->SetActive(true);
+    // A button that could open nothing is not offered: the screen has no login yet.
+    if (firstTimeButton && loginScreen && HasNoAccount()) firstTimeButton->SetActive(true);
 }
 
 void FirstTimeLogin::OpenLogin() {

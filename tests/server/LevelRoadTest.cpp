@@ -1,0 +1,150 @@
+// One level's whole road against the real local services: from the map a pin
+// opens the level-start popup, the level is played by the automatic player to
+// a win (a lost try is retried), the stars land in the preferences and the
+// score on the server, and the next step walks the marker on to level 2.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "ServerProcess.h"
+#include "backend/JsonRecord.h"
+#include "backend/LoginSecrets.h"
+#include "backend/RestAPI.h"
+#include "backend/ScoreOutbox.h"
+#include "engine/Harness.h"
+#include "level/GameManager.h"
+#include "level/LevelManager.h"
+#include "platform/curl/CurlHttpClient.h"
+#include "platform/fake/FakePreferences.h"
+#include "platform/fake/FakeProtectedStorage.h"
+#include "screens/LevelsMap.h"
+#include "screens/MapProgress.h"
+#include "screens/MenuComplete.h"
+#include "screens/OutOfMoves.h"
+#include "screens/PlayMenu.h"
+
+namespace {
+
+using Zephrane::Scripts::LevelHandle::BoardLaunchOptions;
+using Zephrane::Scripts::LevelHandle::GameState;
+using Zephrane::Scripts::LevelHandle::LevelManager;
+namespace Popups = Zephrane::Scripts::Popups;
+
+constexpr const char* kKey = "LocalTestKey0123456789abcdefgh";
+
+// Steps frames (the network included) until done, up to a real-time limit.
+bool RunUntil(engine::Harness& harness, const std::function<bool()>& done, int seconds = 60) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        harness.Frame();
+    }
+    return true;
+}
+
+template <class T>
+T* Shown(engine::World& world) {
+    auto* popup = world.FindObjectOfType<T>();
+    return popup && popup->gameObject().activeInHierarchy() && !popup->hiding() ? popup : nullptr;
+}
+
+class LevelRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("BRINDLEWICK_SIGNING_KEY", kKey, 1);
+        ASSERT_TRUE(server.running()) << "brindlewick-server did not start";
+    }
+    void TearDown() override { ::unsetenv("BRINDLEWICK_SIGNING_KEY"); }
+
+    std::string Register(const std::string& email) {
+        httplib::Client client("127.0.0.1", server.port());
+        RestAPI::Register record;
+        record.email = email;
+        record.password = "longenough";
+        auto reply = client.Post("/user/register", backend::ToBody(record), "application/json");
+        if (!reply || reply->status != 200) return {};
+        auto parsed = backend::FromBody<RestAPI::Register>(reply->body);
+        return parsed.ok() ? parsed.value().token : std::string{};
+    }
+
+    int ServerTotal(const std::string& token) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto reply = client.Get("/user/scores?gameId=5", {{"jwt", token}});
+        if (!reply || reply->status != 200) return -1;
+        auto parsed = backend::FromBody<RestAPI::getTotalScores>(reply->body);
+        return parsed.ok() ? parsed.value().score : -1;
+    }
+
+    ServerProcess server{kKey};
+};
+
+TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksOn) {
+    const std::string token = Register("road@example.com");
+    ASSERT_FALSE(token.empty());
+
+    auto prefs = std::make_shared<platform::FakePreferences>();
+    auto secrets = std::make_shared<platform::FakeProtectedStorage>();
+    auto created = platform::CurlHttpClient::Create();
+    ASSERT_TRUE(created.ok()) << created.error();
+    std::shared_ptr<platform::HttpClient> curl = std::move(created).value();
+    engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR, 11});
+    auto& world = harness.world();
+    world.ProvideService<platform::Preferences>(prefs);
+    world.ProvideService<platform::ProtectedStorage>(secrets);
+    world.ProvideService<platform::HttpClient>(curl);
+    auto launch = std::make_shared<BoardLaunchOptions>();
+    launch->ai = true;  // the automatic player taps for us and presses "Go!"
+    world.ProvideService(std::move(launch));
+    harness.beforeFrame = [curl] { curl->Poll(); };
+    LoginSecrets::StoreToken(world, token);
+
+    // What the start screen leaves behind: the long-lived game manager.
+    world.CreateGameObject("GameManager").AddComponent<GameManager>();
+    ASSERT_TRUE(harness.LoadScene("map"));
+    harness.Frames(3);
+    ASSERT_NE(Zephrane::MapScripts::LevelsMap::Instance(), nullptr);
+
+    // The pin of level 1 opens the level-start popup; "Play" opens the level.
+    Zephrane::MapScripts::LevelsMap::OnLevelSelected(1);
+    ASSERT_TRUE(RunUntil(harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 10));
+    Shown<Popups::PlayMenu>(world)->StartLevel();
+
+    // Play until won; a lost try (continue declined) is played again.
+    int score = 0;
+    for (int attempt = 0; attempt < 4 && score == 0; ++attempt) {
+        ASSERT_TRUE(RunUntil(harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 10));
+        LevelManager::Instance()->basePath = server.baseUrl();
+        ASSERT_TRUE(RunUntil(harness, [&] {
+            auto* manager = LevelManager::Instance();
+            if (!manager) return false;
+            if (auto* offer = Shown<Popups::OutOfMoves>(world)) offer->CancelContinue();
+            return manager->gameState() == GameState::Win || manager->gameState() == GameState::GameOver;
+        }, 120));
+        auto* manager = LevelManager::Instance();
+        if (manager->gameState() == GameState::Win) score = manager->Score();
+        else manager->RestartLevel();
+    }
+    ASSERT_GT(score, 0) << "level 1 was not won in four tries";
+
+    // The stars are stored and the score is credited on the server.
+    EXPECT_GE(prefs->GetInt("Level.001.StarsCount", 0), 1);
+    EXPECT_EQ(prefs->GetInt("Level.001.Score", 0), score);
+    ASSERT_TRUE(RunUntil(harness, [&] { return ScoreOutbox::Ensure(world).Reports().empty(); }, 20));
+    EXPECT_EQ(ServerTotal(token), score);
+
+    // Next: back on the map the marker walks to level 2 and its popup opens by itself.
+    ASSERT_TRUE(RunUntil(harness, [&] { return Shown<Popups::MenuComplete>(world) != nullptr; }, 10));
+    Shown<Popups::MenuComplete>(world)->Next();
+    ASSERT_TRUE(RunUntil(harness, [&] { return Zephrane::MapScripts::LevelsMap::Instance() != nullptr; }, 10));
+    ASSERT_TRUE(RunUntil(harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 20));
+    EXPECT_EQ(Zephrane::MapScripts::MapProgress::Of(world).CurrentLevel(), 2);
+    EXPECT_EQ(prefs->GetInt("win", -1), 0) << "the walk clears the win mark";
+    EXPECT_FALSE(Zephrane::MapScripts::LevelsMap::IsLevelLocked(2));
+}
+
+} // namespace
