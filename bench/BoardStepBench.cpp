@@ -3,39 +3,14 @@
 // from the tap to the refilled board.
 #include <benchmark/benchmark.h>
 
-#include "board/Field.h"
+#include "BenchBoard.h"
 #include "board/Item.h"
-#include "board/ObjectPooler.h"
-#include "engine/World.h"
-#include "level/Level.h"
-#include "level/LevelManager.h"
 
 namespace {
 
 using namespace Zephrane::Scripts::LevelHandle;
 
-engine::Json FullBoard(int w, int h) {
-    engine::Json blocks = engine::Json::array();
-    for (int i = 0; i < w * h; ++i) blocks.push_back({{"type", "Square"}});
-    return {{"num", 1}, {"moves", 100000}, {"colors", 4}, {"size", {w, h}}, {"Blocks", blocks}};
-}
-
-struct Board {
-    engine::World world{engine::WorldOptions{BW_CONTENT_DIR, 11}};
-    LevelManager* manager = nullptr;
-    Field* field = nullptr;
-
-    Board() {
-        world.CreateGameObject("Pool").AddComponent<Zephrane::Scripts::Pool::ObjectPooler>();
-        manager = &world.CreateGameObject("LevelManager").AddComponent<LevelManager>();
-        manager->loadOnStart = false;
-        field = &world.CreateGameObject("Field").AddComponent<Field>();
-        auto level = Level::FromJson(FullBoard(9, 9), "bench", world.content());
-        if (level) manager->PlayLevel(level.value());
-        for (int i = 0; i < 120; ++i) world.Step(1.f / 60);
-        manager->SetGameState(GameState::Playing);
-    }
-};
+using Board = bench::BenchBoard;
 
 void BM_BoardFrame(benchmark::State& state) {
     Board board;

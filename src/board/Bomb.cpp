@@ -44,14 +44,8 @@ engine::Routine Bomb::AnimateBombBomb(BonusItem* secondBonus, Completion callbac
     engine::TweenManager::Of(world()).Move(secondBonus->transform(), meeting, time);
     co_await engine::WaitForSeconds(time);
 
-    auto built = world().Instantiate("DoubleBonusPrefabs/BombBomb");
-    if (!built) {
-        engine::Log::Error(built.error());
-        if (callback) callback();
-        co_return;
-    }
-    engine::GameObject* effect = built.value();
-    effect->transform().SetPosition(meeting);
+    engine::GameObject* effect = SpawnEffect(world(), "DoubleBonusPrefabs/BombBomb", meeting, callback);
+    if (!effect) co_return;
     auto* timeline = effect->GetComponent<engine::Timeline>();
     if (!timeline) {
         engine::Log::Error("DoubleBonusPrefabs/BombBomb: no Timeline to raise the blast");

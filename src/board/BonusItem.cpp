@@ -6,6 +6,7 @@
 #include "board/NextRandom.h"
 #include "board/OverlapItem.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "level/LevelManager.h"
 #include "platform/Audio.h"
@@ -117,6 +118,18 @@ void BonusItem::ActivateBonus(bool byTouch, Completion callback) {
 void BonusItem::DoubleBonusStartAnimation(BonusItem*, Completion, float) {}
 
 void BonusItem::AnimateBonus(Vector2Int, Completion) {}
+
+engine::GameObject* BonusItem::SpawnEffect(engine::World& world, const std::string& templateName, engine::Vec3 at,
+                                          const std::function<void()>& callback) {
+    auto built = world.Instantiate(templateName);
+    if (!built) {
+        engine::Log::Error(built.error());
+        if (callback) callback();
+        return nullptr;
+    }
+    built.value()->transform().SetPosition(at);
+    return built.value();
+}
 
 void BonusItem::PlayActivationSound() {
     if (activateSound.empty()) return;

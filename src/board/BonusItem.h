@@ -53,6 +53,10 @@ public:
     void CheckDoubleBonus(BonusItem* secondBonus, Completion callback);
     void ActivateDoubleBonus(Item* secondBonus, Completion callback);
     // A piece filter for pair blasts: present, explodable and neither of the pair.
+    // The effect object of a blast or sweep, placed; when its template cannot be made the
+    // error is logged and the callback runs at once, so the move never waits for it.
+    static engine::GameObject* SpawnEffect(engine::World& world, const std::string& templateName, engine::Vec3 at,
+                                           const std::function<void()>& callback);
     static bool NotAnyIsBonus(const Item* piece, const Item* firstBonus, const Item* secondBonus);
 
     BonusLifeRef Life() const { return life_; }

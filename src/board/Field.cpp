@@ -609,14 +609,10 @@ engine::Routine Field::AnimateBombRocket(Items::BonusItems::BonusItem* item1, It
     co_await engine::WaitForSeconds(time);
     item1->PutBackIntoPool(0);
     item2->PutBackIntoPool(0);
-    auto built = world().Instantiate("DoubleBonusPrefabs/RocketBomb");
-    if (!built) {
-        engine::Log::Error(built.error());
-        if (callback) callback();
-        co_return;
-    }
-    built.value()->transform().SetPosition(meeting);
-    if (auto* data = built.value()->GetComponent<Items::BonusItems::BonusRocketEffectData>()) {
+    engine::GameObject* effect =
+        Items::BonusItems::BonusItem::SpawnEffect(world(), "DoubleBonusPrefabs/RocketBomb", meeting, callback);
+    if (!effect) co_return;
+    if (auto* data = effect->GetComponent<Items::BonusItems::BonusRocketEffectData>()) {
         data->bonusItems = {item1, item2};
         data->callBack = std::move(callback);
         data->SetPos(cell);

@@ -58,15 +58,9 @@ void Rocket::AnimateBonus(Vector2Int cell, Completion callback) {
     PlayActivationSound();
     const bool horizontal = IsHorrizontal();
     const int sum = field ? SumScores(horizontal ? field->GetRow(cell.y) : field->GetColumn(cell.x)) : 0;
-    auto built = world().Instantiate("DoubleBonusPrefabs/RocketEffect");
-    if (!built) {
-        engine::Log::Error(built.error());
-        if (callback) callback();
-        return;
-    }
-    engine::GameObject* effect = built.value();
+    engine::GameObject* effect = SpawnEffect(world(), "DoubleBonusPrefabs/RocketEffect", transform().position(), callback);
+    if (!effect) return;
     auto* data = effect->GetComponent<BonusRocketEffectData>();
-    effect->transform().SetPosition(transform().position());
     effect->transform().SetRotation(transform().rotation());
     if (!data) {
         engine::Log::Error("DoubleBonusPrefabs/RocketEffect: no BonusRocketEffectData");
@@ -102,14 +96,8 @@ engine::Routine Rocket::AnimateRocketRocket(BonusItem* secondBonus, Completion c
     engine::TweenManager::Of(world()).Move(secondBonus->transform(), meeting, time);
     co_await engine::WaitForSeconds(time);
 
-    auto built = world().Instantiate("DoubleBonusPrefabs/RocketRocket");
-    if (!built) {
-        engine::Log::Error(built.error());
-        if (callback) callback();
-        co_return;
-    }
-    engine::GameObject* effect = built.value();
-    effect->transform().SetPosition(meeting);
+    engine::GameObject* effect = SpawnEffect(world(), "DoubleBonusPrefabs/RocketRocket", meeting, callback);
+    if (!effect) co_return;
     auto* data = effect->GetComponent<BonusRocketEffectData>();
     if (data) {
         data->bonusItems = {this, secondBonus};

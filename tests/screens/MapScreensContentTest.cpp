@@ -3,6 +3,8 @@
 // level-selected notice the map uses.
 #include <gtest/gtest.h>
 
+#include "screens/FirstTimeLogin.h"
+
 #include <memory>
 #include <vector>
 
@@ -51,12 +53,21 @@ TEST_F(MapScreensContentTest, TheRatingPanelShowsAfterEnoughWins) {
     EXPECT_EQ(prefs->GetInt("UserRated"), 0);
 }
 
-TEST_F(MapScreensContentTest, ThePlayerIsAskedToSignInOnlyWithoutAnAccount) {
+TEST_F(MapScreensContentTest, ThePlayerIsAskedToSignInOnlyWithoutAnAccountAndWithALoginToOpen) {
     Open("map");
     EXPECT_EQ(prefs->GetInt("firstTime", -1), 0) << "created for a new player";
-    EXPECT_EQ(harness.world().Find("Canvas/SignIn"), nullptr);
     harness.RunFor(1.2f);
+    EXPECT_EQ(harness.world().Find("Canvas/SignIn"), nullptr) << "this screen has no login to open yet";
+
+    auto* prompt = harness.world().FindObjectOfType<Zephrane::MapScripts::FirstTimeLogin>();
+    ASSERT_NE(prompt, nullptr);
+    prompt->loginScreen = harness.world().CreateGameObject("Login").ref();
+    prompt->ShowButton();
     EXPECT_NE(harness.world().Find("Canvas/SignIn"), nullptr);
+    prefs->SetInt("firstTime", 1);  // an account now: the button is not offered again
+    harness.world().Find("Canvas/SignIn")->SetActive(false);
+    prompt->ShowButton();
+    EXPECT_EQ(harness.world().Find("Canvas/SignIn"), nullptr);
 }
 
 TEST_F(MapScreensContentTest, AGridButtonSelectsItsLevelLikeAMapPin) {
