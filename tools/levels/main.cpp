@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < results.size(); ++i) PrintRun(static_cast<int>(i), results[i]);
         const Summary summary = Summarise(results);
         PrintSummary(level, summary);
-        return summary.errors > 0 ? 1 : 0;
+        return summary.errors + summary.unfinished > 0 ? 1 : 0;
     }
 
     const int count = content.CountFiles("Levels");
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         const auto results = runner.Simulate(n, runs, seed, ProgressFor(n));
         const Summary summary = Summarise(results);
         PrintSummary(n, summary);
-        failures += summary.errors;
+        failures += summary.errors + summary.unfinished;
         const auto file = std::filesystem::path(contentDir) / "Levels" / ("Level_" + std::to_string(n) + ".json");
         if (auto written = levels::LevelFileUpdater::WriteAggregate(file, results, summary.WinChance()); !written) {
             std::cerr << "brindlewick-levels: " << written.error() << "\n";
