@@ -425,13 +425,15 @@ engine::Routine LevelManager::BonusSequence() {
     }
     if (moves) moves->value = 0;  // the label keeps counting down with the trails
     co_await engine::WaitForSeconds(1);
-    if (field) {
-        for (Item* item : field->GetAllItems()) {
-            auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(item);
-            if (!bonus || !item->gameObject().activeInHierarchy()) continue;
-            bonus->ActivateBonus(false, {});
-            co_await engine::WaitForSeconds(0.1f);
-        }
+    std::vector<engine::Ref<Item>> onBoard;
+    if (field)
+        for (Item* item : field->GetAllItems()) onBoard.push_back(item->ref<Item>());
+    for (auto& piece : onBoard) {
+        // A blast before its turn may already have set it off.
+        auto* bonus = piece ? dynamic_cast<Items::BonusItems::BonusItem*>(piece.get()) : nullptr;
+        if (!bonus || !piece->gameObject().activeInHierarchy() || bonus->activated) continue;
+        bonus->ActivateBonus(false, {});
+        co_await engine::WaitForSeconds(0.1f);
     }
     FinishDestroy();
     co_await engine::WaitWhile([this] { return field && field->AnyFalling(); });
