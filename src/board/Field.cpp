@@ -534,7 +534,11 @@ void Field::AIMove() {
         return;
     }
     if (manager->matches.empty() || state != GameState::Playing) return;
-    std::vector<Matches> groups = manager->matches;
+    // Only groups it can tap: a caged group among the biggest would stop it for good.
+    std::vector<Matches> groups;
+    for (const Matches& m : manager->matches)
+        if (std::any_of(m.items.begin(), m.items.end(), [](const Item* i) { return i->touchable; })) groups.push_back(m);
+    if (groups.empty()) return;
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Matches& a, const Matches& b) { return a.items.size() > b.items.size(); });
     groups.resize(std::min<std::size_t>(groups.size(), 2));

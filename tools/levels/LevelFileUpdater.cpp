@@ -1,5 +1,6 @@
 #include "LevelFileUpdater.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -7,6 +8,62 @@
 #include <nlohmann/json.hpp>
 
 namespace levels {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// One value on one line, spaced as the level files are written by hand: {"a": 1, "b": [1, 2]}.
+std::string Inline(const Json& value) {
+    if (value.is_object()) {
+        std::string out = "{";
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            out += (first ? "" : ", ") + Json(it.key()).dump() + ": " + Inline(it.value());
+            first = false;
+        }
+        return out + "}";
+    }
+    if (value.is_array()) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + Inline(value[i]);
+        return out + "]";
+    }
+    return value.dump();
+}
+
+// The level's own layout: one line per member, the cells one board row per line and one
+// simulation record per line, so a balancing run changes only the lines it must.
+std::string LevelText(const Json& level) {
+    int rowLength = 0;
+    if (auto size = level.find("size"); size != level.end() && size->is_array() && !size->empty() &&
+                                        (*size)[0].is_number_integer())
+        rowLength = std::max(1, (*size)[0].get<int>());
+    std::string out = "{\n";
+    std::size_t member = 0;
+    for (auto it = level.begin(); it != level.end(); ++it, ++member) {
+        out += "  " + Json(it.key()).dump() + ": ";
+        const Json& value = it.value();
+        const bool listed = value.is_array() && !value.empty() && (it.key() == "Blocks" || it.key() == "simulationAggregate");
+        if (listed) {
+            const std::size_t perLine = it.key() == "Blocks" && rowLength > 0 ? static_cast<std::size_t>(rowLength) : 1;
+            out += "[\n";
+            for (std::size_t i = 0; i < value.size(); i += perLine) {
+                out += "    ";
+                for (std::size_t k = i; k < std::min(value.size(), i + perLine); ++k)
+                    out += (k > i ? ", " : "") + Inline(value[k]);
+                out += i + perLine < value.size() ? ",\n" : "\n";
+            }
+            out += "  ]";
+        } else {
+            out += Inline(value);
+        }
+        out += member + 1 < level.size() ? ",\n" : "\n";
+    }
+    return out + "}\n";
+}
+
+} // namespace
 
 engine::Result<bool> LevelFileUpdater::WriteAggregate(const std::filesystem::path& levelFile,
                                                       const std::vector<RunResult>& runs, int winChance) {
@@ -35,7 +92,7 @@ engine::Result<bool> LevelFileUpdater::WriteAggregate(const std::filesystem::pat
     {
         std::ofstream out(temporary, std::ios::trunc);
         if (!out) return engine::Error{temporary.string() + ": cannot be written"};
-        out << level.dump(2) << "\n";
+        out << LevelText(level);
         out.flush();
         if (!out) return engine::Error{temporary.string() + ": write failed"};
     }

@@ -1,5 +1,6 @@
 #include "LevelSimulator.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Clock.h"
@@ -60,7 +61,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         result.error = loaded.error();
         return result;
     }
-    int movesAtWin = -1;
+    int movesAtWin = -1, movesAtStart = -1;
     for (double t = 0; t < kLongestGameSeconds; t += kFrameSeconds) {
         clock->Advance(std::chrono::duration<double>(kFrameSeconds));
         world.Step(kFrameSeconds);
@@ -73,22 +74,23 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         AnswerPopups(world, state);
         // The fireworks spend what is left; the player's own saving is read as the win begins.
         if (state == GameState::PreWin && movesAtWin < 0) movesAtWin = manager->MovesLeft();
+        if (state == GameState::Playing && movesAtStart < 0) movesAtStart = manager->MovesLeft();
         result.gameSeconds = t;
         if (state == GameState::Win || state == GameState::GameOver) {
             result.finished = true;
             result.won = state == GameState::Win;
             result.score = manager->Score();
-            result.stars = manager->EarnedStars();
+            result.stars = result.won ? manager->EarnedStars() : 0;  // a lost level earns none
             result.colors = manager->maxColors;
             result.movesLeft = result.won && movesAtWin >= 0 ? movesAtWin : manager->MovesLeft();
-            result.movesMade = manager->moveCounter;
+            result.movesMade = std::max(0, movesAtStart - result.movesLeft);
             return result;
         }
     }
     if (auto* manager = LevelManager::Instance()) {
         result.score = manager->Score();
         result.movesLeft = manager->MovesLeft();
-        result.movesMade = manager->moveCounter;
+        result.movesMade = std::max(0, movesAtStart - result.movesLeft);
     }
     return result;
 }

@@ -1,0 +1,109 @@
+// The level tool: a play of a real level runs to its own end with the same
+// seed giving the same play, several plays side by side come back in order,
+// and writing the results into a level file keeps the level as it was.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "LevelFileUpdater.h"
+#include "LevelSimulator.h"
+#include "SimulationRunner.h"
+#include "engine/ContentStore.h"
+#include "level/Level.h"
+
+namespace {
+
+TEST(LevelTool, APlayRunsToAWinOrALossAndASeedReplaysIt) {
+    const levels::LevelSimulator simulator(BW_CONTENT_DIR);
+    const auto first = simulator.Run(1, 42);
+    ASSERT_TRUE(first.error.empty()) << first.error;
+    EXPECT_TRUE(first.finished);
+    EXPECT_GT(first.movesMade, 0);
+    if (!first.won) {
+        EXPECT_EQ(first.stars, 0) << "a loss earns no stars";
+    }
+
+    const auto again = simulator.Run(1, 42);
+    EXPECT_EQ(again.won, first.won);
+    EXPECT_EQ(again.score, first.score);
+    EXPECT_EQ(again.movesMade, first.movesMade);
+}
+
+TEST(LevelTool, AMissingLevelIsAnErrorNotACrash) {
+    const auto result = levels::LevelSimulator(BW_CONTENT_DIR).Run(100000, 1);
+    EXPECT_FALSE(result.finished);
+    EXPECT_NE(result.error.find("Levels/Level_100000"), std::string::npos) << result.error;
+}
+
+TEST(LevelTool, PlaysSideBySideComeBackInRunOrder) {
+    const levels::SimulationRunner runner(BW_CONTENT_DIR, 3);
+    int reported = 0;
+    const auto results = runner.Simulate(1, 4, 500, [&](int done, int total) {
+        EXPECT_EQ(total, 4);
+        reported = done;
+    });
+    ASSERT_EQ(results.size(), 4u);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].seed, 500 + i);
+        EXPECT_TRUE(results[i].error.empty()) << results[i].error;
+    }
+    EXPECT_EQ(reported, 4);
+    const auto alone = levels::LevelSimulator(BW_CONTENT_DIR).Run(1, 502);
+    EXPECT_EQ(results[2].score, alone.score) << "a play in its own process plays as it does alone";
+}
+
+TEST(LevelTool, WritingTheResultsKeepsTheLevelAndReplacesTheOldResults) {
+    const auto folder = std::filesystem::temp_directory_path() / ("bw-leveltool-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Levels");
+    // What a level names (its pieces and target kinds) comes along; the level file is the copy under test.
+    for (const char* kept : {"Blocks", "Prefabs", "Levels/Targets"})
+        std::filesystem::copy(std::filesystem::path(BW_CONTENT_DIR) / kept, folder / kept,
+                              std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(std::filesystem::path(BW_CONTENT_DIR) / "Levels" / "Level_2.json",
+                               folder / "Levels" / "Level_2.json");
+    const auto file = folder / "Levels" / "Level_2.json";
+    levels::RunResult won;
+    won.level = 2;
+    won.won = true;
+    won.score = 2100;
+    won.stars = 2;
+    won.colors = 4;
+    won.movesMade = 18;
+    levels::RunResult lost = won;
+    lost.won = false;
+    lost.stars = 0;
+
+    ASSERT_TRUE(levels::LevelFileUpdater::WriteAggregate(file, {won, lost, won}, 67));
+    ASSERT_TRUE(levels::LevelFileUpdater::WriteAggregate(file, {won, lost}, 50));
+
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto written = nlohmann::json::parse(text.str());
+    const auto& records = written["simulationAggregate"];
+    ASSERT_EQ(records.size(), 2u) << "the old results are replaced, not appended";
+    EXPECT_EQ(records[0]["id"], 1);
+    EXPECT_EQ(records[0]["fail"], false);
+    EXPECT_EQ(records[1]["fail"], true);
+    EXPECT_EQ(records[1]["winChance"], 50);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+
+    // The rest is the level it was: it still loads and plays the same.
+    const engine::ContentStore original(BW_CONTENT_DIR), rewritten(folder);
+    auto before = Zephrane::Scripts::LevelHandle::Level::Load(original, 2);
+    auto after = Zephrane::Scripts::LevelHandle::Level::Load(rewritten, 2);
+    ASSERT_TRUE(before.ok()) << before.error();
+    ASSERT_TRUE(after.ok()) << after.error();
+    EXPECT_EQ(after.value().moves, before.value().moves);
+    EXPECT_EQ(after.value().size.x, before.value().size.x);
+    EXPECT_EQ(after.value().stars.values, before.value().stars.values);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
