@@ -43,6 +43,15 @@ engine::Routine TargetContainer::LoadTargets() {
     AddTargets(LevelHandle::TargetSprite::Expand(level->targets));
 }
 
+const TargetObject* TargetContainer::LiveTarget(const LevelHandle::TargetSprite& bind) const {
+    const LevelManager* manager = world().Instance<LevelManager>();
+    if (!manager) return nullptr;
+    for (const auto& target : manager->targetObjects)
+        if (target && target->TargetBind().sprites == bind.sprites && target->TargetBind().prefab == bind.prefab)
+            return target.get();
+    return nullptr;
+}
+
 void TargetContainer::AddTargets(const std::vector<LevelHandle::TargetSprite>& list) {
     LevelManager* manager = tempGUI ? nullptr : world().Instance<LevelManager>();
     for (const auto& bind : list) {
@@ -61,6 +70,9 @@ void TargetContainer::AddTargets(const std::vector<LevelHandle::TargetSprite>& l
             return;
         }
         target->SetTargetBind(bind);
+        // A display-only row in a running level (the lose popup) shows what is left now.
+        if (tempGUI)
+            if (const TargetObject* live = LiveTarget(bind)) target->SetCount(live->Count());
         engine::Image* picture = target->image.get();
         if (picture && !bind.sprites.empty()) picture->sprite = bind.sprites.front();
         if (manager) manager->targetObjects.push_back(target->ref<TargetObject>());

@@ -12,6 +12,8 @@
 
 namespace Zephrane::Scripts::GameGUI {
 
+class TargetObject;
+
 class TargetContainer : public engine::Component {
 public:
     std::string targetPrefab = "Prefabs/TargetObject";
@@ -24,6 +26,8 @@ public:
 private:
     engine::Routine LoadTargets();
     void ClearTargets();
+    // The running level's own target for the same pictures, if there is one on screen.
+    const TargetObject* LiveTarget(const LevelHandle::TargetSprite& bind) const;
 };
 
 } // namespace Zephrane::Scripts::GameGUI

@@ -109,3 +109,40 @@ TEST(TargetContainer, ShownAgainInALevelHandsTheManagerOneSet) {
 }
 
 } // namespace
+
+namespace {
+
+// The lose popup's row: the level's targets as they stand now, the finished ones hidden.
+TEST(TargetContainer, ALoseRowShowsOnlyWhatIsStillMissing) {
+    TestBoard board({"0000"});
+    TargetSprite red;
+    red.sprites = {"block_0"};
+    red.count = 12;
+    TargetSprite green;
+    green.sprites = {"block_1"};
+    green.count = 7;
+    board.field().targets = {red, green};
+    auto& level = MakeRow(board.world(), false);
+    board.harness().Frames(2);
+    auto onScreen = Shown(level);
+    ASSERT_EQ(onScreen.size(), 2u);
+    onScreen[0]->SetCount(0);  // red done
+    onScreen[1]->SetCount(4);
+
+    auto& canvas = *board.world().Find("Canvas");
+    auto& row = board.world().CreateGameObject("LoseRow", &canvas);
+    row.SetActive(false);
+    row.AddComponent<engine::RectTransform>();
+    auto& lose = row.AddComponent<TargetContainer>();
+    lose.tempGUI = true;
+    lose.targetPrefab = "Prefabs/TargetObjectFail";
+    row.SetActive(true);
+    board.harness().Frames(4);  // the row is built, then each target looks at its count
+    const auto missing = Shown(lose);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0]->TargetBind().sprites, std::vector<std::string>{"block_1"});
+    EXPECT_EQ(missing[0]->Count(), 4);
+    EXPECT_EQ(board.manager().targetObjects.size(), 2u) << "the popup's row stays its own";
+}
+
+} // namespace
