@@ -134,16 +134,26 @@ TEST_F(StartScreenTest, TheRealClientPassesWhileThePageIsServedAndFailsOnceItSto
     auto* check = CheckInternetConnection::instance();
     ASSERT_NE(check, nullptr);
     // The scene's own probe (to the default address) may or may not find a server; point it here and retry.
+    // Real sockets answer in real time: frames are stepped until the answer is in, however long a busy machine takes.
+    auto answered = [&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (check->checking()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            harness->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
     harness->Frame();
-    ASSERT_TRUE(harness->RunUntil([&] { return !check->checking(); }, 30));
+    ASSERT_TRUE(answered());
     check->probeAddress = page.Url();
     check->TryAgain();
-    ASSERT_TRUE(harness->RunUntil([&] { return !check->checking(); }, 30));
+    ASSERT_TRUE(answered());
     ExpectConnected(true);
 
     page.Stop();
     check->TryAgain();
-    ASSERT_TRUE(harness->RunUntil([&] { return !check->checking(); }, 30));
+    ASSERT_TRUE(answered());
     ExpectConnected(false);
 }
 
