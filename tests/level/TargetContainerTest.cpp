@@ -43,6 +43,17 @@ std::vector<TargetObject*> Shown(const TargetContainer& container) {
     return out;
 }
 
+// Twelve red and seven green, as the board's target list holds them.
+std::vector<TargetSprite> RedAndGreen() {
+    TargetSprite red;
+    red.sprites = {"block_0"};
+    red.count = 12;
+    TargetSprite green;
+    green.sprites = {"block_1"};
+    green.count = 7;
+    return {red, green};
+}
+
 class InLevelTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(InLevelTest, WaitsForTheBoardsTargets) {
@@ -52,13 +63,7 @@ TEST_P(InLevelTest, WaitsForTheBoardsTargets) {
     board.harness().Frames(3);
     EXPECT_TRUE(Shown(container).empty()) << "the board has no targets yet";
 
-    TargetSprite red;
-    red.sprites = {"block_0"};
-    red.count = 12;
-    TargetSprite green;
-    green.sprites = {"block_1"};
-    green.count = 7;
-    board.field().targets = {red, green};
+    board.field().targets = RedAndGreen();
     board.harness().Frame();
 
     const auto targets = Shown(container);
@@ -115,13 +120,7 @@ namespace {
 // The lose popup's row: the level's targets as they stand now, the finished ones hidden.
 TEST(TargetContainer, ALoseRowShowsOnlyWhatIsStillMissing) {
     TestBoard board({"0000"});
-    TargetSprite red;
-    red.sprites = {"block_0"};
-    red.count = 12;
-    TargetSprite green;
-    green.sprites = {"block_1"};
-    green.count = 7;
-    board.field().targets = {red, green};
+    board.field().targets = RedAndGreen();
     auto& level = MakeRow(board.world(), false);
     board.harness().Frames(2);
     auto onScreen = Shown(level);
