@@ -1,23 +1,13 @@
 #include "board/LevelGridManager.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "board/LevelGridObject.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/World.h"
-#include "platform/Preferences.h"
+#include "screens/MapProgress.h"
 
 namespace Zephrane::Scripts::LevelHandle {
-
-namespace {
-// The progress store's key: the number with at least three digits.
-std::string StarsKey(int level) {
-    char key[48];
-    std::snprintf(key, sizeof key, "Level.%03d.StarsCount", level);
-    return key;
-}
-} // namespace
 
 void LevelGridManager::Start() {
     count = world().content().CountFiles("Levels");
@@ -26,17 +16,12 @@ void LevelGridManager::Start() {
 
 int LevelGridManager::LastLevelOnPage() const { return std::min((screen + 1) * levelsOnScreen, count); }
 
+// The grid reads the same stored progress as the map.
 int LevelGridManager::StarsOf(int level) const {
-    if (level == 0) return 1;
-    auto* prefs = world().Service<platform::Preferences>();
-    return prefs ? prefs->GetInt(StarsKey(level), 0) : 0;
+    return MapScripts::MapProgress::Of(world()).LoadLevelStarsCount(level);
 }
 
-int LevelGridManager::LastOpenLevel() const {
-    int n = 1;
-    while (StarsOf(n) > 0) ++n;
-    return n;
-}
+int LevelGridManager::LastOpenLevel() const { return MapScripts::MapProgress::Of(world()).GetLastLevel(); }
 
 void LevelGridManager::Next() {
     screen = std::clamp(screen + 1, 0, LastPage());
