@@ -9,6 +9,8 @@
 
 #include "ErrorReplies.h"
 #include "PasswordHasher.h"
+#include "id/GoogleLogin.h"
+#include "push/PushStore.h"
 
 namespace {
 
@@ -73,8 +75,9 @@ std::size_t CharacterCount(const std::string& utf8) {
     return count;
 }
 
-nlohmann::ordered_json UserRecord(const Account& account) {
-    return {{"email", account.email}, {"fcm_token", ""}, {"is_notification", false}};
+nlohmann::ordered_json UserRecord(const Account& account, PushStore* push) {
+    const PushSwitch stored = push ? push->Switch(account.id) : PushSwitch{};
+    return {{"email", account.email}, {"fcm_token", stored.token}, {"is_notification", stored.on}};
 }
 
 } // namespace
@@ -118,19 +121,25 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
     auto password = record ? Text(*record, "password") : std::nullopt;
     auto loginType = record ? Text(*record, "loginType") : std::nullopt;
     if (!email || !password || !loginType) return Reply(res, ErrorReplies::kBadRequest);
-    // Google identities are not checked here: the local services know only
-    // e-mail accounts, so such a login is refused as bad credentials.
-    if (*loginType != "local") return Reply(res, ErrorReplies::kInvalidCredentials);
-    if (!LooksLikeEmail(*email)) return Reply(res, ErrorReplies::kIncorrectEmail);
-    auto account = store_.FindByEmail(*email);
-    if (!account) return Reply(res, ErrorReplies::kUserNotFound);
-    if (account->blocked) return Reply(res, ErrorReplies::kAccountBlocked);
-    if (!PasswordHasher::Verify(account->passwordHash, *password)) return Reply(res, ErrorReplies::kIncorrectPassword);
+    std::optional<Account> account;
+    if (*loginType == "google" && google_) {
+        auto userToken = Text(*record, "userToken");
+        auto resolved = google_->Resolve(userToken ? *userToken : std::string{});
+        if (auto* refused = std::get_if<ErrorReply>(&resolved)) return Reply(res, *refused);
+        account = std::get<Account>(resolved);
+    } else {
+        if (*loginType != "local") return Reply(res, ErrorReplies::kInvalidCredentials);
+        if (!LooksLikeEmail(*email)) return Reply(res, ErrorReplies::kIncorrectEmail);
+        account = store_.FindByEmail(*email);
+        if (!account) return Reply(res, ErrorReplies::kUserNotFound);
+        if (account->blocked) return Reply(res, ErrorReplies::kAccountBlocked);
+        if (!PasswordHasher::Verify(account->passwordHash, *password)) return Reply(res, ErrorReplies::kIncorrectPassword);
+    }
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "logged in"},
                                       {"token", signer_.Issue(account->id, NowSeconds())},
                                       {"referral_id", account->referralCode},
-                                      {"user", UserRecord(*account)}});
+                                      {"user", UserRecord(*account, push_)}});
 }
 
 void BackendRoutes::ForgetPassword(const httplib::Request& req, httplib::Response& res) {

@@ -14,12 +14,17 @@ struct Request;
 struct Response;
 }
 
+class GoogleLogin;
+class PushStore;
+
 class BackendRoutes {
 public:
     BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier)
         : store_(store), signer_(std::move(signer)), verifier_(std::move(verifier)) {}
 
     void Mount(httplib::Server& server);
+    // The "google" login type and the stored push switch in login replies.
+    void AttachAccounts(GoogleLogin* google, PushStore* push) { google_ = google, push_ = push; }
 
 private:
     void RegisterAccount(const httplib::Request& req, httplib::Response& res);
@@ -34,4 +39,6 @@ private:
     ServerStore& store_;
     TokenSigner signer_;
     ScoreVerifier verifier_;
+    GoogleLogin* google_ = nullptr;
+    PushStore* push_ = nullptr;
 };

@@ -11,6 +11,11 @@
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
+#include "id/GoogleLogin.h"
+#include "id/IdentityProvider.h"
+#include "push/InboxRoutes.h"
+#include "push/PushRoutes.h"
+#include "push/PushStore.h"
 
 namespace {
 
@@ -56,9 +61,24 @@ int LocalServer::Run(const ServerOptions& options) {
         std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
         return 1;
     }
+    auto push = PushStore::Open(options.dataFolder);
+    auto identityKeys = IdentityKeys::Open(options.dataFolder);
+    if (!push || !identityKeys) {
+        std::cerr << "cannot open the push store or the identity key in " << options.dataFolder << "\n";
+        return 1;
+    }
+    IdentityProvider identity(std::move(*identityKeys),
+                              "http://" + options.host + ":" + std::to_string(options.port) + "/id", options.clientId);
+    GoogleLogin google(identity.Verifier(), *store);
     httplib::Server server;
-    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
+    BackendRoutes routes(*store, *signer, ScoreVerifier(options.signingKey));
+    routes.AttachAccounts(&google, push.get());
     routes.Mount(server);
+    identity.Mount(server);
+    InboxRoutes inbox(*store, *push, *signer);
+    inbox.Mount(server);
+    PushRoutes pushRoutes(*push);
+    pushRoutes.Mount(server);
     TimeServices::Mount(server);
 
     if (!server.bind_to_port(options.host, options.port)) {
@@ -82,5 +102,18 @@ int LocalServer::SetBlocked(const std::filesystem::path& dataFolder, const std::
         return 1;
     }
     std::cout << (blocked ? "blocked " : "unblocked ") << email << std::endl;
+    return 0;
+}
+
+int LocalServer::Notify(const std::filesystem::path& dataFolder, const std::string& email, const std::string& subject,
+                        const std::string& message) {
+    auto store = OpenStore(dataFolder);
+    auto push = store ? PushStore::Open(dataFolder) : nullptr;
+    if (!push) return 1;
+    std::string problem;
+    auto id = InboxRoutes::Notify(*store, *push, email, subject, message, problem);
+    if (!problem.empty()) std::cerr << problem << "\n";
+    if (!id) return 1;
+    std::cout << "message " << *id << " for " << email << std::endl;
     return 0;
 }

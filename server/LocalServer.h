@@ -12,6 +12,8 @@ struct ServerOptions {
     int port = 48620;
     std::filesystem::path dataFolder;
     std::string signingKey;
+    // The game's public sign-in client at the identity module.
+    std::string clientId = "brindlewick-desktop";
 };
 
 class LocalServer {
@@ -22,6 +24,10 @@ public:
     static int Run(const ServerOptions& options);
     // Marks an account blocked (or lifts it); returns the exit status.
     static int SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked);
+
+    // Stores a message in the player's inbox and pushes it to the player's device.
+    static int Notify(const std::filesystem::path& dataFolder, const std::string& email, const std::string& subject,
+                      const std::string& message);
 
     static std::unique_ptr<ServerStore> OpenStore(const std::filesystem::path& dataFolder);
 };

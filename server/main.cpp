@@ -2,6 +2,7 @@
 // this machine.
 //   brindlewick-server [--port N] [--data DIR] [--signing-key KEY] [--host ADDR]
 //   brindlewick-server block EMAIL --data DIR      (unblock EMAIL lifts it)
+//   brindlewick-server notify EMAIL SUBJECT MESSAGE --data DIR
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -52,10 +53,19 @@ int main(int argc, char** argv) {
     unblock->add_option("email", email, "the account's e-mail")->required();
     unblock->add_option("--data", options.dataFolder, "the server's data folder");
 
+    std::string subject, message;
+    CLI::App* notify = app.add_subcommand("notify", "store a message for a player and push it to the player's device");
+    notify->add_option("email", email, "the account's e-mail")->required();
+    notify->add_option("subject", subject, "the message's subject")->required();
+    notify->add_option("message", message, "the message's text")->required();
+    notify->add_option("--data", options.dataFolder, "the server's data folder");
+    app.add_option("--client-id", options.clientId, "the game's sign-in client id (default brindlewick-desktop)");
+
     CLI11_PARSE(app, argc, argv);
 
     if (block->parsed()) return LocalServer::SetBlocked(options.dataFolder, email, true);
     if (unblock->parsed()) return LocalServer::SetBlocked(options.dataFolder, email, false);
+    if (notify->parsed()) return LocalServer::Notify(options.dataFolder, email, subject, message);
 
     options.signingKey = signingKey;
     if (options.signingKey.empty())
