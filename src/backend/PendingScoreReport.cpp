@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "backend/AccountSession.h"
 #include "backend/BackendSettings.h"
 #include "backend/JsonRecord.h"
 #include "backend/RestAPI.h"
@@ -46,7 +47,8 @@ std::string PendingScoreReport::Send(engine::World& world, const std::string& ba
     preferences->SetInt("server", 0);
     preferences->SetString("type", "");
     preferences->Save();
-    ScoreOutbox::Ensure(world).Add({basePath + "user/scores", backend::ToBody(record), record.signature},
-                                   std::move(onCredited));
+    ScoreOutbox::Ensure(world).Add(
+        {basePath + "user/scores", backend::ToBody(record), record.signature, AccountSession::Current(world)},
+        std::move(onCredited));
     return record.message;
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/AccountSession.h"
 #include "backend/FailureClassifier.h"
 #include "backend/JsonRecord.h"
 #include "backend/RestAPI.h"
@@ -36,7 +37,7 @@ void ScoreOutbox::Awake() {
 }
 
 void ScoreOutbox::Update() {
-    if (ReadyToSend()) SendFirst();
+    if (ReadyToSend()) SendNext();
 }
 
 void ScoreOutbox::OnDestroy() { world().ClearInstance(*this); }
@@ -45,7 +46,7 @@ void ScoreOutbox::Add(Report report, OnCredited onCredited) {
     if (onCredited) onCredited_[report.signature] = std::move(onCredited);
     reports_.push_back(std::move(report));
     Store();
-    if (ReadyToSend()) SendFirst();
+    if (ReadyToSend()) SendNext();
 }
 
 void ScoreOutbox::OnLoginSucceeded() {
@@ -53,6 +54,21 @@ void ScoreOutbox::OnLoginSucceeded() {
     waitingForLogin_ = false;
     pause_ = kFirstPause;
     nextAttemptAt_ = Now();
+}
+
+void ScoreOutbox::ClaimUnowned(const std::string& account) {
+    bool claimed = false;
+    for (Report& report : reports_) {
+        if (!report.account.empty() || account.empty()) continue;
+        report.account = account;
+        claimed = true;
+    }
+    if (claimed) Store();
+}
+
+void ScoreOutbox::OnSignedOut() {
+    ++session_;
+    waitingForLogin_ = false;
 }
 
 void ScoreOutbox::Load() {
@@ -72,7 +88,7 @@ void ScoreOutbox::Load() {
             auto member = entry.find(name);
             return member != entry.end() && member->is_string() ? member->get<std::string>() : std::string{};
         };
-        Report report{text("url"), text("body"), text("signature")};
+        Report report{text("url"), text("body"), text("signature"), text("account")};
         if (!report.url.empty() && !report.body.empty()) reports_.push_back(std::move(report));
     }
 }
@@ -85,7 +101,10 @@ void ScoreOutbox::Store() {
     }
     nlohmann::json stored = nlohmann::json::array();
     for (const Report& report : reports_)
-        stored.push_back({{"url", report.url}, {"body", report.body}, {"signature", report.signature}});
+        stored.push_back({{"url", report.url},
+                          {"body", report.body},
+                          {"signature", report.signature},
+                          {"account", report.account}});
     preferences->SetString(kPreferenceKey, stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     preferences->Save();
 }
@@ -94,12 +113,28 @@ bool ScoreOutbox::ReadyToSend() const {
     return !inFlight_ && !waitingForLogin_ && !reports_.empty() && Now() >= nextAttemptAt_;
 }
 
-void ScoreOutbox::SendFirst() {
+ScoreOutbox::Report* ScoreOutbox::NextForCurrentAccount() {
+    const std::string token = LoginSecrets::Token(world());
+    if (token.empty()) return nullptr;  // signed out: every report waits
+    const std::string account = AccountSession::Current(world());
+    for (Report& report : reports_)
+        if (report.account == account) return &report;
+    return nullptr;
+}
+
+std::vector<ScoreOutbox::Report>::iterator ScoreOutbox::InFlight() {
+    return std::find_if(reports_.begin(), reports_.end(),
+                        [this](const Report& report) { return report.signature == inFlightSignature_; });
+}
+
+void ScoreOutbox::SendNext() {
     auto* http = world().Service<platform::HttpClient>();
-    if (!http) return;
-    platform::HttpRequest request = platform::HttpRequest::Post(reports_.front().url, reports_.front().body);
+    Report* next = NextForCurrentAccount();
+    if (!http || !next) return;
+    platform::HttpRequest request = platform::HttpRequest::Post(next->url, next->body);
     request.headers.push_back({"Content-Type", "application/json"});
     request.headers.push_back({"jwt", LoginSecrets::Token(world())});
+    inFlightSignature_ = next->signature;
     request.expect100Continue = true;
     request.errorStatusAsReply = true;  // the status decides below, not the transport
     inFlight_ = true;
@@ -140,8 +175,10 @@ void ScoreOutbox::OnTransportFailure(const platform::HttpError& failure) {
 
 void ScoreOutbox::Credit() {
     engine::Log::Info("success in sending scores");
-    Report credited = std::move(reports_.front());
-    reports_.erase(reports_.begin());
+    auto found = InFlight();
+    if (found == reports_.end()) return;
+    Report credited = std::move(*found);
+    reports_.erase(found);
     Store();
     pause_ = kFirstPause;
     nextAttemptAt_ = Now();
@@ -150,8 +187,10 @@ void ScoreOutbox::Credit() {
 
 void ScoreOutbox::Refuse(const platform::HttpResponse& reply) {
     engine::Log::Warning("score report refused with status " + std::to_string(reply.status) + ": " + reply.body);
-    Report refused = std::move(reports_.front());
-    reports_.erase(reports_.begin());
+    auto found = InFlight();
+    if (found == reports_.end()) return;
+    Report refused = std::move(*found);
+    reports_.erase(found);
     Store();
     onCredited_.erase(refused.signature);
     if (FailureClassifier::Classify(BackendCall::ScorePost, reply.body) == BackendFailure::AccountBlocked)

@@ -8,7 +8,10 @@
 // Replies: 2xx credits the report; a transport failure or a 5xx is tried again
 // after a pause that doubles from 1 s up to 60 s; 401 holds every report until
 // the next successful login; any other reply ends the report (refused).
-// One report is in flight at a time, oldest first.
+// One report is in flight at a time, oldest first among those of the account
+// signed in now: each report carries the account it was earned under and is
+// sent only with that account's token; one earned while signed out belongs to
+// the next account that signs in.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +36,7 @@ public:
         std::string url;
         std::string body;       // the signed record, exactly as first sent
         std::string signature;  // tells reports apart
+        std::string account;    // the e-mail it was earned under; empty: not claimed yet
     };
     using OnCredited = std::function<void()>;
 
@@ -49,6 +53,11 @@ public:
     void Add(Report report, OnCredited onCredited = {});
     // A new login token: reports held by a 401 go out again.
     void OnLoginSucceeded();
+    // The reports earned while signed out now belong to this account.
+    void ClaimUnowned(const std::string& account);
+    // A new session: replies to older logins are stale.
+    void OnSignedOut();
+    int Session() const { return session_; }
 
     const std::vector<Report>& Reports() const { return reports_; }
     bool WaitingForLogin() const { return waitingForLogin_; }
@@ -61,7 +70,10 @@ private:
     void Load();
     void Store();
     bool ReadyToSend() const;
-    void SendFirst();
+    // The oldest report of the signed-in account, or none.
+    Report* NextForCurrentAccount();
+    void SendNext();
+    std::vector<Report>::iterator InFlight();
     void OnReply(const platform::HttpResponse& reply);
     void OnTransportFailure(const platform::HttpError& failure);
     void Credit();
@@ -75,6 +87,8 @@ private:
     bool loaded_ = false;
     bool inFlight_ = false;
     bool waitingForLogin_ = false;
+    std::string inFlightSignature_;
+    int session_ = 0;
     float pause_ = kFirstPause;
     float nextAttemptAt_ = 0;
 };
