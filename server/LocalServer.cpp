@@ -13,6 +13,7 @@
 #include "TokenSigner.h"
 #include "id/GoogleLogin.h"
 #include "id/IdentityProvider.h"
+#include "id/VendorAuth.h"
 #include "push/InboxRoutes.h"
 #include "push/PushRoutes.h"
 #include "push/PushStore.h"
@@ -75,6 +76,8 @@ int LocalServer::Run(const ServerOptions& options) {
     routes.AttachAccounts(&google, push.get());
     routes.Mount(server);
     identity.Mount(server);
+    VendorAuth vendor(identity.Verifier());
+    vendor.Mount(server);
     InboxRoutes inbox(*store, *push, *signer);
     inbox.Mount(server);
     PushRoutes pushRoutes(*push);

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/AccountServices.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -110,7 +112,8 @@ void App::ProvideNetwork(World& world) {
         return;
     }
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
-    pollNetwork_ = [http] { http->Poll(); };
+    auto pollAccounts = AccountServices::Provide(world, http);
+    pollNetwork_ = [http, pollAccounts] { http->Poll(), pollAccounts(); };
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 

@@ -20,6 +20,9 @@ BackendSettings BackendSettings::Load(const engine::World& world) {
     if (auto loaded = world.content().Load("Settings/BackendSettings"); loaded.ok() && loaded.value()->is_object()) {
         settings.basePath = StringMember(*loaded.value(), "basePath");
         settings.signingKey = StringMember(*loaded.value(), "signingKey");
+        settings.identityBasePath = StringMember(*loaded.value(), "identityBasePath");
+        settings.signInClientId = StringMember(*loaded.value(), "signInClientId");
+        settings.pushBasePath = StringMember(*loaded.value(), "pushBasePath");
     } else {
         engine::Log::Warning("Settings/BackendSettings is missing; the backend is not configured");
     }

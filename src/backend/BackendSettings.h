@@ -12,6 +12,10 @@ class World;
 struct BackendSettings {
     std::string basePath;
     std::string signingKey;
+    // The identity module (its issuer, no final "/"), the game's sign-in client there, and the push module ("/" at the end).
+    std::string identityBasePath;
+    std::string signInClientId;
+    std::string pushBasePath;
 
     static BackendSettings Load(const engine::World& world);
 };
