@@ -26,6 +26,12 @@ BackendSettings BackendSettings::Load(const engine::World& world) {
     } else {
         engine::Log::Warning("Settings/BackendSettings is missing; the backend is not configured");
     }
+    // One address moves the backend and its identity and push modules together (tests, journeys, a second server).
+    if (const char* base = std::getenv("BRINDLEWICK_BACKEND_URL"); base && *base) {
+        settings.basePath = base;
+        settings.identityBasePath = settings.basePath + "id";
+        settings.pushBasePath = settings.basePath + "push/";
+    }
     if (const char* fromEnvironment = std::getenv("BRINDLEWICK_SIGNING_KEY"); fromEnvironment && *fromEnvironment)
         settings.signingKey = fromEnvironment;
     return settings;

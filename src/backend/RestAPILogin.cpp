@@ -119,6 +119,7 @@ void RestAPI::OnRegistered(const Register& reply, const std::string& email, cons
     SetString(world(), "reffcode", reply.referralCode);
     SetInts(world(), {{"firstTime", 1}, {"signin", 1}, {"guest", 1}, {"registerwithus", 1}});
     ShowSignedInButtons(true);
+    FormMarks::Show(logOutBtn, true);
     FormMarks::Show(logInPanel, false);
     GetUpdatedScore();
 }

@@ -15,8 +15,9 @@ std::string TextMember(const nlohmann::json& object, const char* name) {
 
 } // namespace
 
-LongPollPush::LongPollPush(std::shared_ptr<HttpClient> http, std::string pushBase, std::string knownToken)
-    : http_(std::move(http)), base_(std::move(pushBase)), token_(std::move(knownToken)) {}
+LongPollPush::LongPollPush(std::shared_ptr<HttpClient> http, std::string pushBase, std::string knownToken,
+                           int waitSeconds)
+    : http_(std::move(http)), base_(std::move(pushBase)), token_(std::move(knownToken)), waitSeconds_(waitSeconds) {}
 
 void LongPollPush::SetTokenListener(std::function<void(const std::string&)> onToken) {
     onToken_ = std::move(onToken);
@@ -51,8 +52,8 @@ void LongPollPush::Register() {
 
 void LongPollPush::Listen() {
     busy_ = true;
-    HttpRequest request = HttpRequest::Get(base_ + "poll?token=" + token_ + "&wait=" + std::to_string(kWaitSeconds));
-    request.timeoutSeconds = kWaitSeconds + 15;
+    HttpRequest request = HttpRequest::Get(base_ + "poll?token=" + token_ + "&wait=" + std::to_string(waitSeconds_));
+    request.timeoutSeconds = waitSeconds_ + 15;
     http_->Send(std::move(request))
         .Then([this](const HttpResponse& reply) {
             busy_ = false;

@@ -18,8 +18,10 @@ class LongPollPush : public Push {
 public:
     static constexpr int kWaitSeconds = 25;
 
-    // pushBase: the push module's address ending in "/"; knownToken: the token of an earlier run, or empty.
-    LongPollPush(std::shared_ptr<HttpClient> http, std::string pushBase, std::string knownToken);
+    // pushBase: the push module's address ending in "/"; knownToken: the token of an earlier run, or
+    // empty; waitSeconds: how long one poll may wait on the module.
+    LongPollPush(std::shared_ptr<HttpClient> http, std::string pushBase, std::string knownToken,
+                 int waitSeconds = kWaitSeconds);
 
     void SetTokenListener(std::function<void(const std::string& token)> onToken) override;
     void SetMessageListener(std::function<void(const PushMessage&)> onMessage) override;
@@ -35,6 +37,7 @@ private:
     std::shared_ptr<HttpClient> http_;
     std::string base_;
     std::string token_;
+    int waitSeconds_;
     std::function<void(const std::string&)> onToken_;
     std::function<void(const PushMessage&)> onMessage_;
     bool busy_ = false;
