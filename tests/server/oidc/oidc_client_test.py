@@ -2,7 +2,9 @@
 """The identity module against a standard OpenID Connect client (Authlib, from
 Debian), as any native app would use it: discovery, PKCE S256, a loopback
 redirect, the code exchange and the id token checked against the JWKS; then
-the refusals a provider owes its clients.
+the refusals a provider owes its clients; and the backend beside it: the
+"google" login believes only a verified token, and each player reads and
+marks only their own messages.
 
 Usage: oidc_client_test.py PATH/TO/brindlewick-server
 """
@@ -154,6 +156,53 @@ class OidcClientTest(unittest.TestCase):
             "response_type": "code", "client_id": "someone-else", "redirect_uri": REDIRECT,
             "code_challenge": create_s256_code_challenge(generate_token(48)), "code_challenge_method": "S256"})
         self.assertEqual(requests.get(url, timeout=10).status_code, 400)
+
+    def id_token_for(self, email):
+        verifier, _, _, _, reply = self.authorize(email=email)
+        return self.exchange(self.code_of(reply)["code"][0], verifier).json()["id_token"]
+
+    def google_login(self, token, email="someone@else.test"):
+        return requests.post(self.server.base + "/user/login", json={
+            "email": email, "loginType": "google", "password": "", "userToken": token}, timeout=10)
+
+    def test_the_backend_takes_the_email_from_the_verified_token_only(self):
+        reply = self.google_login(self.id_token_for("grace@brindlewick.test"), email="mallory@brindlewick.test")
+        self.assertEqual(reply.status_code, 200)
+        self.assertEqual(reply.json()["user"]["email"], "grace@brindlewick.test")
+        again = self.google_login(self.id_token_for("Grace@brindlewick.test"))
+        self.assertEqual(again.json()["user"]["email"], "grace@brindlewick.test", "the same account again")
+
+    def test_the_backend_refuses_a_token_it_cannot_verify(self):
+        good = self.id_token_for("ada@brindlewick.test")
+        stranger = JsonWebKey.generate_key("RSA", 2048, is_private=True)
+        now = int(time.time())
+        claims = {"iss": self.issuer, "aud": CLIENT_ID, "sub": "acct-x", "email": "ada@brindlewick.test",
+                  "email_verified": True, "iat": now, "exp": now + 600}
+        kid = self.jwks["keys"][0]["kid"]
+        forged = jwt.encode({"alg": "RS256", "kid": kid}, claims, stranger).decode()
+        header, payload, signature = good.split(".")
+        for token in (forged, header + "." + payload + "x." + signature, "", "not-a-token"):
+            reply = self.google_login(token, email="ada@brindlewick.test")
+            self.assertEqual(reply.status_code, 401)
+            self.assertEqual(len(reply.text), 44, "told apart by its length as bad credentials")
+
+    def test_a_player_reads_and_marks_only_their_own_messages(self):
+        grace = self.google_login(self.id_token_for("grace@brindlewick.test")).json()["token"]
+        ada = self.google_login(self.id_token_for("ada@brindlewick.test")).json()["token"]
+        subprocess.run([SERVER, "notify", "grace@brindlewick.test", "Hello", "For Grace only",
+                        "--data", self.server.data.name], check=True, stdout=subprocess.DEVNULL)
+        inbox = requests.get(self.server.base + "/user/notifications", headers={"jwt": grace}, timeout=10).json()
+        self.assertEqual(inbox["unreadNotification"], "1")
+        message = inbox["data"][0]
+        self.assertEqual((message["subject"], message["is_read"]), ("Hello", False))
+        mark = self.server.base + "/user/notifications?notificationId=%d" % message["id"]
+        self.assertEqual(requests.put(mark, headers={"jwt": ada}, timeout=10).status_code, 404)
+        self.assertEqual(requests.get(self.server.base + "/user/notifications", headers={"jwt": ada},
+                                      timeout=10).json()["data"], [])
+        self.assertEqual(requests.put(mark, headers={"jwt": grace}, timeout=10).status_code, 200)
+        again = requests.get(self.server.base + "/user/notifications", headers={"jwt": grace}, timeout=10).json()
+        self.assertEqual((again["unreadNotification"], again["data"][0]["is_read"]), ("0", True))
+        self.assertEqual(requests.get(self.server.base + "/user/notifications", timeout=10).status_code, 401)
 
     def exchange(self, code, verifier, redirect=REDIRECT):
         return requests.post(self.config["token_endpoint"], data={
