@@ -22,8 +22,8 @@ public:
     engine::Ref<engine::Text> debugText, debugText1, debugText2;
     // Normally empty; when set it replaces the Google e-mail.
     std::string userEmail;
-    // The sign-in client id at the identity module (a setting shared with it).
-    std::string webClientId = "brindlewick-desktop";
+    // The sign-in client id at the identity module (a setting shared with it); empty: the game's backend settings.
+    std::string webClientId;
 
     static PlayServices* Instance();
 
