@@ -198,8 +198,9 @@ TEST_F(AccountsJourneyTest, ANewPlayerRegistersSignsInWithGoogleAndReadsAPushedM
     ASSERT_TRUE(RunUntil([&] { return !prefs->GetString("fcmtoken").empty(); }));
     ASSERT_TRUE(harness.TapObject("Accounts/Account"));
     auto* slider = harness.world().Find("Accounts/AccountPanel/Window/Notifications/Switch")->GetComponent<engine::Slider>();
+    const std::size_t uploads = harness.log().Count("FCM Token Sent");
     slider->SetValue(1.f);
-    ASSERT_TRUE(RunUntil([&] { return harness.log().Contains("FCM Token Sent"); }));
+    ASSERT_TRUE(RunUntil([&] { return harness.log().Count("FCM Token Sent") > uploads; }));
     ASSERT_TRUE(harness.TapObject("Accounts/AccountPanel/Window/Close"));
 
     ASSERT_EQ(server.RunCommand("notify", "grace@brindlewick.test", {"Welcome", "Your first coins are in."}), 0);
