@@ -11,11 +11,8 @@
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
-#include "id/GoogleLogin.h"
-#include "id/IdentityProvider.h"
-#include "id/VendorAuth.h"
+#include "id/AccountModules.h"
 #include "push/InboxRoutes.h"
-#include "push/PushRoutes.h"
 #include "push/PushStore.h"
 
 namespace {
@@ -62,26 +59,12 @@ int LocalServer::Run(const ServerOptions& options) {
         std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
         return 1;
     }
-    auto push = PushStore::Open(options.dataFolder);
-    auto identityKeys = IdentityKeys::Open(options.dataFolder);
-    if (!push || !identityKeys) {
-        std::cerr << "cannot open the push store or the identity key in " << options.dataFolder << "\n";
-        return 1;
-    }
-    IdentityProvider identity(std::move(*identityKeys),
-                              "http://" + options.host + ":" + std::to_string(options.port) + "/id", options.clientId);
-    GoogleLogin google(identity.Verifier(), *store);
+    auto accounts = AccountModules::Open(options, *store, *signer);
+    if (!accounts) return 1;
     httplib::Server server;
-    BackendRoutes routes(*store, *signer, ScoreVerifier(options.signingKey));
-    routes.AttachAccounts(&google, push.get());
+    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
     routes.Mount(server);
-    identity.Mount(server);
-    VendorAuth vendor(identity.Verifier());
-    vendor.Mount(server);
-    InboxRoutes inbox(*store, *push, *signer);
-    inbox.Mount(server);
-    PushRoutes pushRoutes(*push);
-    pushRoutes.Mount(server);
+    accounts->Mount(server, routes);
     TimeServices::Mount(server);
 
     if (!server.bind_to_port(options.host, options.port)) {

@@ -133,6 +133,12 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return prefs->GetInt("signin", -1) == 0 && Shown("Accounts/LogInButton"); }));
     }
 
+    void RegisterThroughTheFirstTimePrompt();
+    void LogInWithThePassword();
+    void WinWhileSignedOutThenSignInWithGoogle();
+    void TurnNotificationsOn();
+    void ReceiveAMessageAndReadIt();
+
     ServerProcess server{kKey};
     engine::Harness harness{engine::WorldOptions{BW_CONTENT_DIR}};
     std::shared_ptr<platform::FakePreferences> prefs = std::make_shared<platform::FakePreferences>();
@@ -143,14 +149,14 @@ protected:
     std::shared_ptr<platform::LongPollPush> push;
 };
 
-TEST_F(AccountsJourneyTest, ANewPlayerRegistersSignsInWithGoogleAndReadsAPushedMessage) {
+// The player's steps, one by one, each checking what the player sees.
+void AccountsJourneyTest::RegisterThroughTheFirstTimePrompt() {
     EXPECT_TRUE(Shown("Accounts/LogInButton"));
     EXPECT_FALSE(Shown("Accounts/Account"));
     harness.RunFor(1.2f);
     ASSERT_TRUE(harness.TapObject("Canvas/SignIn")) << "the first-time prompt opens the login screen";
     ASSERT_TRUE(Shown("Accounts/LoginPanel"));
     EXPECT_EQ(TextAt("Accounts/LoginPanel/Window/Keep"), "Sign in to keep your coins");
-
     ASSERT_TRUE(harness.TapObject("Accounts/LoginPanel/Window/Register"));
     Type("Accounts/RegisterPanel/Window/Email", "ada@example.com");
     Type("Accounts/RegisterPanel/Window/Password", "secret5");
@@ -164,8 +170,9 @@ TEST_F(AccountsJourneyTest, ANewPlayerRegistersSignsInWithGoogleAndReadsAPushedM
     EXPECT_EQ(prefs->GetInt("registerwithus"), 1);
     EXPECT_FALSE(prefs->HasKey("idtoken")) << "the token is kept in the protected storage only";
     EXPECT_TRUE(secrets->Has("idtoken"));
+}
 
-    SignOut();
+void AccountsJourneyTest::LogInWithThePassword() {
     EXPECT_FALSE(secrets->Has("idtoken"));
     EXPECT_FALSE(secrets->Has("playerpwd"));
     ASSERT_TRUE(harness.TapObject("Accounts/LogInButton"));
@@ -174,15 +181,15 @@ TEST_F(AccountsJourneyTest, ANewPlayerRegistersSignsInWithGoogleAndReadsAPushedM
     ASSERT_TRUE(harness.TapObject("Accounts/LoginPanel/Window/LogIn"));
     ASSERT_TRUE(RunUntil([&] { return prefs->GetInt("signin") == 1; }));
     EXPECT_EQ(AccountSession::Current(harness.world()), "ada@example.com");
-    SignOut();
+}
 
-    // A level won while signed out: the report waits and then belongs to the next account.
+// A level won while signed out: the report waits and then belongs to the next account.
+void AccountsJourneyTest::WinWhileSignedOutThenSignInWithGoogle() {
     prefs->SetInt("server", 40);
     prefs->SetString("type", "LEVEL1");
     RestAPI::Instance()->postScoresLevels();
     harness.RunFor(0.5f);
     EXPECT_FALSE(harness.log().Contains("success in sending scores"));
-
     ASSERT_TRUE(harness.TapObject("Accounts/LogInButton"));
     ASSERT_TRUE(harness.TapObject("Accounts/LoginPanel/Window/Google"));
     ASSERT_TRUE(RunUntil([&] { return prefs->GetInt("signin") == 1 && prefs->GetInt("userSelectedGoogleSignIn") == 1; }));
@@ -193,8 +200,10 @@ TEST_F(AccountsJourneyTest, ANewPlayerRegistersSignsInWithGoogleAndReadsAPushedM
     ASSERT_TRUE(RunUntil([&] { return harness.log().Contains("success in sending scores"); }));
     EXPECT_EQ(TotalFor(LoginSecrets::Token(harness.world())), 40) << "credited to the Google account";
     EXPECT_EQ(ServerTotal("ada@example.com", "secret5"), 0) << "not to the account signed in before";
+}
 
-    // Notifications on: the device token is stored as it arrives and uploaded with the switch.
+// The device token is stored as it arrives and uploaded with the switch.
+void AccountsJourneyTest::TurnNotificationsOn() {
     ASSERT_TRUE(RunUntil([&] { return !prefs->GetString("fcmtoken").empty(); }));
     ASSERT_TRUE(harness.TapObject("Accounts/Account"));
     auto* slider = harness.world().Find("Accounts/AccountPanel/Window/Notifications/Switch")->GetComponent<engine::Slider>();
@@ -202,21 +211,33 @@ TEST_F(AccountsJourneyTest, ANewPlayerRegistersSignsInWithGoogleAndReadsAPushedM
     slider->SetValue(1.f);
     ASSERT_TRUE(RunUntil([&] { return harness.log().Count("FCM Token Sent") > uploads; }));
     ASSERT_TRUE(harness.TapObject("Accounts/AccountPanel/Window/Close"));
+}
 
+void AccountsJourneyTest::ReceiveAMessageAndReadIt() {
     ASSERT_EQ(server.RunCommand("notify", "grace@brindlewick.test", {"Welcome", "Your first coins are in."}), 0);
     ASSERT_TRUE(RunUntil([&] { return Shown("Accounts/PushToast"); }, 40));
     EXPECT_EQ(TextAt("Accounts/PushToast/Title"), "Welcome");
     EXPECT_EQ(TextAt("Accounts/PushToast/Body"), "Your first coins are in.");
-
     ASSERT_TRUE(harness.TapObject("Accounts/Account"));
     ASSERT_TRUE(harness.TapObject("Accounts/AccountPanel/Window/Messages"));
-    ASSERT_TRUE(RunUntil([&] { return Shown("Accounts/InboxPanel/Window/List/Rows/template(Clone)"); }));
-    EXPECT_EQ(TextAt("Accounts/InboxPanel/Window/List/Rows/template(Clone)/SubjectText"), "Welcome");
-    EXPECT_TRUE(Shown("Accounts/InboxPanel/Window/List/Rows/template(Clone)/EmailUnreadImage"));
+    const std::string row = "Accounts/InboxPanel/Window/List/Rows/template(Clone)";
+    ASSERT_TRUE(RunUntil([&] { return Shown(row.c_str()); }));
+    EXPECT_EQ(TextAt((row + "/SubjectText").c_str()), "Welcome");
+    EXPECT_TRUE(Shown((row + "/EmailUnreadImage").c_str()));
     EXPECT_EQ(TextAt("Accounts/Account/Badge/Count"), "1");
-    ASSERT_TRUE(harness.TapObject("Accounts/InboxPanel/Window/List/Rows/template(Clone)/bgImage"));
+    ASSERT_TRUE(harness.TapObject(row + "/bgImage"));
     EXPECT_EQ(TextAt("Accounts/InboxPanel/DetailsPanel/Window/Details/Message"), "Your first coins are in.");
     ASSERT_TRUE(RunUntil([&] { return harness.log().Contains("notification marked read"); }));
+}
+
+TEST_F(AccountsJourneyTest, ANewPlayerRegistersSignsInWithGoogleAndReadsAPushedMessage) {
+    ASSERT_NO_FATAL_FAILURE(RegisterThroughTheFirstTimePrompt());
+    ASSERT_NO_FATAL_FAILURE(SignOut());
+    ASSERT_NO_FATAL_FAILURE(LogInWithThePassword());
+    ASSERT_NO_FATAL_FAILURE(SignOut());
+    ASSERT_NO_FATAL_FAILURE(WinWhileSignedOutThenSignInWithGoogle());
+    ASSERT_NO_FATAL_FAILURE(TurnNotificationsOn());
+    ASSERT_NO_FATAL_FAILURE(ReceiveAMessageAndReadIt());
 }
 
 } // namespace
