@@ -60,8 +60,19 @@ void LoopbackSignIn::Configure(const GamesSignInConfig& config) {
     if (!config.webClientId.empty()) clientId_ = config.webClientId;
 }
 
+// A kept identity is used while its token has a minute left; after that the browser is asked again.
+bool LoopbackSignIn::StillSignedIn() const {
+    if (signedIn_.status != SignInStatus::Success) return false;
+    const nlohmann::json claims = ClaimsOf(signedIn_.idToken);
+    auto expires = claims.is_object() ? claims.find("exp") : claims.end();
+    if (expires == claims.end() || !expires->is_number()) return false;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    return expires->get<std::int64_t>() > now + 60;
+}
+
 void LoopbackSignIn::Authenticate(std::function<void(const GamesSignInResult&)> onResult) {
-    if (signedIn_.status == SignInStatus::Success) {
+    if (StillSignedIn()) {
         toDeliver_.push_back(signedIn_);
         waiting_.push_back(std::move(onResult));
         return;

@@ -4,7 +4,8 @@
 // challenge (RFC 7636, S256) and a loopback redirect this class listens on;
 // the code that comes back is exchanged for an identity token. Like the
 // phone's games service it stays signed in: a second Authenticate answers at
-// once with the same account until SignOutOfGames.
+// once with the same account until SignOutOfGames or until its token is about
+// to expire.
 //
 // The engine vendor's authentication is the identity module's vendor part:
 // anonymous players, sign-in with the identity token, and linking the two.
@@ -45,6 +46,7 @@ public:
     void Poll() override;
 
 private:
+    bool StillSignedIn() const;
     void Begin();
     void OpenAuthorisationPage(const std::string& authorizationEndpoint);
     void OnAnswer(const LoopbackListener::Query& answer);
