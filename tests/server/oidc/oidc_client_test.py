@@ -204,6 +204,28 @@ class OidcClientTest(unittest.TestCase):
         self.assertEqual((again["unreadNotification"], again["data"][0]["is_read"]), ("0", True))
         self.assertEqual(requests.get(self.server.base + "/user/notifications", timeout=10).status_code, 401)
 
+    def test_a_pushed_message_reaches_the_device_once_and_only_with_the_switch_on(self):
+        base = self.server.base
+        token = self.google_login(self.id_token_for("push@brindlewick.test")).json()["token"]
+        device = requests.post(base + "/push/register", timeout=10).json()["token"]
+        poll = lambda: requests.get(base + "/push/poll", params={"token": device, "wait": 1}, timeout=10).json()
+        notify = lambda text: subprocess.run([SERVER, "notify", "push@brindlewick.test", "News", text, "--data",
+                                              self.server.data.name], check=True, stdout=subprocess.DEVNULL)
+        switch = lambda on: requests.put(base + "/user/fcm", json={"fcmToken": device, "notification": on, "message": ""},
+                                         headers={"jwt": token}, timeout=10)
+        self.assertEqual(switch(False).status_code, 200)
+        notify("while off")
+        self.assertEqual(poll()["messages"], [])
+        switch(True)
+        login = self.google_login(self.id_token_for("push@brindlewick.test")).json()
+        self.assertTrue(login["user"]["is_notification"], "the login reply carries the stored switch")
+        notify("while on")
+        self.assertEqual([m["body"] for m in poll()["messages"]], ["while on"])
+        self.assertEqual(poll()["messages"], [], "delivered once")
+        self.assertEqual(requests.get(base + "/push/poll", params={"token": "unknown"}, timeout=10).status_code, 404)
+        inbox = requests.get(base + "/user/notifications", headers={"jwt": token}, timeout=10).json()
+        self.assertEqual(len(inbox["data"]), 2, "both are in the inbox")
+
     def exchange(self, code, verifier, redirect=REDIRECT):
         return requests.post(self.config["token_endpoint"], data={
             "grant_type": "authorization_code", "code": code, "redirect_uri": redirect,
