@@ -164,6 +164,8 @@ void AccountsJourneyTest::RegisterThroughTheFirstTimePrompt() {
     ASSERT_TRUE(harness.TapObject("Accounts/RegisterPanel/Window/Register"));
     ASSERT_TRUE(RunUntil([&] { return prefs->GetInt("signin") == 1; }));
     EXPECT_EQ(TextAt("Accounts/SuccessNotice"), "Registered Successfully");
+    harness.Frame();
+    EXPECT_FALSE(Shown("Canvas/SignIn")) << "the first-time prompt goes once there is an account";
     EXPECT_FALSE(Shown("Accounts/RegisterPanel"));
     EXPECT_TRUE(Shown("Accounts/Account"));
     EXPECT_FALSE(Shown("Accounts/LogInButton"));
