@@ -8,6 +8,7 @@
 #include "backend/PendingScoreReport.h"
 #include "backend/ScoreOutbox.h"
 #include "backend/ScoreSigner.h"
+#include "level/GUICounter.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/InputField.h"
 #include "engine/Text.h"
@@ -120,8 +121,15 @@ void RestAPI::GetUpdatedScore() {
                 preferences->SetInt("coins", total.value().score);
                 preferences->Save();
             }
+            ShowCoins(api->world(), total.value().score);
         })
         .Catch([](const platform::HttpError& failure) { engine::Log::Info(failure.body); });
+}
+
+// The coin counters on screen show the total the backend keeps (they write "coins" themselves).
+void RestAPI::ShowCoins(engine::World& world, int coins) {
+    for (auto* counter : world.FindObjectsOfType<GUICounter>(true))
+        if (counter->saveName == "coins") return counter->SetValue(coins);
 }
 
 void RestAPI::callGetScores() {

@@ -345,6 +345,7 @@ private:
     enum class LoginForm { Typed, Replay, GoogleFirst, GoogleRepeat };
 
     void StoreServerDate(const std::string& text);
+    static void ShowCoins(engine::World& world, int coins);
     void ScreenStart();
     void ShowSignedInButtons(bool signedIn);
     void SendRegistration(const std::string& email, const std::string& password);

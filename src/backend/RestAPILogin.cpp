@@ -293,6 +293,7 @@ void RestAPI::signOut() {
         p->Save();
     }
     AccountSession::SignedOut(world());  // "idtoken" and "playerpwd" live in the protected storage
+    ShowCoins(world(), 0);  // the coins were the account's
     ScreenStart();
 }
 

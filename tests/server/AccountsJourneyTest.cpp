@@ -201,6 +201,7 @@ void AccountsJourneyTest::WinWhileSignedOutThenSignInWithGoogle() {
     EXPECT_EQ(prefs->GetInt("registerwithus"), 0);
     ASSERT_TRUE(RunUntil([&] { return harness.log().Contains("success in sending scores"); }));
     EXPECT_EQ(TotalFor(LoginSecrets::Token(harness.world())), 40) << "credited to the Google account";
+    ASSERT_TRUE(RunUntil([&] { return TextAt("Canvas/Header/Coins/Count") == "40"; })) << "the header shows the backend's total";
     EXPECT_EQ(ServerTotal("ada@example.com", "secret5"), 0) << "not to the account signed in before";
 }
 
