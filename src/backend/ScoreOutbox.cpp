@@ -49,8 +49,8 @@ void ScoreOutbox::Add(Report report, OnCredited onCredited) {
     if (ReadyToSend()) SendNext();
 }
 
+// Reports of the account that just signed in go out now, whatever they waited for.
 void ScoreOutbox::OnLoginSucceeded() {
-    if (!waitingForLogin_) return;
     waitingForLogin_ = false;
     pause_ = kFirstPause;
     nextAttemptAt_ = Now();
