@@ -68,6 +68,8 @@ void PlayServices::AuthenticateAgain() {
     if (auto* api = RestAPI::Instance()) api->loginWithGoogle();
 }
 
+// The vendor's sign-ins, each logging its outcome; the link waits for the
+// anonymous player it links.
 void PlayServices::SignInToVendor() {
     auto* signIn = world().Service<platform::SignIn>();
     if (!signIn || idToken_.empty()) return;
@@ -77,8 +79,10 @@ void PlayServices::SignInToVendor() {
             engine::Log::Info(std::string(step) + " failed: " + error.message);
         };
     };
-    signIn->SignInAnonymously([](const std::string&) { engine::Log::Info("Sign in anonymously succeeded!"); },
-                              failed("anonymous sign-in"));
+    signIn->SignInAnonymously([self](const std::string&) {
+        engine::Log::Info("Sign in anonymously succeeded!");
+        if (auto* services = self.get()) services->LinkToGoogle();
+    }, failed("anonymous sign-in"));
     signIn->SignInWithGoogle(idToken_, [self](const std::string& playerId) {
         auto* services = self.get();
         if (!services) return;
@@ -87,6 +91,11 @@ void PlayServices::SignInToVendor() {
         auto* service = services->world().Service<platform::SignIn>();
         if (storage && service) storage->Set("userGoogleAccountAccessCode", service->AccessToken());
     }, failed("sign-in with Google"));
+}
+
+void PlayServices::LinkToGoogle() {
+    auto* signIn = world().Service<platform::SignIn>();
+    if (!signIn || idToken_.empty()) return;
     signIn->LinkWithGoogle(idToken_, [](const std::string&) { engine::Log::Info("Link is successful."); },
                            [](const platform::AuthError& error) {
                                engine::Log::Info(error.code == platform::AuthError::kAlreadyLinked

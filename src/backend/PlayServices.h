@@ -38,6 +38,7 @@ private:
     void StoreEmail(const platform::GamesSignInResult& result);
     void AuthenticateAgain();
     void SignInToVendor();
+    void LinkToGoogle();
 
     std::string idToken_;
 };

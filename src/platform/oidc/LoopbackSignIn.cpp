@@ -210,7 +210,7 @@ void LoopbackSignIn::CallVendor(const std::string& path, const std::string& body
             auto parsed = nlohmann::json::parse(reply.body, nullptr, false);
             if (TextMember(parsed, "playerId").empty()) return onFailure({reply.status, "unreadable reply"});
             playerId_ = TextMember(parsed, "playerId");
-            accessToken_ = TextMember(parsed, "accessToken");
+            if (!TextMember(parsed, "accessToken").empty()) accessToken_ = TextMember(parsed, "accessToken");
             onSuccess(playerId_);
         })
         .Catch([onFailure](const HttpError& failure) {
