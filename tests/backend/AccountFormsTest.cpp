@@ -23,6 +23,8 @@
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeProtectedStorage.h"
+#include "platform/SignIn.h"
+#include "backend/PlayServices.h"
 #include "shell/GetUserNotification.h"
 #include "shell/postFCMToken.h"
 
@@ -95,6 +97,29 @@ protected:
     std::shared_ptr<platform::FakeHttpClient> http = std::make_shared<platform::FakeHttpClient>();
     RestAPI* api = nullptr;
 };
+
+// The games sign-in service of a phone that is signed in already: it answers at once.
+class SignedInGames : public platform::SignIn {
+public:
+    void Configure(const platform::GamesSignInConfig&) override {}
+    void Authenticate(std::function<void(const platform::GamesSignInResult&)> onResult) override {
+        platform::GamesSignInResult result;
+        result.status = platform::SignInStatus::Success;
+        result.email = "grace@brindlewick.test";
+        result.idToken = "id-token";
+        onResult(result);
+    }
+    void SignOutOfGames() override {}
+    void SignInAnonymously(OnSignedIn, OnAuthFailure) override {}
+    void SignInWithGoogle(const std::string&, OnSignedIn, OnAuthFailure) override {}
+    void LinkWithGoogle(const std::string&, OnSignedIn, OnAuthFailure) override {}
+    bool IsSignedIn() const override { return true; }
+    std::string PlayerId() const override { return "p"; }
+    void SignOut() override {}
+};
+
+const char* kGoogleReply =
+    R"({"code":200,"token":"tok-g","referral_id":"R2","user":{"email":"grace@brindlewick.test","fcm_token":"","is_notification":false}})";
 
 const char* kLoginReply =
     R"({"code":200,"token":"tok-ada","referral_id":"R1","user":{"email":"ada@example.com","fcm_token":"","is_notification":true}})";
@@ -299,4 +324,32 @@ TEST_F(AccountFormsTest, AnInboxThatCannotBeLoadedKeepsItsListAndOddFieldsNeverC
     harness.Frames(1);
     EXPECT_EQ(http->Requests().back().url, Url("user/notifications?notificationId=17"));
     EXPECT_EQ(Label("InboxPanel/DetailsPanel/Window/Details/Subject"), "Hi");
+}
+
+TEST_F(AccountFormsTest, TheFirstGoogleLoginShowsTheNoticeAndTheNextOnesUploadThePushTokenTwice) {
+    harness.world().ProvideService<platform::SignIn>(std::make_shared<SignedInGames>());
+    for (int i = 0; i < 2; ++i) http->Reply(HttpMethod::Post, Url("user/login"), 200, kGoogleReply);
+    auto* services = PlayServices::Instance();
+    ASSERT_NE(services, nullptr);
+    services->signInWithGoogle();
+    harness.RunFor(3.2f);
+    EXPECT_EQ(prefs->GetString("userGoogleAccountEmail"), "grace@brindlewick.test");
+    EXPECT_EQ(prefs->GetInt("userSelectedGoogleSignIn"), 1);
+    EXPECT_TRUE(harness.world().Find("Accounts/SuccessNotice")) << "the first form shows the notice";
+    bool google = false;
+    for (const auto& request : http->Requests())
+        google |= request.url == Url("user/login") &&
+                  request.body.find(R"("loginType":"google","password":"","userToken":"id-token")") != std::string::npos;
+    EXPECT_TRUE(google);
+    const std::size_t uploads = Sent(HttpMethod::Put, Url("user/fcm"));
+    EXPECT_EQ(uploads, 1u);
+    harness.RunFor(3.f);
+    EXPECT_FALSE(harness.world().Find("Accounts/SuccessNotice"));
+    services->signInWithGoogle();
+    harness.RunFor(3.2f);
+    EXPECT_EQ(Sent(HttpMethod::Put, Url("user/fcm")), uploads + 2) << "the repeat form uploads twice";
+    EXPECT_FALSE(harness.world().Find("Accounts/SuccessNotice")) << "and shows no notice";
+    api->signOut();
+    EXPECT_EQ(prefs->GetString("userGoogleAccountEmail"), "grace@brindlewick.test") << "survives the sign-out";
+    EXPECT_FALSE(prefs->HasKey("userSelectedGoogleSignIn"));
 }
