@@ -13,6 +13,7 @@
 #include "TokenSigner.h"
 #include "id/AccountModules.h"
 #include "push/InboxRoutes.h"
+#include "push/PushRoutes.h"
 #include "push/PushStore.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 httplib::Server* runningServer = nullptr;
 
 void StopOnSignal(int) {
+    PushRoutes::StopWaiting();
     if (runningServer) runningServer->stop();
 }
 

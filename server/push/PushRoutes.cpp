@@ -41,7 +41,7 @@ void PushRoutes::Poll(const httplib::Request& req, httplib::Response& res) {
     }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds(req));
     std::vector<PushDelivery> deliveries = store_.TakeDeliveries(token);
-    while (deliveries.empty() && std::chrono::steady_clock::now() < giveUp) {
+    while (deliveries.empty() && std::chrono::steady_clock::now() < giveUp && !stopping_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         deliveries = store_.TakeDeliveries(token);
     }

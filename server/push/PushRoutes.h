@@ -5,6 +5,8 @@
 //   GET  /push/poll?token=T&wait=S    -> {"messages": [{"messageId","title","body","data":{...}}]}
 // A poll answers as soon as something waits for the device, or empty after S
 // seconds (at most kLongestWait). Messages are queued by the notify command.
+#include <atomic>
+
 #include "push/PushStore.h"
 
 namespace httplib {
@@ -19,10 +21,13 @@ public:
 
     explicit PushRoutes(PushStore& store) : store_(store) {}
     void Mount(httplib::Server& server);
+    // Ends the waiting polls so the server can stop at once (safe in a signal handler).
+    static void StopWaiting() { stopping_ = true; }
 
 private:
     void Register(httplib::Response& res);
     void Poll(const httplib::Request& req, httplib::Response& res);
 
     PushStore& store_;
+    static inline std::atomic<bool> stopping_{false};
 };
