@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "backend/AccountSession.h"
 #include "backend/LoginSecrets.h"
 #include "backend/RestAPI.h"
 #include "backend/ScoreOutbox.h"
@@ -263,4 +264,29 @@ TEST_F(ScoreOutboxTest, TheLoginTokenStaysInProtectedStorageAndOutOfTheLog) {
     for (const std::string& line : run.harness().log().Lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
     ASSERT_FALSE(run.ScorePosts().empty());
     EXPECT_EQ(run.ScorePosts().front().headers.back().value, token) << "sent as jwt, unchanged";
+}
+
+TEST_F(ScoreOutboxTest, AReportKeepsItsAccountOverARestartAndWaitsForIt) {
+    {
+        GameRun first(preferences, secrets);
+        AccountSession::SignedIn(first.harness().world(), "token-a", "a@example.com");
+        first.http().FailConnection(HttpMethod::Post, kScores);
+        Pend(90, "LEVEL4");
+        first.api().postScoresLevels();
+        first.harness().Frames(3);
+        AccountSession::SignedOut(first.harness().world());
+    }
+    GameRun second(preferences, secrets);
+    ASSERT_EQ(second.outbox().Reports().size(), 1u);
+    EXPECT_EQ(second.outbox().Reports().front().account, "a@example.com");
+    AccountSession::SignedIn(second.harness().world(), "token-b", "b@example.com");
+    second.harness().RunFor(3.0f);
+    EXPECT_TRUE(second.ScorePosts().empty()) << "never with another account's token";
+    second.http().Reply(HttpMethod::Post, kScores, 200, "{}");
+    AccountSession::SignedOut(second.harness().world());
+    AccountSession::SignedIn(second.harness().world(), "token-a", "a@example.com");
+    second.harness().Frames(3);
+    ASSERT_EQ(second.ScorePosts().size(), 1u);
+    EXPECT_EQ(second.ScorePosts().front().headers.back().value, "token-a");
+    EXPECT_TRUE(second.outbox().Reports().empty());
 }
