@@ -5,7 +5,7 @@
 #include "board/Field.h"
 #include "board/ObjectPooler.h"
 #include "engine/World.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 #include "level/LevelManager.h"
 
 namespace bench {

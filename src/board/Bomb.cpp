@@ -6,17 +6,17 @@
 #include "engine/Timeline.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 void Bomb::ActivateBonus(bool byTouch, Completion callback) {
     Completion done = BeginGoingOff(byTouch, std::move(callback));
     if (!done || doubleBonus) return;
-    if (auto* manager = LevelManager::Instance()) ++manager->moveCounter;
+    if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
     if (auto* field = Field::Instance()) field->DestroyAround(this);
     done();
 }

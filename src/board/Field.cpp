@@ -18,12 +18,12 @@
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
 namespace {
-LevelManager* Manager() { return LevelManager::Instance(); }
+LevelPlay* Manager() { return LevelPlay::Current(); }
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 } // namespace
 

@@ -13,8 +13,8 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
-#include "level/Level.h"
-#include "level/TargetSprite.h"
+#include "leveldata/Level.h"
+#include "leveldata/TargetSprite.h"
 
 namespace Zephrane::Scripts { class Square; }
 namespace Zephrane::Scripts::Items { class Item; class OverlapItem; }

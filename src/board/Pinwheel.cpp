@@ -14,13 +14,13 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 namespace {
 void Play(engine::World& world, const char* clip) {
@@ -64,7 +64,7 @@ void Pinwheel::ActivateBonus(bool byTouch, Completion callback) {
         done();  // nothing left to strike from
         return;
     }
-    if (auto* manager = LevelManager::Instance()) ++manager->moveCounter;
+    if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
     ActivationEffect(std::move(done), nullptr);
 }
 
@@ -180,7 +180,7 @@ engine::Routine Pinwheel::ActivationEffectRoutine(Completion callback, BonusItem
 engine::Routine Pinwheel::Strike(Item* piece, BonusItem* secondBonus, std::vector<Item*>* list2,
                                  std::vector<BonusLifeRef>* lives, int* sc) {
     auto* field = Field::Instance();
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     CreateLightning(transform().position(), piece->transform().position());
     Play(world(), pinWheelSound[0]);
     co_await engine::WaitForSeconds(0.1f);

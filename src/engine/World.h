@@ -84,6 +84,20 @@ public:
     T* Instance() const;
     template <class T>
     void ClearInstance(T& instance);
+    // The same for an instance reached through an interface it implements, so a
+    // lower layer can call it without knowing its class (the board's LevelPlay).
+    template <class I>
+    void RegisterInstanceAs(Component& instance) { instances_[std::type_index(typeid(I))] = instance.weak_from_this(); }
+    template <class I>
+    I* InstanceAs() const {
+        auto it = instances_.find(std::type_index(typeid(I)));
+        return it == instances_.end() ? nullptr : dynamic_cast<I*>(it->second.lock().get());
+    }
+    template <class I>
+    void ClearInstanceAs(Component& instance) {
+        auto it = instances_.find(std::type_index(typeid(I)));
+        if (it != instances_.end() && it->second.lock().get() == &instance) instances_.erase(it);
+    }
 
     // --- scenes, loaded at the end of the frame
     void LoadScene(std::string name);

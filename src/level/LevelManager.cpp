@@ -21,18 +21,15 @@
 #include "level/DebugSettings.h"
 #include "level/GUICounter.h"
 #include "level/GameSettings.h"
+#include "level/PopupRequests.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
-#include "screens/MapProgress.h"
-#include "screens/Popup.h"
-#include "screens/PopupManager.h"
+#include "leveldata/MapProgress.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
 engine::Event<GameState> LevelManager::OnGamestateChanged;
 engine::Event<> LevelManager::OnLevelLoaded;
-engine::Event<> LevelManager::OnStartMove;
-engine::Event<> LevelManager::OnAfterMove;
 engine::Event<Item*> LevelManager::OnItemTouched;
 engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> LevelManager::OnDestroySprite;
 engine::Event<int, int, int, bool> LevelManager::WinLoseEvent;
@@ -53,6 +50,7 @@ void LevelManager::Awake() {
         world().Destroy(gameObject());
         return;
     }
+    world().RegisterInstanceAs<LevelPlay>(*this);
     EnsureCounters();
     if (auto table = BonusMatchesSettings::Load(world().content())) bonusMatch = std::move(table).value();
     else engine::Log::Error(table.error());
@@ -94,7 +92,10 @@ void LevelManager::Start() {
     if (auto loaded = LoadLevel(levelNum); !loaded) engine::Log::Error(loaded.error());
 }
 
-void LevelManager::OnDestroy() { world().ClearInstance(*this); }
+void LevelManager::OnDestroy() {
+    world().ClearInstance(*this);
+    world().ClearInstanceAs<LevelPlay>(*this);
+}
 
 void LevelManager::SetGameState(GameState state) {
     gameState_ = state;
@@ -157,20 +158,19 @@ engine::Routine LevelManager::ShowLevelStart() {
     co_await engine::WaitWhile([this] { return field && field->correctMatchesRoutine.IsRunning(); });
     if (gameState_ != GameState::Prepare) co_return;
     const engine::Ref<LevelManager> self = ref<LevelManager>();
-    auto* popups = Popups::PopupManager::Instance();
-    Popups::Popup* start = popups ? popups->Show("play2", [self] {
+    auto* popups = Popups::PopupRequests::Current();
+    const engine::Ref<engine::Component> shown = popups ? popups->ShowPopup("play2", [self] {
         if (self && self->gameState_ == GameState::Prepare) self->SetGameState(GameState::CameraAnimation);
     })
-                                  : nullptr;
-    if (!start) {
+                                                        : engine::Ref<engine::Component>{};
+    if (!shown) {
         SetGameState(GameState::CameraAnimation);
         co_return;
     }
     // The automatic player reads the targets for a moment and presses play itself.
     if (!field || !field->AI()) co_return;
-    const engine::Ref<Popups::Popup> shown = start->ref<Popups::Popup>();
     co_await engine::WaitForSeconds(1.5f);
-    if (shown && !shown->hiding() && gameState_ == GameState::Prepare) shown->Hide();
+    if (auto* again = Popups::PopupRequests::Current(); again && gameState_ == GameState::Prepare) again->HidePopup(shown);
 }
 
 // --- taps and moves
@@ -526,8 +526,8 @@ engine::Routine LevelManager::DelayedCallRoutine(float seconds, std::function<vo
 }
 
 bool LevelManager::ShowPopup(std::string_view name, std::function<void()> onHide) {
-    auto* popups = Popups::PopupManager::Instance();
-    return popups && popups->Show(name, std::move(onHide)) != nullptr;
+    auto* popups = Popups::PopupRequests::Current();
+    return popups && popups->ShowPopup(name, std::move(onHide));
 }
 
 void LevelManager::RunDebugShortcuts() {
@@ -567,10 +567,10 @@ BW_REGISTER_COMPONENT(LevelManager, "LevelManager") {
     r.Field("regenText", &LevelManager::regenText);
     r.Field("moves", &LevelManager::moves);
     r.Field("score", &LevelManager::score);
-    r.Field("aiAtStart", &LevelManager::aiAtStart);
+    r.Field("aiAtStart", static_cast<bool LevelManager::*>(&LevelManager::aiAtStart));
     r.Field("loadOnStart", &LevelManager::loadOnStart);
-    r.Field("speed", &LevelManager::speed);
-    r.Field("fallingCurve", &LevelManager::fallingCurve);
+    r.Field("speed", static_cast<float LevelManager::*>(&LevelManager::speed));
+    r.Field("fallingCurve", static_cast<engine::AnimationCurve LevelManager::*>(&LevelManager::fallingCurve));
     r.Field("skipWIn", &LevelManager::skipWIn);
     r.Field("winTrail", &LevelManager::winTrail);
     r.Field("checkEndOfLevel", &LevelManager::checkEndOfLevel);

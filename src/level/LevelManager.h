@@ -13,11 +13,11 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
-#include "level/BonusMatchesSettings.h"
+#include "board/LevelPlay.h"
 #include "level/DebugSettings.h"
 #include "level/GameSettings.h"
-#include "level/GameState.h"
-#include "level/Level.h"
+#include "leveldata/GameState.h"
+#include "leveldata/Level.h"
 
 namespace engine { class Text; }
 class GUICounter;
@@ -29,24 +29,18 @@ namespace Zephrane::Scripts::LevelHandle {
 class Field;
 using Items::Item;
 
-struct Matches {
-    std::vector<Item*> items;
-};
-
 // Start-up choices the app hands to the board screen (--level, --ai).
 struct BoardLaunchOptions {
     bool ai = false;
     int level = 0;  // 0: the level the screen would open anyway
 };
 
-class LevelManager : public engine::Component {
+class LevelManager : public engine::Component, public LevelPlay {
 public:
     static LevelManager* Instance() { return engine::World::Current().Instance<LevelManager>(); }
 
     static engine::Event<GameState> OnGamestateChanged;
     static engine::Event<> OnLevelLoaded;
-    static engine::Event<> OnStartMove;
-    static engine::Event<> OnAfterMove;
     static engine::Event<Item*> OnItemTouched;
     // score, stars, moves left, fail
     static engine::Event<int, int, int, bool> WinLoseEvent;
@@ -56,14 +50,6 @@ public:
     static engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> OnDestroySprite;
 
     int32_t levelNum = 1;
-    int32_t maxColors = 4;
-    std::vector<Item*> matchedSquares;
-    std::vector<Item*> destroyingBonusesList;
-    std::vector<Matches> matches;
-    float speed = 20;
-    BonusMatchesSettings bonusMatch;
-    int32_t moveCounter = 0;
-    int32_t moveAfterCounter = 0;
     Level level;
     engine::Ref<GUICounter> moves;  // moves left, shown on screen
     engine::Ref<GUICounter> score;  // the level score, shown on screen
@@ -75,10 +61,6 @@ public:
     engine::Vec3 lastTouchPosition;
     bool boostSetup = false;
     int32_t failAttempts = 0;
-    bool bonusAppearAnimate = false;
-    bool levelLoaded = false;
-    bool fallingAnimation = false;
-    bool aiAtStart = false;
     bool loadOnStart = true;  // the screen loads levelNum as it starts
     // A board sandbox (board tests, piece previews) plays on without ever ending the level.
     bool checkEndOfLevel = true;
@@ -86,27 +68,26 @@ public:
     DebugSettings debugSettings;
     std::string signatureForScore;
     std::string basePath;  // the backend; empty: "Settings/BackendSettings" says
-    engine::AnimationCurve fallingCurve;
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
-    GameState gameState() const { return gameState_; }
-    void SetGameState(GameState state);
+    GameState gameState() const override { return gameState_; }
+    void SetGameState(GameState state) override;
 
     engine::Result<bool> LoadLevel(int num, int overrideColor = 0, int overrideMoves = 0);
     // Builds the board from a record already read (level tools and tests).
     engine::Result<bool> PlayLevel(Level record, int overrideColor = 0, int overrideMoves = 0);
-    void ActivateItem(Item& item);
-    void AddMatches();
-    void ShowScorePop(int value, engine::Vec3 position);
+    void ActivateItem(Item& item) override;
+    void AddMatches() override;
+    void ShowScorePop(int value, engine::Vec3 position) override;
     void DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item,
-                            std::function<void(bool)> callback = {});
+                            std::function<void(bool)> callback = {}) override;
     void FinishDestroy();
     void RegenLevel();
-    void AddScore(int value);
+    void AddScore(int value) override;
     void SetMoves(int value);
     int MovesLeft() const;
     int Score() const;

@@ -9,7 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
-#include "level/TargetSprite.h"
+#include "leveldata/TargetSprite.h"
 
 namespace engine {
 class Image;

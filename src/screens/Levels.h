@@ -13,6 +13,11 @@ class Levels : public engine::Component {
 public:
     static engine::Event<const LevelReachedEventArgs&> LevelSelected;
     static engine::Event<const LevelReachedEventArgs&> LevelReached;
+
+    // The player picked an open level: the game manager hears first, then LevelSelected goes out.
+    static void Select(int32_t number);
+    // The marker arrived: the game manager hears first, then onReached's listeners.
+    static void Arrive(engine::Event<>& onReached, int32_t lastReachedLevel);
 };
 
 } // namespace Zephrane::MapScripts

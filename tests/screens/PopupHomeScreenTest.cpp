@@ -7,7 +7,7 @@
 #include "PopupTestScreen.h"
 #include "rewards/ServerTime.h"
 #include "screens/MainMenu.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "level/GameManager.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 #include "level/LevelManager.h"
 #include "platform/fake/FakePreferences.h"
 #include "screens/OutOfMoves.h"

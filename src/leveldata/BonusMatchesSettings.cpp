@@ -1,4 +1,4 @@
-#include "level/BonusMatchesSettings.h"
+#include "leveldata/BonusMatchesSettings.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 

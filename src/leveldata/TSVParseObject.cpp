@@ -1,4 +1,4 @@
-#include "level/TSVParseObject.h"
+#include "leveldata/TSVParseObject.h"
 
 #include <charconv>
 

@@ -4,7 +4,7 @@
 // level about to be played is remembered for this run only.
 #include <string>
 
-#include "screens/IMapProgressManager.h"
+#include "leveldata/IMapProgressManager.h"
 
 namespace engine { class World; }
 namespace platform { class Preferences; }

@@ -1,4 +1,4 @@
-#include "level/LevelBlock.h"
+#include "leveldata/LevelBlock.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "level/TargetScriptable.h"
+#include "leveldata/TargetScriptable.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 

@@ -1,4 +1,4 @@
-#include "screens/PlayerPrefsMapProgressManager.h"
+#include "leveldata/PlayerPrefsMapProgressManager.h"
 
 #include <cstdio>
 

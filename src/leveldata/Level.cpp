@@ -1,4 +1,4 @@
-#include "level/Level.h"
+#include "leveldata/Level.h"
 
 #include <array>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/WorldSystem.h"
-#include "screens/IMapProgressManager.h"
+#include "leveldata/IMapProgressManager.h"
 
 namespace Zephrane::MapScripts {
 

@@ -6,10 +6,10 @@
 
 #include "engine/ContentStore.h"
 #include "engine/Result.h"
-#include "level/LevelBlock.h"
-#include "level/StarsArray.h"
-#include "level/TSVParseObject.h"
-#include "level/TargetScriptable.h"
+#include "leveldata/LevelBlock.h"
+#include "leveldata/StarsArray.h"
+#include "leveldata/TSVParseObject.h"
+#include "leveldata/TargetScriptable.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 

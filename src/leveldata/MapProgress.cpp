@@ -1,8 +1,8 @@
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 #include "engine/World.h"
 #include "platform/Preferences.h"
-#include "screens/PlayerPrefsMapProgressManager.h"
+#include "leveldata/PlayerPrefsMapProgressManager.h"
 
 namespace Zephrane::MapScripts {
 

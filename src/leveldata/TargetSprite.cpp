@@ -1,4 +1,4 @@
-#include "level/TargetSprite.h"
+#include "leveldata/TargetSprite.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
