@@ -2,7 +2,7 @@
 
 namespace Zephrane::Scripts::LevelHandle {
 
-engine::Event<> LevelPlay::OnStartMove;
-engine::Event<> LevelPlay::OnAfterMove;
+engine::WorldEvent<> LevelPlay::OnStartMove;
+engine::WorldEvent<> LevelPlay::OnAfterMove;
 
 } // namespace Zephrane::Scripts::LevelHandle

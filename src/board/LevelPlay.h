@@ -9,6 +9,7 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/Event.h"
+#include "engine/WorldEvent.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "leveldata/BonusMatchesSettings.h"
@@ -32,8 +33,8 @@ public:
         return world ? world->InstanceAs<LevelPlay>() : nullptr;
     }
 
-    static engine::Event<> OnStartMove;
-    static engine::Event<> OnAfterMove;
+    static engine::WorldEvent<> OnStartMove;
+    static engine::WorldEvent<> OnAfterMove;
 
     virtual ~LevelPlay() = default;
 

@@ -132,6 +132,15 @@ public:
         return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
     }
 
+    // State this world keeps for one key (a static WorldEvent or WorldHook, by
+    // its address), made on first use and gone with the world.
+    template <class T>
+    T& Keyed(const void* key) {
+        auto& slot = keyed_[key];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     template <class S>
     S& System();
     template <class S>
@@ -200,6 +209,7 @@ private:
     std::unordered_map<std::type_index, std::weak_ptr<Component>> instances_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unordered_map<const void*, std::shared_ptr<void>> keyed_;
 
     std::string activeScene_;
     std::string pendingScene_;

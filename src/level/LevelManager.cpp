@@ -28,11 +28,12 @@
 
 namespace Zephrane::Scripts::LevelHandle {
 
-engine::Event<GameState> LevelManager::OnGamestateChanged;
-engine::Event<> LevelManager::OnLevelLoaded;
-engine::Event<Item*> LevelManager::OnItemTouched;
-engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> LevelManager::OnDestroySprite;
-engine::Event<int, int, int, bool> LevelManager::WinLoseEvent;
+engine::WorldEvent<GameState> LevelManager::OnGamestateChanged;
+engine::WorldEvent<> LevelManager::OnLevelLoaded;
+engine::WorldEvent<Item*> LevelManager::OnItemTouched;
+engine::WorldEvent<std::string, engine::Vec2, Item*, std::function<void(bool)>> LevelManager::OnDestroySprite;
+engine::WorldEvent<int, int, int, bool> LevelManager::WinLoseEvent;
+engine::WorldHook<void(int, Item&)> LevelManager::proceedBoost;
 
 namespace {
 // A quick start that keeps accelerating, so blocks drop with weight and land.

@@ -8,6 +8,7 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
+#include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -39,15 +40,15 @@ class LevelManager : public engine::Component, public LevelPlay {
 public:
     static LevelManager* Instance() { return engine::World::Current().Instance<LevelManager>(); }
 
-    static engine::Event<GameState> OnGamestateChanged;
-    static engine::Event<> OnLevelLoaded;
-    static engine::Event<Item*> OnItemTouched;
+    static engine::WorldEvent<GameState> OnGamestateChanged;
+    static engine::WorldEvent<> OnLevelLoaded;
+    static engine::WorldEvent<Item*> OnItemTouched;
     // score, stars, moves left, fail
-    static engine::Event<int, int, int, bool> WinLoseEvent;
+    static engine::WorldEvent<int, int, int, bool> WinLoseEvent;
     // The in-game booster that takes the next tapped piece (booster type, piece).
-    static inline std::function<void(int, Item&)> proceedBoost;
+    static engine::WorldHook<void(int, Item&)> proceedBoost;
     // sprite, position, piece, and a callback the counting target runs when its picture arrives
-    static engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> OnDestroySprite;
+    static engine::WorldEvent<std::string, engine::Vec2, Item*, std::function<void(bool)>> OnDestroySprite;
 
     int32_t levelNum = 1;
     Level level;

@@ -7,7 +7,7 @@
 
 namespace Zephrane::Scripts {
 
-engine::Event<> ServerTime::OnDateReceived;
+engine::WorldEvent<> ServerTime::OnDateReceived;
 
 BW_REGISTER_COMPONENT(ServerTime, "ServerTime") {
     r.Field("timeScriptAddress", &ServerTime::timeScriptAddress);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
 #include "rewards/DateTime.h"
@@ -17,7 +18,7 @@ namespace Zephrane::Scripts {
 class ServerTime : public engine::Component {
 public:
     static ServerTime* THIS();
-    static engine::Event<> OnDateReceived;
+    static engine::WorldEvent<> OnDateReceived;
 
     std::string timeScriptAddress = "http://127.0.0.1:48620/gettime.php";
     DateTime serverTime = DateTime::MinValue();

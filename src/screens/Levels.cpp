@@ -7,8 +7,8 @@
 
 namespace Zephrane::MapScripts {
 
-engine::Event<const LevelReachedEventArgs&> Levels::LevelSelected;
-engine::Event<const LevelReachedEventArgs&> Levels::LevelReached;
+engine::WorldEvent<const LevelReachedEventArgs&> Levels::LevelSelected;
+engine::WorldEvent<const LevelReachedEventArgs&> Levels::LevelReached;
 
 namespace {
 // The game manager listens to the map while it is enabled.
@@ -28,7 +28,7 @@ void Levels::Select(int32_t number) {
     LevelSelected.Invoke(LevelReachedEventArgs{number});
 }
 
-void Levels::Arrive(engine::Event<>& onReached, int32_t lastReachedLevel) {
+void Levels::Arrive(const engine::WorldEvent<>& onReached, int32_t lastReachedLevel) {
     if (auto* game = ListeningGameManager()) game->OnLevelReached(lastReachedLevel);
     onReached.Invoke();
 }

@@ -22,7 +22,7 @@
 
 namespace Zephrane::MapScripts {
 
-engine::Event<> LevelsMap::OnLevelReached;
+engine::WorldEvent<> LevelsMap::OnLevelReached;
 
 namespace {
 engine::World& CurrentWorld() { return engine::World::Current(); }
