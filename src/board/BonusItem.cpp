@@ -57,10 +57,9 @@ void BonusItem::ReportToWaiters() {
 void BonusItem::DestroyItemStart(bool, float, bool, const std::string&, bool) {
     if (activated) return;
     auto self = ref<BonusItem>();
-    const BonusLifeRef stay = life_;
-    ActivateBonus(false, [self, stay] {
+    ActivateBonus(false, [self] {
         BonusItem* piece = self.get();
-        if (!piece || piece->Life() != stay || !piece->gameObject().activeInHierarchy()) return;
+        if (!piece || !piece->gameObject().activeInHierarchy()) return;
         auto* field = Field::Instance();
         if (field && field->GetItem(piece->pos) != piece) return;
         piece->DestroyItemFinish();

@@ -128,7 +128,7 @@ engine::Routine Pinwheel::ActivationEffectRoutine(Completion callback, BonusItem
     if (childTransform) engine::TweenManager::Of(world()).Scale(*childTransform, 1.2f, 1.f);
     co_await engine::WaitForSeconds(1.f);
 
-    std::vector<Item*> list2;
+    std::vector<engine::Ref<Item>> list2;
     std::vector<BonusLifeRef> lives;
     const int colour = Color();
     if (!pinwheelPair) {
@@ -177,7 +177,7 @@ engine::Routine Pinwheel::ActivationEffectRoutine(Completion callback, BonusItem
     field->PinwheelEffectFinish(std::move(callback), list2, sc, this, secondBonus, std::move(lives));
 }
 
-engine::Routine Pinwheel::Strike(Item* piece, BonusItem* secondBonus, std::vector<Item*>* list2,
+engine::Routine Pinwheel::Strike(Item* piece, BonusItem* secondBonus, std::vector<engine::Ref<Item>>* list2,
                                  std::vector<BonusLifeRef>* lives, int* sc) {
     auto* field = Field::Instance();
     auto* manager = LevelPlay::Current();
@@ -193,7 +193,7 @@ engine::Routine Pinwheel::Strike(Item* piece, BonusItem* secondBonus, std::vecto
     piece->DestroyItemStart(false, 0, false, "", true);
     if (!secondBonus) co_return;
     if (Item* made = field->CreateItem(secondBonus->gameObject().name, cellIndex, cell)) {
-        list2->push_back(made);
+        list2->push_back(made->ref<Item>());
         if (made->bonus) lives->push_back(made->bonus->Life());
         if (manager) manager->destroyingBonusesList.push_back(made);
     }

@@ -204,12 +204,11 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
             co_return;
         }
         auto done = std::make_shared<bool>(false);
-        const auto stay = bonusPart->Life();  // a piece object handed out again later is not ours to finish
         bonusPart->ActivateBonus(true, [done] { *done = true; });
         const bool* finished = done.get();  // `done` lives in this routine's frame
         co_await engine::WaitUntil([finished] { return *finished; });
-        if (tapped && tapped->gameObject().activeInHierarchy() && bonusPart->Life() == stay)
-            tapped->DestroyItemFinish();
+        // The handle reads empty once the piece went back to the pool: then it is not ours to finish.
+        if (tapped && tapped->gameObject().activeInHierarchy()) tapped->DestroyItemFinish();
     } else {
         auto group = std::find_if(matches.begin(), matches.end(), [piece](const Matches& m) {
             return std::find(m.items.begin(), m.items.end(), piece) != m.items.end();
