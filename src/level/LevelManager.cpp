@@ -188,64 +188,83 @@ void LevelManager::ActivateItem(Item& item) {
     if (MovesLeft() >= 1) StartCoroutine(MoveRoutine(item.ref<Item>()));
 }
 
+// One move: the tapped group goes (or the tapped bonus goes off), the bonuses
+// that move made go off, and the board settles before the next move may end the level.
 engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     OnStartMove.Invoke();
     fallingAnimation = true;
     ++movesRunning_;
     Item* piece = tapped.get();
-    if (!piece) {
+    const Matches* group = piece && piece->matchable ? GroupOf(*piece) : nullptr;
+    if (!piece || (piece->matchable ? !group : !dynamic_cast<Items::BonusItems::BonusItem*>(piece))) {
+        if (piece && piece->matchable) {
+            engine::Log::Info("Combination Not found.");
+            piece->SetTrigger("wrong");
+        }
         EndMove();
         co_return;
     }
-    if (!piece->matchable) {
-        auto* bonusPart = dynamic_cast<Items::BonusItems::BonusItem*>(piece);
-        if (!bonusPart) {
-            EndMove();
-            co_return;
-        }
-        auto done = std::make_shared<bool>(false);
-        bonusPart->ActivateBonus(true, [done] { *done = true; });
-        const bool* finished = done.get();  // `done` lives in this routine's frame
-        co_await engine::WaitUntil([finished] { return *finished; });
-        // The handle reads empty once the piece went back to the pool: then it is not ours to finish.
-        if (tapped && tapped->gameObject().activeInHierarchy()) tapped->DestroyItemFinish();
-    } else {
-        auto group = std::find_if(matches.begin(), matches.end(), [piece](const Matches& m) {
-            return std::find(m.items.begin(), m.items.end(), piece) != m.items.end();
-        });
-        if (group == matches.end()) {
-            engine::Log::Info("Combination Not found.");
-            piece->SetTrigger("wrong");
-            EndMove();
-            co_return;
-        }
-        const std::vector<Item*> members = group->items;
-        int sum = 0;
-        for (Item* m : members) sum += m->score;
-        ShowScorePop(sum, piece->gameObject().transform().position());
-        ++moveCounter;
-        SetMoves(MovesLeft() - 1);
-        const int b = piece->bonusNum;
-        const Vector2Int cell = piece->pos;
-        const int cellIndex = piece->index;
-        const int colour = piece->Color();
-        if (b > 0) bonusAppearAnimate = true;
-        for (Item* m : members) {
-            if (b == 0) m->DestroyItemStart(false, 0, false, "", true);
-            else m->DestroyItemStart(false, 0, true, "", false);
-        }
-        if (b > 0 && b < static_cast<int>(bonusMatch.BonusMatches.size())) {
-            co_await engine::WaitForSeconds(0.1f);
-            if (const BonusMatch* entry = bonusMatch.EntryFor(b); entry && field)
-                if (Item* made = field->CreateItem(entry->prefab, cellIndex, cell))
-                    if (auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(made);
-                        bonus && bonus->type == Items::BonusItems::BonusItemTypes::Pinwheel)
-                        made->SetColor(colour);
-            co_await engine::WaitForSeconds(0.3f);
-        }
-        bonusAppearAnimate = false;
+    if (piece->matchable) co_await DestroyGroup(tapped, group->items);
+    else co_await GoOffTappedBonus(tapped);
+    co_await SetOffBonusesTheMoveMade();
+    co_await SettleBoard();
+    EndMove();
+}
+
+const Matches* LevelManager::GroupOf(const Item& piece) const {
+    auto group = std::find_if(matches.begin(), matches.end(), [&piece](const Matches& m) {
+        return std::find(m.items.begin(), m.items.end(), &piece) != m.items.end();
+    });
+    return group == matches.end() ? nullptr : &*group;
+}
+
+engine::Routine LevelManager::GoOffTappedBonus(engine::Ref<Item> tapped) {
+    auto* bonusPart = dynamic_cast<Items::BonusItems::BonusItem*>(tapped.get());
+    auto done = std::make_shared<bool>(false);
+    bonusPart->ActivateBonus(true, [done] { *done = true; });
+    const bool* finished = done.get();  // `done` lives in this routine's frame
+    co_await engine::WaitUntil([finished] { return *finished; });
+    // The handle reads empty once the piece went back to the pool: then it is not ours to finish.
+    if (tapped && tapped->gameObject().activeInHierarchy()) tapped->DestroyItemFinish();
+}
+
+// The group scores and goes; a group big enough leaves a bonus piece in the tapped cell.
+engine::Routine LevelManager::DestroyGroup(engine::Ref<Item> tapped, std::vector<Item*> members) {
+    Item* piece = tapped.get();
+    int sum = 0;
+    for (Item* m : members) sum += m->score;
+    ShowScorePop(sum, piece->gameObject().transform().position());
+    ++moveCounter;
+    SetMoves(MovesLeft() - 1);
+    const int b = piece->bonusNum;
+    const Vector2Int cell = piece->pos;
+    const int cellIndex = piece->index;
+    const int colour = piece->Color();
+    if (b > 0) bonusAppearAnimate = true;
+    for (Item* m : members) {
+        if (b == 0) m->DestroyItemStart(false, 0, false, "", true);
+        else m->DestroyItemStart(false, 0, true, "", false);
     }
-    // Pieces a pinwheel pair made; the pinwheel's own sequence sets them off too, and each goes once.
+    if (b > 0 && b < static_cast<int>(bonusMatch.BonusMatches.size())) {
+        co_await engine::WaitForSeconds(0.1f);
+        PlaceGroupBonus(b, cellIndex, cell, colour);
+        co_await engine::WaitForSeconds(0.3f);
+    }
+    bonusAppearAnimate = false;
+}
+
+void LevelManager::PlaceGroupBonus(int bonusNum, int cellIndex, Vector2Int cell, int colour) {
+    const BonusMatch* entry = bonusMatch.EntryFor(bonusNum);
+    if (!entry || !field) return;
+    Item* made = field->CreateItem(entry->prefab, cellIndex, cell);
+    if (!made) return;
+    if (auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(made);
+        bonus && bonus->type == Items::BonusItems::BonusItemTypes::Pinwheel)
+        made->SetColor(colour);
+}
+
+// Pieces a pinwheel pair made; the pinwheel's own sequence sets them off too, and each goes once.
+engine::Routine LevelManager::SetOffBonusesTheMoveMade() {
     std::vector<Items::BonusItems::BonusLifeRef> lives;
     for (std::size_t i = 0; i < destroyingBonusesList.size(); ++i) {
         Item* pending = destroyingBonusesList[i];
@@ -259,6 +278,10 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     // Whoever set them off, the move goes on once every one of them has finished.
     const auto* allLives = &lives;
     co_await engine::WaitUntil([allLives] { return Items::BonusItems::BonusItem::AllFinished(*allLives); });
+}
+
+// Everything lands and every target picture arrives; then the board refills.
+engine::Routine LevelManager::SettleBoard() {
     OnAfterMove.Invoke();
     co_await engine::WaitForFixedUpdate();
     co_await engine::WaitWhile([this] { return field && field->AnyFalling(); });
@@ -268,7 +291,6 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     FinishDestroy();
     co_await engine::NextFrame();
     co_await engine::WaitWhile([this] { return field && field->AnyFalling(); });
-    EndMove();
 }
 
 // A move that makes nothing fall (a tap on a lone block, a blast that only

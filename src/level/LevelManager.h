@@ -104,6 +104,12 @@ public:
 
 private:
     engine::Routine MoveRoutine(engine::Ref<Item> tapped);
+    const Matches* GroupOf(const Item& piece) const;
+    engine::Routine GoOffTappedBonus(engine::Ref<Item> tapped);
+    engine::Routine DestroyGroup(engine::Ref<Item> tapped, std::vector<Item*> members);
+    void PlaceGroupBonus(int bonusNum, int cellIndex, Vector2Int cell, int colour);
+    engine::Routine SetOffBonusesTheMoveMade();
+    engine::Routine SettleBoard();
     engine::Routine RegenRoutine();
     engine::Routine ShowLevelStart();
     engine::Routine BonusSequence();
