@@ -116,8 +116,8 @@ TEST_F(LifeTimerTest, NothingIsCreditedBeforeTheServerTimeArrives) {
                     {"name":"Clock","components":[{"type":"ServerTime","timeScriptAddress":"http://time.test/gettime.php"}]}]})"),
                                                    "test manager");
     ASSERT_TRUE(manager);
-    harness->world().InstantiateJson(engine::Json::parse(R"({"name":"LifeTimer","components":[{"type":"LifeTimer"}]})"),
-                                    "test timer");
+    ASSERT_TRUE(harness->world().InstantiateJson(
+        engine::Json::parse(R"({"name":"LifeTimer","components":[{"type":"LifeTimer"}]})"), "test timer"));
     harness->beforeFrame = nullptr;  // the time script's answer is on its way
     harness->Frames(10);
     EXPECT_EQ(Manager().GetLife(), 1);
