@@ -8,8 +8,8 @@
 #include "level/GUICounter.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
-#include "rewards/DateTime.h"
-#include "rewards/ServerTime.h"
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "leveldata/MapProgress.h"
 #include "level/PopupRequests.h"
 

@@ -1,4 +1,5 @@
 #include "level/LevelManager.h"
+#include "level/ScoreReports.h"
 
 #include <algorithm>
 
@@ -8,8 +9,6 @@
 #include "board/Item.h"
 #include "board/ItemTypeChanger.h"
 #include "board/ObjectPooler.h"
-#include "backend/BackendSettings.h"
-#include "backend/PendingScoreReport.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/RectTransform.h"
@@ -424,9 +423,7 @@ void LevelManager::EnterWin() {
     auto* game = GameManager::Instance();
     if (game && game->coins) game->coins->IncrementValue(points);
     else if (prefs) prefs->SetInt("coins", prefs->GetInt("coins", 0) + points);
-    PendingScoreReport::Set(world(), points, "LEVEL" + std::to_string(levelNum));
-    if (basePath.empty()) basePath = BackendSettings::Load(world()).basePath;
-    signatureForScore = PendingScoreReport::Send(world(), basePath);
+    signatureForScore = ScoreReports::Report(world(), points, "LEVEL" + std::to_string(levelNum), basePath);
     if (prefs) {
         prefs->SetInt("LevelPlayedCounter", prefs->GetInt("LevelPlayedCounter", 0) + 1);
         prefs->Save();

@@ -11,8 +11,8 @@
 #include "engine/World.h"
 #include "level/LevelManager.h"
 #include "platform/Preferences.h"
-#include "rewards/DateTime.h"
-#include "rewards/ServerTime.h"
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "screens/Popup.h"
 
 namespace Zephrane::Scripts::Popups {

@@ -12,8 +12,8 @@
 #include "level/LifeTimer.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
-#include "rewards/DateTime.h"
-#include "rewards/ServerTime.h"
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 
 using platform::HttpMethod;
 

@@ -5,7 +5,7 @@
 
 #include "level/GUICounter.h"
 #include "PopupTestScreen.h"
-#include "rewards/ServerTime.h"
+#include "clock/ServerTime.h"
 #include "screens/MainMenu.h"
 #include "leveldata/MapProgress.h"
 

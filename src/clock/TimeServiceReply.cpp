@@ -1,8 +1,8 @@
-#include "rewards/TimeServiceReply.h"
+#include "clock/TimeServiceReply.h"
 
 #include <nlohmann/json.hpp>
 
-#include "rewards/HttpFetch.h"
+#include "clock/HttpFetch.h"
 
 engine::Result<TimeServiceReply> TimeServiceReply::Read(std::string_view body) {
     const auto json = nlohmann::json::parse(body, nullptr, false);

@@ -1,4 +1,4 @@
-#include "rewards/HttpFetch.h"
+#include "clock/HttpFetch.h"
 
 #include "engine/World.h"
 #include "platform/Http.h"

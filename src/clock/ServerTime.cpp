@@ -1,9 +1,9 @@
-#include "rewards/ServerTime.h"
+#include "clock/ServerTime.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "rewards/HttpFetch.h"
+#include "clock/HttpFetch.h"
 
 namespace Zephrane::Scripts {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/Clock.h"
-#include "rewards/DateTime.h"
-#include "rewards/TimeServiceReply.h"
+#include "clock/DateTime.h"
+#include "clock/TimeServiceReply.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
-#include "rewards/DateTime.h"
+#include "clock/DateTime.h"
 
 struct HttpFetch;
 

@@ -1,4 +1,4 @@
-#include "rewards/DateTime.h"
+#include "clock/DateTime.h"
 
 #include <algorithm>
 #include <cstdio>

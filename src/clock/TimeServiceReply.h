@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/Result.h"
-#include "rewards/DateTime.h"
+#include "clock/DateTime.h"
 
 struct TimeServiceReply {
     std::string datetime;
