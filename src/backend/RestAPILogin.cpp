@@ -7,6 +7,7 @@
 #include "backend/FailureClassifier.h"
 #include "backend/FormMarks.h"
 #include "backend/JsonRecord.h"
+#include "backend/LoginPushSwitch.h"
 #include "backend/LoginSecrets.h"
 #include "backend/PlayServices.h"
 #include "engine/GameObject.h"
@@ -14,7 +15,6 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "platform/Preferences.h"
-#include "shell/postFCMToken.h"
 
 namespace {
 
@@ -220,11 +220,7 @@ void RestAPI::OnLoggedIn(const Login& reply, LoginForm form, const std::string& 
     const bool quiet = form == LoginForm::Replay || form == LoginForm::GoogleRepeat;
     AccountSession::SignedIn(world(), reply.token, reply.user.email.empty() ? typedEmail : reply.user.email);
     SetString(world(), "reffcode", reply.referral_id);
-    if (auto* push = postFCMToken::Instance()) {
-        push->serverStatus = reply.user.is_notification;
-        push->setSliderStatus();
-        if (quiet) push->postToken();
-    }
+    LoginPushSwitch::Handle(world(), reply.user.is_notification, quiet);
     clearallInputsforLogin();
     if (!quiet) ShowSuccessNotice("Logged In Successfully");
     ShowSignedInButtons(true);

@@ -3,6 +3,7 @@
 #include "backend/BackendRequest.h"
 #include "backend/BackendSettings.h"
 #include "backend/JsonRecord.h"
+#include "backend/LoginPushSwitch.h"
 #include "backend/LoginSecrets.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Image.h"
@@ -10,6 +11,22 @@
 #include "engine/Slider.h"
 #include "engine/World.h"
 #include "platform/Preferences.h"
+
+namespace {
+
+// Every sign-in hands the backend's switch here: shown, then uploaded with the token.
+const bool kInstalled = [] {
+    LoginPushSwitch::Install([](engine::World& world, bool isNotification, bool uploadAgain) {
+        auto* upload = world.Instance<postFCMToken>();
+        if (!upload) return;
+        upload->serverStatus = isNotification;
+        upload->setSliderStatus();
+        if (uploadAgain) upload->postToken();
+    });
+    return true;
+}();
+
+} // namespace
 
 postFCMToken* postFCMToken::Instance() { return engine::World::Current().Instance<postFCMToken>(); }
 
