@@ -32,6 +32,8 @@ int App::Run() {
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
     const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    engine::Log::SetStderrLevel(options_.verbose || options_.script ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    if (options_.script && !LoadScript()) return 2;
     World world(engine::WorldOptions{options_.contentDir, seed});
     const Drawing drawing = ChooseDrawing();
     ProvideServices(world, drawing);
@@ -42,7 +44,7 @@ int App::Run() {
     const int exitCode = RunFrames(world, drawing, sprites);
     // Timers and counters write where they stand before the game closes.
     world.NotifyApplicationQuit();
-    return exitCode;
+    return script_ && script_->exitCode() != 0 ? script_->exitCode() : exitCode;
 }
 
 int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites) {
@@ -57,7 +59,8 @@ int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::Pa
 
 // A screenshot is always drawn, offscreen when there is no window (headless) or no display to put one on.
 App::Drawing App::ChooseDrawing() const {
-    if (options_.screenshot && (options_.headless || !HasDisplay())) return Drawing::Offscreen;
+    // An input script may take screenshots at any frame.
+    if ((options_.screenshot || options_.script) && (options_.headless || !HasDisplay())) return Drawing::Offscreen;
     return options_.headless ? Drawing::None : Drawing::Window;
 }
 
@@ -114,6 +117,17 @@ void App::ProvideNetwork(World& world) {
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 
+bool App::LoadScript() {
+    auto script = engine::InputScript::Load(*options_.script);
+    if (!script) {
+        std::cerr << "brindlewick: " << script.error() << "\n";
+        return false;
+    }
+    // Headless nobody can take over when the script ends; in a window the player can.
+    script_.emplace(std::move(script).value(), options_.headless);
+    return true;
+}
+
 engine::Result<bool> App::LoadStartScene(World& world) const {
     std::string name = options_.scene.value_or(options_.level ? std::string("game") : world.SceneNameAt(0));
     if (options_.level && !world.content().Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(*options_.level)))
@@ -144,7 +158,11 @@ int App::RunDrawn(World& world, WindowMode mode, const std::vector<frontend::Pai
     frontend::FrameLoopOptions loopOptions;
     loopOptions.frames = options_.frames;
     loopOptions.screenshot = options_.screenshot;
-    loopOptions.beforeUpdate = pollNetwork_;
+    loopOptions.beforeUpdate = [this, &world] {
+        if (pollNetwork_) pollNetwork_();
+        if (script_) script_->BeforeUpdate(world);
+    };
+    if (script_) loopOptions.screenshotNow = [this] { return script_->TakeScreenshot(); };
     return loop.Run(world, loopOptions);
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/AppOptions.h"
+#include "app/ScriptRun.h"
 #include "engine/Result.h"
 #include "engine/World.h"
 #include "frontend/GameWindow.h"
@@ -34,6 +35,7 @@ private:
     void ProvideStorage(engine::World& world);
     void ProvideNetwork(engine::World& world);
     void ProvideBoardLaunch(engine::World& world);
+    bool LoadScript();
     engine::Result<bool> LoadStartScene(engine::World& world) const;
     int RunFrames(engine::World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites);
     int RunHeadless(engine::World& world) const;
@@ -43,6 +45,7 @@ private:
     std::optional<std::filesystem::path> dataFolder_;
     // Polled once per frame before the world updates (the HTTP client's continuations run here).
     std::function<void()> pollNetwork_;
+    std::optional<ScriptRun> script_;
 };
 
 } // namespace app
