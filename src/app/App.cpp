@@ -28,6 +28,12 @@ bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLA
 } // namespace
 
 int App::Run() {
+    const int exitCode = RunGame();
+    RemoveTemporaryData();  // after the world and its stores have closed
+    return exitCode;
+}
+
+int App::RunGame() {
     const auto sprites = frontend::Painter::PaintAll();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
@@ -83,7 +89,13 @@ void App::ProvideBoardLaunch(World& world) {
 // Preferences and protected storage live in the data folder. When it cannot be
 // used the game still runs, on in-memory stores, and says that nothing will be kept.
 void App::ProvideStorage(World& world) {
-    auto folder = platform::DataFolder::Resolve(options_.dataDir);
+    // Headless runs (tests, tools) never touch the player's own save unless told to.
+    if (options_.headless && !options_.dataDir) {
+        auto fresh = platform::DataFolder::FreshTemporary();
+        if (fresh) temporaryData_ = fresh.value();
+        else engine::Log::Error(fresh.error());
+    }
+    auto folder = platform::DataFolder::Resolve(temporaryData_ ? temporaryData_ : options_.dataDir);
     std::shared_ptr<platform::Preferences> preferences;
     std::shared_ptr<platform::ProtectedStorage> secrets;
     if (folder) {
@@ -115,6 +127,12 @@ void App::ProvideNetwork(World& world) {
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
     pollNetwork_ = [http] { http->Poll(); };
     world.ProvideService<platform::HttpClient>(std::move(http));
+}
+
+void App::RemoveTemporaryData() {
+    if (!temporaryData_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(*temporaryData_, ignored);
 }
 
 bool App::LoadScript() {

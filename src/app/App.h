@@ -30,12 +30,14 @@ public:
 private:
     enum class Drawing { None, Offscreen, Window };
 
+    int RunGame();
     Drawing ChooseDrawing() const;
     void ProvideServices(engine::World& world, Drawing drawing);
     void ProvideStorage(engine::World& world);
     void ProvideNetwork(engine::World& world);
     void ProvideBoardLaunch(engine::World& world);
     bool LoadScript();
+    void RemoveTemporaryData();
     engine::Result<bool> LoadStartScene(engine::World& world) const;
     int RunFrames(engine::World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites);
     int RunHeadless(engine::World& world) const;
@@ -46,6 +48,7 @@ private:
     // Polled once per frame before the world updates (the HTTP client's continuations run here).
     std::function<void()> pollNetwork_;
     std::optional<ScriptRun> script_;
+    std::optional<std::filesystem::path> temporaryData_;  // headless without --data-dir, removed at the end
 };
 
 } // namespace app

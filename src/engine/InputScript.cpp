@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/ContentStore.h"
 #include "engine/Harness.h"
@@ -40,7 +41,8 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{"wait", 1},         {"tap", 2},          {"tap-object", 1},    {"key", 1},
                              {"type", 1},         {"screenshot", 1},   {"expect-scene", 1},  {"expect-text", 2},
-                             {"expect-object", 1}, {"timeout", 1},     {"quit", 0}};
+                             {"expect-object", 1}, {"timeout", 1},     {"sleep", 1},
+                             {"quit", 0}};
 
 std::optional<std::string> Problem(const InputScript::Command& c) {
     for (const Shape& shape : kShapes) {
@@ -67,6 +69,15 @@ std::optional<Key> KeyNamed(const std::string& name) {
     for (const auto& [n, key] : kKeys)
         if (name == n) return key;
     return std::nullopt;
+}
+
+// "/A/B" starts at a root; "A/B" starts at the first active object named A anywhere.
+GameObject* FindObject(World& world, const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('/') == std::string::npos) return world.Find(path);
+    const auto slash = path.find('/');
+    GameObject* first = world.Find(path.substr(0, slash));
+    Transform* t = first ? first->transform().Find(path.substr(slash + 1)) : nullptr;
+    return t && t->gameObject().activeInHierarchy() ? &t->gameObject() : nullptr;
 }
 
 } // namespace
@@ -114,6 +125,7 @@ InputScript::FrameRequest InputScript::BeforeUpdate(World& world) {
 
 InputScript::Step InputScript::Run(const Command& c, World& world, FrameRequest& request) {
     if (c.verb == "wait") return Wait(c);
+    if (c.verb == "sleep") return Sleep(c);
     if (c.verb == "tap") {
         auto x = Number(c.words[0]), y = Number(c.words[1]);
         if (!x || !y) return Fail(c, "expected two numbers"), Step::Failed;
@@ -130,9 +142,9 @@ InputScript::Step InputScript::Run(const Command& c, World& world, FrameRequest&
         return Step::Next;
     }
     if (c.verb == "expect-scene") return Expect(world.activeSceneName() == c.all, c, "the scene is \"" + world.activeSceneName() + "\"");
-    if (c.verb == "expect-object") return Expect(world.Find(c.words[0]) != nullptr, c, "no such active object");
+    if (c.verb == "expect-object") return Expect(FindObject(world, c.words[0]) != nullptr, c, "no such active object");
     if (c.verb == "expect-text") {
-        GameObject* object = world.Find(c.words[0]);
+        GameObject* object = FindObject(world, c.words[0]);
         Text* text = object ? object->GetComponent<Text>() : nullptr;
         const std::string found = text ? "it reads \"" + text->PlainText() + "\"" : object ? "it has no Text" : "no such active object";
         return Expect(text && text->PlainText() == c.rest, c, found);
@@ -160,6 +172,16 @@ InputScript::Step InputScript::Wait(const Command& c) {
     return Step::Next;
 }
 
+InputScript::Step InputScript::Sleep(const Command& c) {
+    auto seconds = Number(c.words[0]);
+    if (!seconds || *seconds < 0) return Fail(c, "expected a number of seconds"), Step::Failed;
+    const auto now = std::chrono::steady_clock::now();
+    if (!waitingSince_) waitingSince_ = now;
+    if (std::chrono::duration<double>(now - *waitingSince_).count() >= *seconds) return Step::Next;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // headless frames need not spin meanwhile
+    return Step::Again;
+}
+
 // The press this frame, the release the next.
 InputScript::Step InputScript::Tap(World& world, Vec2 point) {
     if (released_) {
@@ -176,7 +198,7 @@ InputScript::Step InputScript::Tap(World& world, Vec2 point) {
 // Waits (up to the timeout) for the object to be there, then taps where it is.
 InputScript::Step InputScript::TapObject(const Command& c, World& world) {
     if (!released_) return Tap(world, tapPoint_);
-    GameObject* object = world.Find(c.words[0]);
+    GameObject* object = FindObject(world, c.words[0]);
     std::optional<Vec2> point = object ? Harness::CanvasPointOf(*object) : std::nullopt;
     if (!point) return Expect(false, c, object ? "it has no place on the screen" : "no such active object");
     return Tap(world, *point);

@@ -4,13 +4,15 @@
 //
 //   wait N                 let N frames pass
 //   tap X Y                press and release at a canvas point (720 x 1280, origin lower left)
-//   tap-object PATH        tap the middle of an active object (its UI rectangle, contact area or sprite)
+//   tap-object PATH        tap the middle of an active object (its UI rectangle, contact area or sprite);
+//                          PATH is /Root/Child/..., or Name/Child/... from the first active object so named
 //   key NAME               press a key: Escape, Enter, Backspace, Delete, Tab, Left, Right, Home, End
 //   type TEXT              type text into the focused input field
 //   screenshot FILE        write a PNG of this frame
 //   expect-scene NAME      the active scene is NAME
 //   expect-text PATH TEXT  the Text on the active object PATH reads TEXT (without its colour tags)
 //   expect-object PATH     the object PATH is active
+//   sleep SECONDS          let this much real time pass (frames go on), to wait for something outside the game
 //   timeout SECONDS        how long an expect-* (and tap-object) may wait for its condition (default 10 s)
 //   quit                   end the game
 //
@@ -59,6 +61,7 @@ private:
 
     Step Run(const Command& command, World& world, FrameRequest& request);
     Step Wait(const Command& command);
+    Step Sleep(const Command& command);
     Step Tap(World& world, Vec2 point);
     Step TapObject(const Command& command, World& world);
     Step PressKey(const Command& command, World& world);

@@ -72,13 +72,10 @@ class NextRandomPick : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(NextRandomPick, FavoursTheFrontAndNeverPicksTheLastTwo) {
     const auto& c = GetParam();
-    engine::ManualClock clock(engine::Clock::TimePoint{} + std::chrono::hours(24 * 365 * 50));
+    engine::Random random(77);
     std::vector<int> counts(c.n, 0);
     const int draws = 6000;
-    for (int i = 0; i < draws; ++i) {
-        clock.Advance(std::chrono::microseconds(137));
-        ++counts[NextRandomIndex(clock, c.n)];
-    }
+    for (int i = 0; i < draws; ++i) ++counts[NextRandomIndex(random, c.n)];
     EXPECT_NEAR(counts[0] / double(draws), c.firstShare, 0.03);
     if (c.n > 1) {
         EXPECT_NEAR(counts[1] / double(draws), c.secondShare, 0.03);
@@ -93,10 +90,14 @@ INSTANTIATE_TEST_SUITE_P(Board, NextRandomPick,
                          ::testing::Values(PickCase{1, 1, 0}, PickCase{2, 1, 0}, PickCase{3, 1, 0},
                                            PickCase{4, 2.0 / 3, 1.0 / 3}, PickCase{6, 0.4, 0.2}));
 
-TEST(NextRandomPick, SameTickSameResult) {
-    engine::ManualClock clock(engine::Clock::TimePoint{} + std::chrono::hours(1000));
-    const auto first = NextRandomIndex(clock, 10);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(NextRandomIndex(clock, 10), first);
+// The picks come from the world's seeded source, never the wall clock: one seed, one sequence.
+TEST(NextRandomPick, OneSeedOneSequenceWhateverTheTime) {
+    engine::Random a(5), b(5);
+    std::vector<std::size_t> first, second;
+    for (int i = 0; i < 50; ++i) first.push_back(NextRandomIndex(a, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 50; ++i) second.push_back(NextRandomIndex(b, 10));
+    EXPECT_EQ(first, second);
 }
 
 TEST(AutomaticPlayer, TapsTheFirstOfThreeBonusPieces) {

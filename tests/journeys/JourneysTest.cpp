@@ -1,0 +1,131 @@
+// Whole roads a player walks, played by the real game (build/brindlewick,
+// headless) with an input script against the real local services
+// (build/brindlewick-server) on a free port, each journey in a fresh folder.
+//
+// To add a journey: write scripts/NAME.txt (the commands are listed in the
+// README under --script) and add a row to kJourneys: its name, and the runs
+// in order (a script and the game's extra flags). Runs of one journey share
+// the data folder, so a later run sees what an earlier one kept. A journey
+// marked ServicesComeLate starts with the services down; they come up once
+// the game has said "No Internet".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "JourneyProcess.h"
+#include "ServerProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSigningKey = "JourneyKey0123456789abcdefghijk";
+constexpr int kRunSeconds = 240;
+
+enum class Services { Up, ComeLate };
+
+struct GameRun {
+    std::string script;
+    std::string flags;
+};
+
+struct Journey {
+    std::string name;
+    std::vector<GameRun> runs;
+    Services services = Services::Up;
+};
+
+const Journey kJourneys[] = {
+    {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 1"}}},
+    {"LossRetryPlayAgainHome", {{"loss_retry_home", "--seed 2"}}},
+    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--seed 3"}}},
+    {"LeaveALevel", {{"leave_level", "--seed 4"}}},
+    {"QuitAndStartAgainKeepsProgressCoinsLives",
+     {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
+    {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
+};
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The shipped content, with the local services' address moved to this journey's port.
+void CopyContent(const fs::path& to, int port) {
+    fs::copy(BW_CONTENT_DIR, to, fs::copy_options::recursive);
+    const std::string from = "127.0.0.1:48620", into = "127.0.0.1:" + std::to_string(port);
+    for (const auto& entry : fs::recursive_directory_iterator(to)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        bool changed = false;
+        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + into.size())) {
+            s.replace(at, from.size(), into);
+            changed = true;
+        }
+        if (changed) std::ofstream(entry.path(), std::ios::trunc) << s;
+    }
+}
+
+class JourneyTest : public ::testing::TestWithParam<Journey> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "bw-journey-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        ::setenv("BRINDLEWICK_SIGNING_KEY", kSigningKey, 1);
+        port = ServerProcess::FreePort();
+        ASSERT_GT(port, 0);
+        CopyContent(folder / "content", port);
+    }
+    void TearDown() override {
+        ::unsetenv("BRINDLEWICK_SIGNING_KEY");
+        std::error_code ignored;
+        if (!HasFailure()) fs::remove_all(folder, ignored);
+        else std::cerr << "the journey's folder is kept: " << folder << "\n";
+    }
+
+    std::vector<std::string> Arguments(const GameRun& run) const {
+        std::vector<std::string> args{"--headless", "--script", std::string(BW_JOURNEY_SCRIPTS) + "/" + run.script + ".txt",
+                                      "--data-dir", (folder / "data").string(), "--content-dir", (folder / "content").string()};
+        for (auto& w : Words(run.flags)) args.push_back(w);
+        return args;
+    }
+
+    void StartServices() { server = std::make_unique<ServerProcess>(kSigningKey, port); }
+
+    fs::path folder;
+    int port = 0;
+    std::unique_ptr<ServerProcess> server;
+};
+
+TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
+    const Journey& journey = GetParam();
+    if (journey.services == Services::Up) StartServices();
+    for (const GameRun& run : journey.runs) {
+        JourneyProcess game(folder, Arguments(run));
+        if (!server) {
+            ASSERT_TRUE(game.WaitForOutput("No Internet", 60)) << game.Output();
+            StartServices();
+        }
+        ASSERT_TRUE(server->running()) << "brindlewick-server did not start";
+        const int status = game.Wait(kRunSeconds);
+        ASSERT_EQ(status, 0) << run.script << (status < 0 ? ": did not end in time" : ": failed") << "\n" << game.Output();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, JourneyTest, ::testing::ValuesIn(kJourneys),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
