@@ -9,6 +9,7 @@
 #include "frontend/FrameLoop.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudio.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "backend/ScoreOutbox.h"
 #include "platform/DataFolder.h"
@@ -154,7 +155,18 @@ engine::Result<bool> App::LoadStartScene(World& world) const {
     if (name.empty())
         return engine::Error{engine::ContentStore::DisplayName("Scenes/BuildSettings") +
                              ": scenes[0]: no start scene (expected a scene name)"};
-    return world.LoadSceneNow(name);
+    auto loaded = world.LoadSceneNow(name);
+    if (!loaded) return loaded;
+    return Bootstrap(world);
+}
+
+// The long-lived objects (the game manager with its coins, lives and clocks)
+// are there whatever the first screen; the start screen carries them itself.
+engine::Result<bool> App::Bootstrap(World& world) {
+    if (world.Instance<GameManager>()) return true;
+    auto made = world.Instantiate(kBootstrapTemplate);
+    if (!made) return engine::Error{made.error()};
+    return true;
 }
 
 int App::RunHeadless(World& world) const {

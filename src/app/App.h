@@ -39,6 +39,8 @@ private:
     bool LoadScript();
     void RemoveTemporaryData();
     engine::Result<bool> LoadStartScene(engine::World& world) const;
+    static engine::Result<bool> Bootstrap(engine::World& world);
+    static constexpr const char* kBootstrapTemplate = "Prefabs/GameManager";
     int RunFrames(engine::World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites);
     int RunHeadless(engine::World& world) const;
     int RunDrawn(engine::World& world, frontend::WindowMode mode, const std::vector<frontend::PaintedSprite>& sprites);

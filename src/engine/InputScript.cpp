@@ -41,7 +41,7 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{"wait", 1},         {"tap", 2},          {"tap-object", 1},    {"key", 1},
                              {"type", 1},         {"screenshot", 1},   {"expect-scene", 1},  {"expect-text", 2},
-                             {"expect-object", 1}, {"timeout", 1},     {"sleep", 1},
+                             {"expect-object", 1}, {"expect-hidden", 1}, {"timeout", 1},     {"sleep", 1},
                              {"quit", 0}};
 
 std::optional<std::string> Problem(const InputScript::Command& c) {
@@ -71,13 +71,19 @@ std::optional<Key> KeyNamed(const std::string& name) {
     return std::nullopt;
 }
 
-// "/A/B" starts at a root; "A/B" starts at the first active object named A anywhere.
+// "/A/B" starts at a root; "A/B" starts at any active object named A.
 GameObject* FindObject(World& world, const std::string& path) {
     if (path.empty() || path.front() == '/' || path.find('/') == std::string::npos) return world.Find(path);
     const auto slash = path.find('/');
-    GameObject* first = world.Find(path.substr(0, slash));
-    Transform* t = first ? first->transform().Find(path.substr(slash + 1)) : nullptr;
-    return t && t->gameObject().activeInHierarchy() ? &t->gameObject() : nullptr;
+    const std::string first = path.substr(0, slash), rest = path.substr(slash + 1);
+    GameObject* found = nullptr;
+    world.ForEachActive([&](GameObject& o) {
+        if (o.name != first) return true;
+        Transform* t = o.transform().Find(rest);
+        if (t && t->gameObject().activeInHierarchy()) found = &t->gameObject();
+        return found == nullptr;
+    });
+    return found;
 }
 
 } // namespace
@@ -143,6 +149,7 @@ InputScript::Step InputScript::Run(const Command& c, World& world, FrameRequest&
     }
     if (c.verb == "expect-scene") return Expect(world.activeSceneName() == c.all, c, "the scene is \"" + world.activeSceneName() + "\"");
     if (c.verb == "expect-object") return Expect(FindObject(world, c.words[0]) != nullptr, c, "no such active object");
+    if (c.verb == "expect-hidden") return Expect(FindObject(world, c.words[0]) == nullptr, c, "it is shown");
     if (c.verb == "expect-text") {
         GameObject* object = FindObject(world, c.words[0]);
         Text* text = object ? object->GetComponent<Text>() : nullptr;
@@ -209,6 +216,7 @@ InputScript::Step InputScript::PressKey(const Command& c, World& world) {
     if (!key) return Fail(c, "unknown key"), Step::Failed;
     world.input().QueueKey(*key);
     world.input().keysReleased.push_back(c.words[0]);
+    if (*key == Key::Escape) world.input().backRequested = true;  // as the front end does
     return Step::Next;
 }
 

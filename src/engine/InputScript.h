@@ -5,13 +5,14 @@
 //   wait N                 let N frames pass
 //   tap X Y                press and release at a canvas point (720 x 1280, origin lower left)
 //   tap-object PATH        tap the middle of an active object (its UI rectangle, contact area or sprite);
-//                          PATH is /Root/Child/..., or Name/Child/... from the first active object so named
+//                          PATH is /Root/Child/..., or Name/Child/... from any active object so named
 //   key NAME               press a key: Escape, Enter, Backspace, Delete, Tab, Left, Right, Home, End
 //   type TEXT              type text into the focused input field
 //   screenshot FILE        write a PNG of this frame
 //   expect-scene NAME      the active scene is NAME
 //   expect-text PATH TEXT  the Text on the active object PATH reads TEXT (without its colour tags)
 //   expect-object PATH     the object PATH is active
+//   expect-hidden PATH     the object PATH is not active (or not there)
 //   sleep SECONDS          let this much real time pass (frames go on), to wait for something outside the game
 //   timeout SECONDS        how long an expect-* (and tap-object) may wait for its condition (default 10 s)
 //   quit                   end the game

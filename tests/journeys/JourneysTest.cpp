@@ -44,13 +44,17 @@ struct Journey {
 
 const Journey kJourneys[] = {
     {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 1"}}},
-    {"LossRetryPlayAgainHome", {{"loss_retry_home", "--seed 2"}}},
-    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--seed 3"}}},
+    {"LossRetryPlayAgainHome", {{"loss_retry_home", "--ai --seed 14"}}},
+    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 38"}}},
     {"LeaveALevel", {{"leave_level", "--seed 4"}}},
+    {"StartOnTheMap", {{"start_on_the_map", "--scene map"}}},
+    {"StartOnALevel", {{"start_on_a_level", "--level 1 --ai --seed 1"}}},
     {"QuitAndStartAgainKeepsProgressCoinsLives",
      {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
 };
+
+void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
 
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
