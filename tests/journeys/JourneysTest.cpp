@@ -132,4 +132,57 @@ TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
 INSTANTIATE_TEST_SUITE_P(Journeys, JourneyTest, ::testing::ValuesIn(kJourneys),
                          [](const auto& info) { return info.param.name; });
 
+// Outside the table: runs that check the game binary's own promises.
+class GameBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "bw-binary-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::string Bytes(const fs::path& file) const {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    fs::path folder;
+};
+
+// The automatic player's picks, the refill colours and every other draw come
+// from the seeded source: the same flags give the same pictures.
+TEST_F(GameBinaryTest, TheSameSeedReplaysTheAutomaticPlayerExactly) {
+    std::string shots[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string shot = (folder / ("run" + std::to_string(run) + ".png")).string();
+        JourneyProcess game(folder, {"--headless", "--level", "1", "--ai", "--seed", "3", "--frames", "1500",
+                                     "--screenshot", shot});
+        ASSERT_EQ(game.Wait(kRunSeconds), 0) << game.Output();
+        shots[run] = Bytes(shot);
+    }
+    ASSERT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]) << "two runs with --seed 3 drew different boards";
+}
+
+// A headless run without --data-dir plays in a temporary folder, never in the
+// player's own save under the data home.
+TEST_F(GameBinaryTest, HeadlessWithoutADataFolderLeavesThePlayersSaveAlone) {
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    JourneyProcess game(folder, {"--headless", "--scene", "map", "--frames", "120"});
+    const int status = game.Wait(kRunSeconds);
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(status, 0) << game.Output();
+    EXPECT_FALSE(fs::exists(home / "data" / "brindlewick")) << "the run wrote into the player's data home";
+    EXPECT_FALSE(fs::exists(home / ".local")) << "the run wrote into the player's data home";
+}
+
 } // namespace
