@@ -1,5 +1,7 @@
 #include "level/GameManager.h"
 
+#include "backend/ScoreOutbox.h"
+
 #include <algorithm>
 
 #include "engine/ComponentRegistry.h"
@@ -87,6 +89,8 @@ void GameManager::StartUp() {
     auto settings = GameSettings::Load(world().content());
     if (settings) gameSettings = settings.value();
     else engine::Log::Error("game settings not loaded: " + settings.error());
+    // Score reports kept from an earlier run go out now, not at the next win.
+    ScoreOutbox::Ensure(world());
 }
 
 void GameManager::EnsureDateOfExit(engine::World& world) {

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "shell/StartDemoStandIn.h"
 #include "engine/Text.h"
+#include "backend/ScoreOutbox.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "level/GameSettings.h"
@@ -98,6 +99,28 @@ TEST_F(GameManagerTest, BuyingAndSpendingNeverGoBelowWhatThePlayerHas) {
     for (const auto& line : log.Lines())
         if (line.starts_with("no popup manager to open ")) shops.push_back(line.substr(25));
     EXPECT_EQ(shops, (std::vector<std::string>{"coins_shop", "life_shop", "life_shop"}));
+}
+
+} // namespace
+
+namespace {
+
+// A report kept from an earlier run (the game closed before the backend
+// answered) goes out when the game starts again, without waiting for a win.
+TEST_F(GameManagerTest, AScoreReportKeptFromTheLastRunIsSentAtTheStart) {
+    const std::string url = "http://127.0.0.1:48620/user/scores";
+    prefs->SetString(ScoreOutbox::kPreferenceKey,
+                     R"([{"url": ")" + url + R"(", "body": "{\"score\":\"1530\"}", "signature": "abc"}])");
+    auto harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR});
+    auto http = std::make_shared<platform::FakeHttpClient>();
+    harness->world().ProvideService<platform::Preferences>(prefs);
+    harness->world().ProvideService<platform::HttpClient>(http);
+    harness->beforeFrame = [http] { http->Poll(); };
+    ASSERT_TRUE(harness->LoadScene("Start"));
+    harness->Frames(5);
+    bool sent = false;
+    for (const auto& request : http->Requests()) sent = sent || request.url == url;
+    EXPECT_TRUE(sent) << "the kept report waited for the next win";
 }
 
 } // namespace
