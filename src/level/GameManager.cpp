@@ -1,6 +1,7 @@
 #include "level/GameManager.h"
 
 #include "backend/ScoreOutbox.h"
+#include "screens/SettingsPopup.h"
 
 #include <algorithm>
 
@@ -91,6 +92,7 @@ void GameManager::StartUp() {
     else engine::Log::Error("game settings not loaded: " + settings.error());
     // Score reports kept from an earlier run go out now, not at the next win.
     ScoreOutbox::Ensure(world());
+    Zephrane::Scripts::Popups::SettingsPopup::ApplyStoredSound(world());
 }
 
 void GameManager::EnsureDateOfExit(engine::World& world) {

@@ -47,6 +47,7 @@ const Journey kJourneys[] = {
     {"LossRetryPlayAgainHome", {{"loss_retry_home", "--ai --seed 14"}}},
     {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 38"}}},
     {"LeaveALevel", {{"leave_level", "--seed 4"}}},
+    {"PauseSettingsResumeLeave", {{"pause_settings", "--seed 4"}}},
     {"StartOnTheMap", {{"start_on_the_map", "--scene map"}}},
     {"StartOnALevel", {{"start_on_a_level", "--level 1 --ai --seed 1"}}},
     {"QuitAndStartAgainKeepsProgressCoinsLives",

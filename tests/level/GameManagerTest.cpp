@@ -11,6 +11,8 @@
 #include "shell/StartDemoStandIn.h"
 #include "engine/Text.h"
 #include "backend/ScoreOutbox.h"
+#include "platform/fake/FakeAudio.h"
+#include "screens/SettingsPopup.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "level/GameSettings.h"
@@ -121,6 +123,22 @@ TEST_F(GameManagerTest, AScoreReportKeptFromTheLastRunIsSentAtTheStart) {
     bool sent = false;
     for (const auto& request : http->Requests()) sent = sent || request.url == url;
     EXPECT_TRUE(sent) << "the kept report waited for the next win";
+}
+
+} // namespace
+
+namespace {
+
+// Sound switched off in the pause popup stays off at the next start.
+TEST_F(GameManagerTest, SoundSwitchedOffStaysOffAtTheNextStart) {
+    prefs->SetInt(Zephrane::Scripts::Popups::SettingsPopup::kSoundKey, 0);
+    auto audio = std::make_shared<platform::FakeAudio>();
+    auto harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR});
+    harness->world().ProvideService<platform::Preferences>(prefs);
+    harness->world().ProvideService<platform::Audio>(audio);
+    ASSERT_TRUE(harness->LoadScene("Start"));
+    harness->Frames(2);
+    EXPECT_TRUE(audio->Muted());
 }
 
 } // namespace
