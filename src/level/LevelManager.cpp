@@ -151,10 +151,15 @@ engine::Result<bool> LevelManager::PlayLevel(Level record, int overrideColor, in
 }
 
 // The level-start popup waits for the start-up re-colouring to settle, so the
-// board it uncovers has no group big enough for a bonus.
+// board it uncovers has no group big enough for a bonus; but not for ever: with
+// one or two colours, or big level-placed groups, it can never settle, and it
+// stops by itself only once the popup has let the camera move.
 engine::Routine LevelManager::ShowLevelStart() {
     co_await engine::NextFrame();
-    co_await engine::WaitWhile([this] { return field && field->correctMatchesRoutine.IsRunning(); });
+    const float giveUpAt = world().time().time + kRecolouringWait;
+    co_await engine::WaitWhile([this, giveUpAt] {
+        return field && field->correctMatchesRoutine.IsRunning() && world().time().time < giveUpAt;
+    });
     if (gameState_ != GameState::Prepare) co_return;
     const engine::Ref<LevelManager> self = ref<LevelManager>();
     auto* popups = Popups::PopupManager::Instance();

@@ -42,6 +42,8 @@ struct BoardLaunchOptions {
 class LevelManager : public engine::Component {
 public:
     static LevelManager* Instance() { return engine::World::Current().Instance<LevelManager>(); }
+    // How long the level-start popup waits for the start-up re-colouring at most (game seconds).
+    static constexpr float kRecolouringWait = 1.0f;
 
     static engine::Event<GameState> OnGamestateChanged;
     static engine::Event<> OnLevelLoaded;
