@@ -181,6 +181,7 @@ engine::Routine LevelManager::ShowLevelStart() {
 // --- taps and moves
 
 void LevelManager::ActivateItem(Item& item) {
+    shufflesWithoutMove_ = 0;
     OnItemTouched.Invoke(&item);
     lastTouchPosition = item.gameObject().transform().position();
     if (auto* game = GameManager::Instance(); game && !game->boostTypesGame.empty()) {
@@ -323,7 +324,33 @@ void LevelManager::CheckNoMatches() {
 
 void LevelManager::RegenLevel() { StartCoroutine(RegenRoutine()); }
 
+// A board can be stuck for good (all boxes, all holes, or shuffles that never
+// make a move): after a bounded number of tries the level ends as lost.
+bool LevelManager::CanShuffle() const {
+    if (!field || shufflesWithoutMove_ >= kMaxShufflesWithoutMove) return false;
+    const auto all = field->GetAllItems();
+    return std::any_of(all.begin(), all.end(),
+                       [](Item* i) { return i->gameObject().CompareTag("Item") && !i->colorComponent.empty(); });
+}
+
+engine::Routine LevelManager::EndStuckLevel() {
+    engine::Log::Warning("level " + std::to_string(levelNum) + ": no move and nothing to shuffle; the level is lost");
+    endedStuck = true;
+    if (engine::GameObject* text = regenText.get()) {
+        if (auto* label = text->GetComponent<engine::Text>()) label->text = kStuckMessage;
+        text->SetActive(true);
+    }
+    co_await engine::WaitForSeconds(1.5f);
+    if (engine::GameObject* text = regenText.get()) text->SetActive(false);
+    SetGameState(GameState::GameOver);
+}
+
 engine::Routine LevelManager::RegenRoutine() {
+    if (!CanShuffle()) {
+        co_await EndStuckLevel();
+        co_return;
+    }
+    ++shufflesWithoutMove_;
     if (regenText) regenText->SetActive(true);
     co_await engine::WaitForSeconds(1);
     PlaySound(world(), "whoosh");

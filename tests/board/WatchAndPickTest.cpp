@@ -48,6 +48,22 @@ TEST(NoMoveWatch, AGroupAppearingStopsTheConfirmations) {
     EXPECT_LT(SecondsUntilShuffle(board, 4), 0);
 }
 
+// A board with no move and nothing a shuffle could recolour (boxes and holes
+// only) ends the level as lost with a message instead of shuffling for ever.
+TEST(Shuffle, ABoardWithNothingToShuffleEndsTheLevelAsLost) {
+    const Legend boxes{{'B', {{"type", "Item"}, {"prefab", "Box"}, {"color", 0}}}};
+    TestBoard board({"B.B", ".B."}, 2, 7, boxes);
+    board.Play();
+    engine::LogCapture log;
+    int shuffles = 0;
+    auto sub = LevelManager::OnGamestateChanged.Subscribe([&](GameState s) { shuffles += s == GameState::Regen; });
+    ASSERT_TRUE(board.harness().RunUntil([&] { return board.manager().gameState() == GameState::GameOver; }, 60))
+        << "still shuffling after " << shuffles << " shuffles";
+    EXPECT_LE(shuffles, LevelManager::kMaxShufflesWithoutMove + 1);
+    EXPECT_TRUE(board.manager().endedStuck);
+    EXPECT_TRUE(log.Contains("level 1: no move and nothing to shuffle; the level is lost"));
+}
+
 TEST(Shuffle, RecoloursBlocksWithoutMovingThemAndReturnsToPlay) {
     TestBoard board(kNoMoves, 2);
     board.Play();
