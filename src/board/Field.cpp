@@ -528,7 +528,7 @@ void Field::AIMove() {
     if (state == GameState::Prefailed || state == GameState::PreWin) return;
     std::vector<Item*> bonuses;
     for (Item* i : GetAllItems())
-        if (i->IsBonus()) bonuses.push_back(i);
+        if (i->IsBonus() && i->touchable) bonuses.push_back(i);  // a caged one is skipped, as groups are
     if (!bonuses.empty()) {
         NextRandom(world().random(), bonuses)->ActivateItem();
         return;

@@ -116,6 +116,22 @@ TEST(NextRandomPick, OneSeedOneSequenceWhateverTheTime) {
     EXPECT_EQ(first, second);
 }
 
+// A bonus it cannot touch (a caged rocket) is skipped as an untouchable group
+// is; the automatic player goes on with a group instead of stalling.
+TEST(AutomaticPlayer, SkipsABonusItCannotTouch) {
+    TestBoard board({"0012", "1230", "2301"});
+    board.Play();
+    Item* caged = board.field().CreateItem("Rocket", 6, {3, 2});
+    caged->touchable = false;
+    board.harness().Frames(2);
+    Item* touched = nullptr;
+    auto sub = LevelManager::OnItemTouched.Subscribe([&](Item* i) { if (!touched) touched = i; });
+    board.field().AIMove();
+    ASSERT_NE(touched, nullptr) << "the automatic player tapped nothing";
+    EXPECT_NE(touched, caged);
+    EXPECT_FALSE(touched->IsBonus());
+}
+
 TEST(AutomaticPlayer, TapsTheFirstOfThreeBonusPieces) {
     TestBoard board({"0123", "1230", "2301"});
     board.Play();
