@@ -193,6 +193,13 @@ void LevelManager::ActivateItem(Item& item) {
     if (MovesLeft() >= 1) StartCoroutine(MoveRoutine(item.ref<Item>()));
 }
 
+bool LevelManager::GroupsStillOnBoard() const {
+    for (const Matches& group : matches)
+        for (const Item* member : group.items)
+            if (!member || !member->gameObject().activeInHierarchy() || field->GetItem(member->pos) != member) return false;
+    return true;
+}
+
 engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     OnStartMove.Invoke();
     fallingAnimation = true;
@@ -216,6 +223,9 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
         if (tapped && tapped->gameObject().activeInHierarchy() && bonusPart->Life() == stay)
             tapped->DestroyItemFinish();
     } else {
+        // The groups are last frame's; a sweep or a strike since may have taken
+        // some of their pieces, which must not be destroyed (and counted) again.
+        if (field && !GroupsStillOnBoard()) field->CheckMatches(2);
         auto group = std::find_if(matches.begin(), matches.end(), [piece](const Matches& m) {
             return std::find(m.items.begin(), m.items.end(), piece) != m.items.end();
         });

@@ -131,6 +131,7 @@ private:
     engine::Routine MoveRoutine(engine::Ref<Item> tapped);
     engine::Routine RegenRoutine();
     bool CanShuffle() const;
+    bool GroupsStillOnBoard() const;
     engine::Routine EndStuckLevel();
     engine::Routine ShowLevelStart();
     int shufflesWithoutMove_ = 0;

@@ -48,6 +48,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A piece of any colour joins a red and a blue group; the group whose first
 // piece comes first in row-major order is listed, the other not at all.
+// A piece a sweep took in the same frame as the tap is not destroyed (nor
+// scored, nor counted for a target) a second time by the tapped group.
+TEST(GroupTap, APieceTakenSinceLastFrameIsCountedOnce) {
+    TestBoard board({"0000", "1231", "2312"});
+    board.Play();
+    board.harness().Frames(2);
+    const int each = board.at(0, 0)->score;
+    const int before = board.manager().Score();
+    int reported = 0;
+    auto sub = LevelManager::OnDestroySprite.Subscribe(
+        [&](std::string, engine::Vec2, Item*, std::function<void(bool)>) { ++reported; });
+    board.at(3, 0)->DestroyItemStart();  // the sweep, after the groups were listed
+    board.manager().ActivateItem(*board.at(0, 0));
+    board.harness().RunFor(3);
+    EXPECT_EQ(board.manager().Score() - before, 4 * each) << "four blocks, each scored once";
+    EXPECT_EQ(reported, 4) << "each destroyed block reported once";
+}
+
 TEST(GroupList, SharedAnyColourPieceListsOnlyTheFirstGroup) {
     TestBoard board({"00533", "12451", "24512"});
     Item* joker = board.at(2, 0);
