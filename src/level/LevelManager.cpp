@@ -252,7 +252,8 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
         }
         if (b > 0 && b < static_cast<int>(bonusMatch.BonusMatches.size())) {
             co_await engine::WaitForSeconds(0.1f);
-            if (const BonusMatch* entry = bonusMatch.EntryFor(b); entry && field)
+            // A piece another move dropped into the cell meanwhile stays; the bonus never replaces it.
+            if (const BonusMatch* entry = bonusMatch.EntryFor(b); entry && field && !field->GetItem(cell))
                 if (Item* made = field->CreateItem(entry->prefab, cellIndex, cell))
                     if (auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(made);
                         bonus && bonus->type == Items::BonusItems::BonusItemTypes::Pinwheel)

@@ -66,6 +66,23 @@ TEST(GroupTap, APieceTakenSinceLastFrameIsCountedOnce) {
     EXPECT_EQ(reported, 4) << "each destroyed block reported once";
 }
 
+// A piece that drops into the tapped cell before the group's bonus appears
+// keeps its place; the bonus does not replace it.
+TEST(GroupTap, ABonusNeverReplacesAPieceMovedIntoItsCell) {
+    TestBoard board({"00000", "12312", "23123"});
+    board.Play();
+    board.harness().Frames(2);
+    Item* tapped = board.at(0, 0);
+    ASSERT_GT(tapped->bonusNum, 0) << "five in a row should make a bonus";
+    board.manager().ActivateItem(*tapped);
+    board.harness().Frames(1);
+    Item* dropped = board.field().CreateItem("Item", tapped->index, {0, 0});  // another move's piece lands there
+    ASSERT_NE(dropped, nullptr);
+    board.harness().RunFor(1);
+    EXPECT_EQ(board.at(0, 0), dropped);
+    EXPECT_TRUE(dropped->gameObject().activeInHierarchy()) << "the dropped piece vanished";
+}
+
 TEST(GroupList, SharedAnyColourPieceListsOnlyTheFirstGroup) {
     TestBoard board({"00533", "12451", "24512"});
     Item* joker = board.at(2, 0);
