@@ -8,6 +8,11 @@
 // the data folder, so a later run sees what an earlier one kept. A journey
 // marked ServicesComeLate starts with the services down; they come up once
 // the game has said "No Internet".
+//
+// Seeds: --ai with a fixed --seed replays one play exactly, so a journey that
+// needs a loss or an out-of-moves uses a seed that gives one. A change to the
+// board's rules can move those outcomes; then find another seed (run the
+// script with --seed N for a few N) and note it in the row.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,7 +49,7 @@ struct Journey {
 
 const Journey kJourneys[] = {
     {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 1"}}},
-    {"LossRetryPlayAgainHome", {{"loss_retry_home", "--ai --seed 14"}}},
+    {"LossRetryPlayAgainHome", {{"loss_retry_home", "--ai --seed 37"}}},
     {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 38"}}},
     {"LeaveALevel", {{"leave_level", "--seed 4"}}},
     {"PauseSettingsResumeLeave", {{"pause_settings", "--seed 4"}}},
