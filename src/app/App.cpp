@@ -12,10 +12,11 @@
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "backend/ScoreOutbox.h"
+#include "screens/SettingsPopup.h"
 #include "platform/DataFolder.h"
 #include "platform/curl/CurlHttpClient.h"
-#include "platform/fake/FakePreferences.h"
-#include "platform/fake/FakeProtectedStorage.h"
+#include "platform/memory/MemoryPreferences.h"
+#include "platform/memory/MemoryProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
 #include "platform/openssl/OpenSslRandom.h"
 #include "platform/sqlite/SqlitePreferences.h"
@@ -110,9 +111,9 @@ void App::ProvideStorage(World& world) {
     }
     if (!preferences) {
         engine::Log::Warning("progress is kept in memory only and will be lost when the game closes");
-        preferences = std::make_shared<platform::FakePreferences>();
+        preferences = std::make_shared<platform::MemoryPreferences>();
     }
-    if (!secrets) secrets = std::make_shared<platform::FakeProtectedStorage>();
+    if (!secrets) secrets = std::make_shared<platform::MemoryProtectedStorage>();
     world.ProvideService<platform::Preferences>(std::move(preferences));
     world.ProvideService<platform::ProtectedStorage>(std::move(secrets));
 }
@@ -163,6 +164,9 @@ engine::Result<bool> App::LoadStartScene(World& world) const {
 // The long-lived objects (the game manager with its coins, lives and clocks)
 // are there whatever the first screen; the start screen carries them itself.
 engine::Result<bool> App::Bootstrap(World& world) {
+    // Score reports kept from an earlier run go out now, not at the next win.
+    ScoreOutbox::Ensure(world);
+    Zephrane::Scripts::Popups::SettingsPopup::ApplyStoredSound(world);
     if (world.Instance<GameManager>()) return true;
     auto made = world.Instantiate(kBootstrapTemplate);
     if (!made) return engine::Error{made.error()};

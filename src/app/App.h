@@ -24,6 +24,11 @@ public:
     // The process exit code.
     int Run();
 
+    // After the first screen has loaded: the long-lived objects (the game manager,
+    // the score outbox), whatever that screen was, and the stored sound setting.
+    static engine::Result<bool> Bootstrap(engine::World& world);
+    static constexpr const char* kBootstrapTemplate = "Prefabs/GameManager";
+
     // Where the game will keep its data (the --data-dir flag or the XDG data home); empty if neither is known.
     const std::optional<std::filesystem::path>& dataFolder() const { return dataFolder_; }
 
@@ -39,8 +44,7 @@ private:
     bool LoadScript();
     void RemoveTemporaryData();
     engine::Result<bool> LoadStartScene(engine::World& world) const;
-    static engine::Result<bool> Bootstrap(engine::World& world);
-    static constexpr const char* kBootstrapTemplate = "Prefabs/GameManager";
+
     int RunFrames(engine::World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites);
     int RunHeadless(engine::World& world) const;
     int RunDrawn(engine::World& world, frontend::WindowMode mode, const std::vector<frontend::PaintedSprite>& sprites);

@@ -3,7 +3,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Text.h"
 #include "engine/World.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 namespace Zephrane::MapScripts {
 

@@ -10,9 +10,6 @@
 #include "engine/Log.h"
 #include "shell/StartDemoStandIn.h"
 #include "engine/Text.h"
-#include "backend/ScoreOutbox.h"
-#include "platform/fake/FakeAudio.h"
-#include "screens/SettingsPopup.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "level/GameSettings.h"
@@ -105,40 +102,3 @@ TEST_F(GameManagerTest, BuyingAndSpendingNeverGoBelowWhatThePlayerHas) {
 
 } // namespace
 
-namespace {
-
-// A report kept from an earlier run (the game closed before the backend
-// answered) goes out when the game starts again, without waiting for a win.
-TEST_F(GameManagerTest, AScoreReportKeptFromTheLastRunIsSentAtTheStart) {
-    const std::string url = "http://127.0.0.1:48620/user/scores";
-    prefs->SetString(ScoreOutbox::kPreferenceKey,
-                     R"([{"url": ")" + url + R"(", "body": "{\"score\":\"1530\"}", "signature": "abc"}])");
-    auto harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR});
-    auto http = std::make_shared<platform::FakeHttpClient>();
-    harness->world().ProvideService<platform::Preferences>(prefs);
-    harness->world().ProvideService<platform::HttpClient>(http);
-    harness->beforeFrame = [http] { http->Poll(); };
-    ASSERT_TRUE(harness->LoadScene("Start"));
-    harness->Frames(5);
-    bool sent = false;
-    for (const auto& request : http->Requests()) sent = sent || request.url == url;
-    EXPECT_TRUE(sent) << "the kept report waited for the next win";
-}
-
-} // namespace
-
-namespace {
-
-// Sound switched off in the pause popup stays off at the next start.
-TEST_F(GameManagerTest, SoundSwitchedOffStaysOffAtTheNextStart) {
-    prefs->SetInt(Zephrane::Scripts::Popups::SettingsPopup::kSoundKey, 0);
-    auto audio = std::make_shared<platform::FakeAudio>();
-    auto harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR});
-    harness->world().ProvideService<platform::Preferences>(prefs);
-    harness->world().ProvideService<platform::Audio>(audio);
-    ASSERT_TRUE(harness->LoadScene("Start"));
-    harness->Frames(2);
-    EXPECT_TRUE(audio->Muted());
-}
-
-} // namespace

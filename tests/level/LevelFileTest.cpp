@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "engine/ContentStore.h"
-#include "level/Level.h"
-#include "level/TargetSprite.h"
-#include "level/TSVParseObject.h"
+#include "leveldata/Level.h"
+#include "leveldata/TargetSprite.h"
+#include "leveldata/TSVParseObject.h"
 
 namespace {
 
