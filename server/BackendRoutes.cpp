@@ -3,12 +3,15 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "ErrorReplies.h"
 #include "PasswordHasher.h"
+#include "ledger/ReportRefusal.h"
 
 namespace {
 
@@ -52,7 +55,20 @@ std::optional<std::int64_t> Number(const json& record, const char* name) {
     auto member = record.find(name);
     if (member == record.end()) return std::nullopt;
     if (!member->is_number_integer()) return std::nullopt;
+    // 2^64 - 1 must not read as -1.
+    if (member->is_number_unsigned() && member->get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
     return member->get<std::int64_t>();
+}
+
+// The server's calendar day in UTC, yyyymmdd: once-a-day allowances count by it.
+std::string ServerDay(std::int64_t nowSeconds) {
+    const std::time_t seconds = static_cast<std::time_t>(nowSeconds);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char out[48];
+    std::snprintf(out, sizeof out, "%04d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    return out;
 }
 
 bool LooksLikeEmail(const std::string& email) {
@@ -171,32 +187,61 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
     auto timestamp = Number(*record, "timestamp");
     auto gameId = Number(*record, "gameId");
     auto message = Text(*record, "message");
-    if (!score || !type || !signature || !timestamp || !gameId || !message ||
+    auto reportId = Text(*record, "reportId");
+    if (!score || !type || !signature || !timestamp || !gameId || !message || !reportId ||
         *score < std::numeric_limits<std::int32_t>::min() || *score > std::numeric_limits<std::int32_t>::max())
         return Reply(res, ErrorReplies::kBadRequest);
+    if (!ReportRefusal::LooksLikeReportId(*reportId))
+        return ReportRefusal::Content(res, 400, "the reportId is not a UUID");
     ScoreReport report{static_cast<std::int32_t>(*score), *type, *signature, *timestamp, *gameId, *message};
     switch (verifier_.Check(report, NowMilliseconds())) {
     case ReportCheck::BadSignature: return Reply(res, ErrorReplies::kBadSignature);
-    case ReportCheck::Stale: return Reply(res, ErrorReplies::kStaleReport);
+    case ReportCheck::Stale: return ReportRefusal::Time(res, NowMilliseconds());
     case ReportCheck::Valid: break;
     }
-    const CreditResult credit = store_.Credit(account->id, report.score, report.type, report.signature, report.timestamp);
-    if (credit == CreditResult::Failed) return Reply(res, ErrorReplies::kStorageFailed);
+    auto entry = EntryFor(*account, report, *reportId, res);
+    if (!entry) return;
+    AnswerCredit(store_.Credit(*entry), report, res);
+}
+
+std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const ScoreReport& report,
+                                                   const std::string& reportId, httplib::Response& res) {
+    const CreditDecision decision = rules_.Check(report.type, report.score);
+    if (!decision.allowed) {
+        ReportRefusal::Content(res, 422, decision.reason);
+        return std::nullopt;
+    }
+    LedgerEntry entry{account.id, report.score, report.type, report.signature, reportId, report.timestamp, {}};
+    if (decision.limit == CreditLimit::OncePerServerDay) entry.onceKey = report.type + ":" + ServerDay(NowSeconds());
+    return entry;
+}
+
+void BackendRoutes::AnswerCredit(CreditResult credit, const ScoreReport& report, httplib::Response& res) {
+    switch (credit) {
+    case CreditResult::Failed: return Reply(res, ErrorReplies::kStorageFailed);
+    case CreditResult::SignatureTaken:
+        return ReportRefusal::Content(res, 409, "this report was credited to another account");
+    case CreditResult::OnceUsed: return ReportRefusal::Content(res, 409, "already paid today");
+    case CreditResult::Overdrawn: return ReportRefusal::Content(res, 422, "the balance would go below zero");
+    case CreditResult::Credited:
+    case CreditResult::Repeat: break;
+    }
     // A repeat is answered like the first time, so a client whose reply got
-    // lost can stop sending; the ledger keeps one row.
+    // lost can stop sending; the ledger keeps one line.
     Reply(res, nlohmann::ordered_json{{"score", report.score},
                                       {"type", report.type},
                                       {"signature", report.signature},
                                       {"timestamp", report.timestamp},
                                       {"gameId", report.gameId},
-                                      {"message", credit == CreditResult::Credited ? "credited" : "already credited"}});
+                                      {"message", credit == CreditResult::Credited ? "credited" : "already credited"},
+                                      {"serverTime", NowMilliseconds()}});
 }
 
 void BackendRoutes::ReadTotal(const httplib::Request& req, httplib::Response& res) {
     auto account = Authenticate(req, res);
     if (!account) return;
-    std::int64_t total = store_.Total(account->id);
-    total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max());
-    Reply(res, nlohmann::ordered_json{{"code", 200}, {"message", "total"}, {"score", total}});
+    // The whole 64-bit sum of the ledger: never clamped, never a guess.
+    const auto total = store_.Total(account->id);
+    if (!total) return Reply(res, ErrorReplies::kStorageFailed);
+    Reply(res, nlohmann::ordered_json{{"code", 200}, {"message", "total"}, {"score", *total}});
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ScoreVerifier.h"
+#include "ledger/CreditRules.h"
 #include "ServerStore.h"
 #include "TokenSigner.h"
 
@@ -16,8 +17,8 @@ struct Response;
 
 class BackendRoutes {
 public:
-    BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier)
-        : store_(store), signer_(std::move(signer)), verifier_(std::move(verifier)) {}
+    BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier, CreditRules rules)
+        : store_(store), signer_(std::move(signer)), verifier_(std::move(verifier)), rules_(std::move(rules)) {}
 
     void Mount(httplib::Server& server);
 
@@ -28,10 +29,16 @@ private:
     void PostScore(const httplib::Request& req, httplib::Response& res);
     void ReadTotal(const httplib::Request& req, httplib::Response& res);
 
+    // The ledger line a checked report asks for, or the refusal already set.
+    std::optional<LedgerEntry> EntryFor(const Account& account, const ScoreReport& report, const std::string& reportId,
+                                        httplib::Response& res);
+    void AnswerCredit(CreditResult credit, const ScoreReport& report, httplib::Response& res);
+
     // The account behind the "jwt" header, or the reply already set.
     std::optional<Account> Authenticate(const httplib::Request& req, httplib::Response& res);
 
     ServerStore& store_;
     TokenSigner signer_;
     ScoreVerifier verifier_;
+    CreditRules rules_;
 };

@@ -24,6 +24,5 @@ public:
     static const ErrorReply kNotLoggedIn;
     static const ErrorReply kBadRequest;
     static const ErrorReply kBadSignature;
-    static const ErrorReply kStaleReport;
     static const ErrorReply kStorageFailed;
 };

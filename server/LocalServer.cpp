@@ -35,9 +35,9 @@ bool PrepareFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
-std::unique_ptr<ServerStore> LocalServer::OpenStore(const std::filesystem::path& dataFolder) {
-    if (!PrepareFolder(dataFolder)) return nullptr;
-    return ServerStore::Open(dataFolder / "brindlewick-server.sqlite");
+std::unique_ptr<ServerStore> LocalServer::OpenStore(const ServerOptions& options) {
+    if (!PrepareFolder(options.dataFolder)) return nullptr;
+    return ServerStore::Open(options.database, options.dataFolder);
 }
 
 int LocalServer::Run(const ServerOptions& options) {
@@ -49,7 +49,7 @@ int LocalServer::Run(const ServerOptions& options) {
         std::cerr << "libsodium could not start\n";
         return 1;
     }
-    auto store = OpenStore(options.dataFolder);
+    auto store = OpenStore(options);
     if (!store) return 1;
     auto signer = TokenSigner::Open(options.dataFolder);
     if (!signer) {
@@ -57,7 +57,8 @@ int LocalServer::Run(const ServerOptions& options) {
         return 1;
     }
     httplib::Server server;
-    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
+    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
+                         CreditRules(LevelScoreCaps::Load(options.contentFolder)));
     routes.Mount(server);
     TimeServices::Mount(server);
 
@@ -74,8 +75,8 @@ int LocalServer::Run(const ServerOptions& options) {
     return clean ? 0 : 1;
 }
 
-int LocalServer::SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked) {
-    auto store = OpenStore(dataFolder);
+int LocalServer::SetBlocked(const ServerOptions& options, const std::string& email, bool blocked) {
+    auto store = OpenStore(options);
     if (!store) return 1;
     if (!store->SetBlocked(email, blocked)) {
         std::cerr << "no account for " << email << "\n";

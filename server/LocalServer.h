@@ -12,6 +12,8 @@ struct ServerOptions {
     int port = 48620;
     std::filesystem::path dataFolder;
     std::string signingKey;
+    std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
+    std::filesystem::path contentFolder;  // the level files the credit rules read
 };
 
 class LocalServer {
@@ -21,7 +23,7 @@ public:
     // process exit status.
     static int Run(const ServerOptions& options);
     // Marks an account blocked (or lifts it); returns the exit status.
-    static int SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked);
+    static int SetBlocked(const ServerOptions& options, const std::string& email, bool blocked);
 
-    static std::unique_ptr<ServerStore> OpenStore(const std::filesystem::path& dataFolder);
+    static std::unique_ptr<ServerStore> OpenStore(const ServerOptions& options);
 };

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     app.add_option("--host", options.host, "address to listen on (default 127.0.0.1: this machine only)");
     app.add_option("--data", options.dataFolder, "folder for the database and the token secret");
     app.add_option("--signing-key", signingKey, "score signing key (else BRINDLEWICK_SIGNING_KEY, else the game's)");
-    app.add_option("--content", contentFolder, "the game's content folder, for its default signing key");
+    app.add_option("--content", contentFolder, "the game's content folder: its default signing key and level files");
+    app.add_option("--database", options.database, "postgresql://... to share one database (default: SQLite in --data)");
 
     std::string email;
     CLI::App* block = app.add_subcommand("block", "block an account by e-mail");
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
-    if (block->parsed()) return LocalServer::SetBlocked(options.dataFolder, email, true);
-    if (unblock->parsed()) return LocalServer::SetBlocked(options.dataFolder, email, false);
+    options.contentFolder = contentFolder;
+    if (block->parsed()) return LocalServer::SetBlocked(options, email, true);
+    if (unblock->parsed()) return LocalServer::SetBlocked(options, email, false);
 
     options.signingKey = signingKey;
     if (options.signingKey.empty())
