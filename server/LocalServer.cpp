@@ -51,7 +51,8 @@ int LocalServer::Run(const ServerOptions& options) {
     }
     auto store = OpenStore(options);
     if (!store) return 1;
-    auto signer = TokenSigner::Open(options.dataFolder);
+    auto signer = options.tokenSecretFile.empty() ? TokenSigner::Open(options.dataFolder)
+                                                  : TokenSigner::OpenShared(options.tokenSecretFile);
     if (!signer) {
         std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
         return 1;

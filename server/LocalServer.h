@@ -14,6 +14,7 @@ struct ServerOptions {
     std::string signingKey;
     std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
     std::filesystem::path contentFolder;  // the level files the credit rules read
+    std::filesystem::path tokenSecretFile;  // empty: the data folder's own secret
 };
 
 class LocalServer {
