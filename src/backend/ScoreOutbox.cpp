@@ -123,6 +123,7 @@ void ScoreOutbox::SendFirst() {
     request.headers.push_back({"jwt", LoginSecrets::Token(world())});
     request.expect100Continue = true;
     request.errorStatusAsReply = true;  // the status decides below, not the transport
+    request.followRedirects = false;
     inFlight_ = true;
     // The outbox outlives scenes, but not its world: hold it weakly.
     auto self = ref<ScoreOutbox>();

@@ -64,4 +64,6 @@ TEST(RecordBody, RequestsCarryOnlyTheContentTypeAndTheTokenUnchanged) {
 
     auto open = BackendRequest::Build(platform::HttpMethod::Post, "http://h/", "user/login", "{}", nullptr, false);
     EXPECT_EQ(open.headers.size(), 1u);
+    EXPECT_FALSE(open.followRedirects) << "no backend call follows a redirect";
+    EXPECT_FALSE(authed.followRedirects);
 }

@@ -6,10 +6,22 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include "engine/Log.h"
 
 namespace platform {
+
+namespace {
+
+bool MayFollowRedirects(const HttpRequest& request) {
+    if (!request.followRedirects) return false;
+    for (const HttpHeader& header : request.headers)
+        if (header.name.size() == 3 && ::strncasecmp(header.name.c_str(), "jwt", 3) == 0) return false;
+    return true;
+}
+
+} // namespace
 namespace {
 
 // One request on its way: the easy handle and everything it points into,
@@ -93,8 +105,9 @@ struct CurlHttpClient::Impl {
 
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        const bool secure = request.url.rfind("https://", 0) == 0;
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, MayFollowRedirects(request) ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
