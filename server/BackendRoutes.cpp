@@ -11,6 +11,7 @@
 
 #include "ErrorReplies.h"
 #include "PasswordHasher.h"
+#include "ServerCrypto.h"
 #include "ledger/ReportRefusal.h"
 
 namespace {
@@ -30,6 +31,11 @@ std::int64_t NowMilliseconds() {
 void Reply(httplib::Response& res, const ErrorReply& error) {
     res.status = error.status;
     res.set_content(std::string(error.body), "application/json");
+}
+
+void Reply(httplib::Response& res, const ErrorReply& error, int retryAfterSeconds) {
+    Reply(res, error);
+    res.set_header("Retry-After", std::to_string(retryAfterSeconds));
 }
 
 void Reply(httplib::Response& res, const nlohmann::ordered_json& body) {
@@ -95,6 +101,15 @@ nlohmann::ordered_json UserRecord(const Account& account) {
 
 } // namespace
 
+BackendRoutes::BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier, CreditRules rules,
+                             AuthThrottle::Settings limits)
+    : store_(store),
+      signer_(std::move(signer)),
+      verifier_(std::move(verifier)),
+      rules_(std::move(rules)),
+      throttle_(limits),
+      dummyHash_(PasswordHasher::Hash(ServerCrypto::RandomHex(16)).value_or(std::string{})) {}
+
 void BackendRoutes::Mount(httplib::Server& server) {
     server.Post("/user/register", [this](const auto& req, auto& res) { RegisterAccount(req, res); });
     server.Post("/user/login", [this](const auto& req, auto& res) { LogIn(req, res); });
@@ -104,6 +119,7 @@ void BackendRoutes::Mount(httplib::Server& server) {
 }
 
 void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Response& res) {
+    if (AddressThrottled(req, res)) return;
     auto record = ParseObject(req.body);
     auto email = record ? Text(*record, "email") : std::nullopt;
     auto password = record ? Text(*record, "password") : std::nullopt;
@@ -116,7 +132,12 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     if (auto existing = store_.FindByEmail(*email)) {
         return Reply(res, existing->blocked ? ErrorReplies::kAccountBlocked : ErrorReplies::kEmailAlreadyRegistered);
     }
-    auto hash = PasswordHasher::Hash(*password);
+    std::optional<std::string> hash;
+    {
+        auto permit = throttle_.HashPermit();
+        if (!permit.ok()) return Reply(res, ErrorReplies::kHashesBusy, 1);
+        hash = PasswordHasher::Hash(*password);
+    }
     if (!hash) return Reply(res, ErrorReplies::kStorageFailed);
     auto account = store_.CreateAccount(*email, *hash, *referredBy);
     // Lost a race with the same address: it is registered now either way.
@@ -129,6 +150,7 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
 }
 
 void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
+    if (AddressThrottled(req, res)) return;
     auto record = ParseObject(req.body);
     auto email = record ? Text(*record, "email") : std::nullopt;
     auto password = record ? Text(*record, "password") : std::nullopt;
@@ -138,10 +160,13 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
     // e-mail accounts, so such a login is refused as bad credentials.
     if (*loginType != "local") return Reply(res, ErrorReplies::kInvalidCredentials);
     if (!LooksLikeEmail(*email)) return Reply(res, ErrorReplies::kIncorrectEmail);
+    if (const int wait = throttle_.AccountLocked(*email)) return Reply(res, ErrorReplies::kTooManyAttempts, wait);
     auto account = store_.FindByEmail(*email);
-    if (!account) return Reply(res, ErrorReplies::kUserNotFound);
-    if (account->blocked) return Reply(res, ErrorReplies::kAccountBlocked);
-    if (!PasswordHasher::Verify(account->passwordHash, *password)) return Reply(res, ErrorReplies::kIncorrectPassword);
+    if (account && account->blocked) return Reply(res, ErrorReplies::kAccountBlocked);
+    const auto verified = VerifyPassword(account ? account->passwordHash : dummyHash_, *password);
+    if (!verified) return Reply(res, ErrorReplies::kHashesBusy, 1);
+    if (!account) return FailLogin(*email, ErrorReplies::kUserNotFound, res);
+    if (!*verified) return FailLogin(*email, ErrorReplies::kIncorrectPassword, res);
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "logged in"},
                                       {"token", signer_.Issue(account->id, NowSeconds())},
@@ -150,6 +175,7 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
 }
 
 void BackendRoutes::ForgetPassword(const httplib::Request& req, httplib::Response& res) {
+    if (AddressThrottled(req, res)) return;
     auto record = ParseObject(req.body);
     auto email = record ? Text(*record, "email") : std::nullopt;
     if (!email) return Reply(res, ErrorReplies::kBadRequest);
@@ -160,6 +186,24 @@ void BackendRoutes::ForgetPassword(const httplib::Request& req, httplib::Respons
     // No mail leaves this machine: the local services only acknowledge.
     Reply(res, nlohmann::ordered_json{{"email", account->email},
                                       {"description", "a password reset would be mailed to this address"}});
+}
+
+bool BackendRoutes::AddressThrottled(const httplib::Request& req, httplib::Response& res) {
+    const int wait = throttle_.AddressAttempt(req.remote_addr);
+    if (wait == 0) return false;
+    Reply(res, ErrorReplies::kTooManyAttempts, wait);
+    return true;
+}
+
+std::optional<bool> BackendRoutes::VerifyPassword(const std::string& hash, const std::string& password) {
+    auto permit = throttle_.HashPermit();
+    if (!permit.ok()) return std::nullopt;
+    return PasswordHasher::Verify(hash, password);
+}
+
+void BackendRoutes::FailLogin(const std::string& email, const ErrorReply& reply, httplib::Response& res) {
+    throttle_.AccountFailed(email);
+    Reply(res, reply);
 }
 
 std::optional<Account> BackendRoutes::Authenticate(const httplib::Request& req, httplib::Response& res) {

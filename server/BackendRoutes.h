@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "ErrorReplies.h"
 #include "ScoreVerifier.h"
 #include "ledger/CreditRules.h"
+#include "limits/AuthThrottle.h"
 #include "ServerStore.h"
 #include "TokenSigner.h"
 
@@ -17,8 +19,8 @@ struct Response;
 
 class BackendRoutes {
 public:
-    BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier, CreditRules rules)
-        : store_(store), signer_(std::move(signer)), verifier_(std::move(verifier)), rules_(std::move(rules)) {}
+    BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier, CreditRules rules,
+                  AuthThrottle::Settings limits = {});
 
     void Mount(httplib::Server& server);
 
@@ -34,6 +36,12 @@ private:
                                         httplib::Response& res);
     void AnswerCredit(CreditResult credit, const ScoreReport& report, httplib::Response& res);
 
+    // True when the caller's address has used its attempts (the 429 is set).
+    bool AddressThrottled(const httplib::Request& req, httplib::Response& res);
+    // Verifies under the bound on hashes at once; none when no place came free.
+    std::optional<bool> VerifyPassword(const std::string& hash, const std::string& password);
+    void FailLogin(const std::string& email, const ErrorReply& reply, httplib::Response& res);
+
     // The account behind the "jwt" header, or the reply already set.
     std::optional<Account> Authenticate(const httplib::Request& req, httplib::Response& res);
 
@@ -41,4 +49,8 @@ private:
     TokenSigner signer_;
     ScoreVerifier verifier_;
     CreditRules rules_;
+    AuthThrottle throttle_;
+    // Checked against when the account does not exist, so an unknown address
+    // takes as long to answer as a wrong password.
+    std::string dummyHash_;
 };

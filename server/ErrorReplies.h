@@ -25,4 +25,6 @@ public:
     static const ErrorReply kBadRequest;
     static const ErrorReply kBadSignature;
     static const ErrorReply kStorageFailed;
+    static const ErrorReply kTooManyAttempts;  // 429, with Retry-After
+    static const ErrorReply kHashesBusy;       // 503, with Retry-After
 };

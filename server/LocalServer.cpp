@@ -11,6 +11,8 @@
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
+#include "limits/GuardedServer.h"
+#include "limits/RequestRules.h"
 
 namespace {
 
@@ -22,14 +24,16 @@ void StopOnSignal(int) {
 
 bool PrepareFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const bool created = std::filesystem::create_directories(folder, error);
     if (error) {
         std::cerr << "cannot create " << folder << ": " << error.message() << "\n";
         return false;
     }
     // The folder holds the token secret and the password hashes: owner only.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 error);
+    // A folder that was there already keeps the rights its owner gave it.
+    if (created)
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                     error);
     return true;
 }
 
@@ -57,7 +61,9 @@ int LocalServer::Run(const ServerOptions& options) {
         std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
         return 1;
     }
-    httplib::Server server;
+    GuardedServer server;
+    RequestRules requestRules({options.host});
+    requestRules.Mount(server);
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
                          CreditRules(LevelScoreCaps::Load(options.contentFolder)));
     routes.Mount(server);

@@ -1,0 +1,38 @@
+#pragma once
+// One connection's socket as the HTTP server reads and writes it, with a
+// deadline for the whole of the current request on top of the per-read
+// timeout: once it has passed every read fails and the connection ends.
+#include <httplib.h>
+
+#include <chrono>
+
+class DeadlineStream final : public httplib::Stream {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    DeadlineStream(socket_t sock, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
+        : sock_(sock), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+
+    void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+    // Waits up to `wait` for the next request's first byte.
+    bool WaitForRequest(std::chrono::milliseconds wait);
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    socket_t socket() const override { return sock_; }
+
+private:
+    bool Poll(short events, std::chrono::milliseconds timeout) const;
+
+    socket_t sock_;
+    std::chrono::milliseconds readTimeout_;
+    std::chrono::milliseconds writeTimeout_;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    char buffer_[4096];
+    size_t begin_ = 0;
+    size_t end_ = 0;
+};
