@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "TempFolder.h"
 #include "engine/Log.h"
 #include "platform/Crypto.h"
@@ -223,6 +225,31 @@ TEST_F(ProtectedStorageTest, RefusesUnsafeFolderAndDamagedKey) {
         ASSERT_FALSE(opened.ok());
         EXPECT_NE(opened.error().find((root / "data").string()), std::string::npos) << opened.error();
     }
+}
+
+// No desktop session here: the key stays in the 0600 file, and the log says
+// so; a session bus that does not answer falls back the same way.
+TEST_F(ProtectedStorageTest, WithoutAnAnsweringKeyringTheKeyFileIsUsedAndTheLogSaysWhich) {
+    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = saved ? saved : "";
+    const struct {
+        const char* bus;
+        const char* why;
+    } cases[] = {{nullptr, " (no desktop keyring runs)"},
+                 {"unix:path=/nonexistent/brindlewick-bus", " (the desktop keyring did not answer)"}};
+    for (const auto& c : cases) {
+        if (c.bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", c.bus, 1);
+        else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        engine::LogCapture log;
+        auto storage = Open();
+        ASSERT_NE(storage, nullptr);
+        EXPECT_TRUE(storage->Set("idtoken", kSecret));
+        EXPECT_EQ(storage->Get("idtoken"), kSecret);
+        EXPECT_TRUE(std::filesystem::exists(KeyFile()));
+        EXPECT_EQ(log.Count("Protected storage: the key is kept in " + KeyFile().string() + c.why), 1u);
+    }
+    if (saved) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+    else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST(FakeProtectedStorage, BehavesLikeAMap) {
