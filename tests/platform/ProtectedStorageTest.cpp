@@ -252,6 +252,23 @@ TEST_F(ProtectedStorageTest, WithoutAnAnsweringKeyringTheKeyFileIsUsedAndTheLogS
     else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
+// Runs inside a private session bus with an unlocked keyring (the
+// ProtectedStorageKeyringSession test below starts one); skipped elsewhere.
+TEST_F(ProtectedStorageTest, InADesktopSessionTheKeyLivesInTheKeyringAndAnOlderKeyFileMovesThere) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!std::getenv("BW_KEYRING_SESSION") || !bus) GTEST_SKIP() << "no private keyring session";
+    const std::string sessionBus = bus;
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Open()->Set("idtoken", kSecret);  // an older run, without a keyring: the key file
+    ASSERT_TRUE(std::filesystem::exists(KeyFile()));
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.c_str(), 1);
+    engine::LogCapture log;
+    EXPECT_EQ(Open()->Get("idtoken"), kSecret);
+    EXPECT_FALSE(std::filesystem::exists(KeyFile())) << "the key moved into the keyring";
+    EXPECT_EQ(Open()->Get("idtoken"), kSecret);
+    EXPECT_EQ(log.Count("Protected storage: the key is kept in the desktop keyring"), 2u);
+}
+
 TEST(FakeProtectedStorage, BehavesLikeAMap) {
     FakeProtectedStorage storage;
     EXPECT_FALSE(storage.Has("idtoken"));
