@@ -15,6 +15,7 @@ struct ServerOptions {
     std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
     std::filesystem::path contentFolder;  // the level files the credit rules read
     std::filesystem::path tokenSecretFile;  // empty: the data folder's own secret
+    bool https = false;  // HTTPS with the local certificate authority (made in dataFolder/tls)
 };
 
 class LocalServer {

@@ -85,9 +85,10 @@ void RequestRules::AnswerWrongMethod(const httplib::Request& req, httplib::Respo
     res.set_content(R"({"code":405,"message":"Method not allowed"})", "application/json");
 }
 
-void RequestRules::Mount(GuardedServer& server) const {
-    server.set_pre_routing_handler([this, &server](const httplib::Request& req, httplib::Response& res) {
-        server.HeadersRead();
+void RequestRules::Mount(httplib::Server& server) const {
+    auto* guarded = dynamic_cast<GuardedServer*>(&server);
+    server.set_pre_routing_handler([this, guarded](const httplib::Request& req, httplib::Response& res) {
+        if (guarded) guarded->HeadersRead();
         return Refuse(req, res) ? httplib::Server::HandlerResponse::Handled
                                 : httplib::Server::HandlerResponse::Unhandled;
     });

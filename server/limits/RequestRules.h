@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace httplib {
+class Server;
 struct Request;
 struct Response;
 }
@@ -23,8 +24,9 @@ public:
     // names: the server's own host names besides 127.0.0.1, localhost and ::1.
     explicit RequestRules(const std::vector<std::string>& names);
 
-    // Sets the pre-routing, post-routing and error handlers of the server.
-    void Mount(GuardedServer& server) const;
+    // Sets the pre-routing and error handlers of the server; a GuardedServer
+    // also learns when each request has its headers.
+    void Mount(httplib::Server& server) const;
 
     // True when the request is refused (the reply is set).
     bool Refuse(const httplib::Request& req, httplib::Response& res) const;
