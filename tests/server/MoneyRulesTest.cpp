@@ -110,8 +110,11 @@ TEST_F(MoneyRules, TheTotalIsTheWholeSixtyFourBitLedgerSum) {
     ASSERT_GT(biggest, 0);
     const std::int64_t each = std::min<std::int64_t>(biggest, INT32_MAX);
     std::int64_t sum = 0;
+    const std::int64_t start = signed_reports::NowMs();
+    // Each its own millisecond: two reports alike to the millisecond are one report.
     for (int i = 0; sum <= INT32_MAX; ++i) {
-        ASSERT_EQ(Status(token, each, "LEVEL" + std::to_string(level), i), 200);
+        auto reply = Post(token, signed_reports::Body(kKey, each, "LEVEL" + std::to_string(level), signed_reports::Id(i), start + i));
+        ASSERT_TRUE(reply && reply->status == 200 && reply->body.find("\"credited\"") != std::string::npos);
         sum += each;
     }
     EXPECT_EQ(Total(token).get<std::int64_t>(), sum);
