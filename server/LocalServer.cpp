@@ -11,9 +11,8 @@
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
-#include "limits/GuardedServer.h"
 #include "limits/RequestRules.h"
-#include "tls/LocalCertificates.h"
+#include "tls/ServerListener.h"
 
 namespace {
 
@@ -36,22 +35,6 @@ bool PrepareFolder(const std::filesystem::path& folder) {
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                      error);
     return true;
-}
-
-// Plain HTTP with every connection limit, or HTTPS with the local
-// certificates (made on first start) and the request rules.
-std::unique_ptr<httplib::Server> MakeListener(const ServerOptions& options) {
-    if (!options.https) return std::make_unique<GuardedServer>();
-    auto files = LocalCertificates::Ensure(options.dataFolder);
-    if (!files) return nullptr;
-    auto secure = std::make_unique<httplib::SSLServer>(files->certificate.c_str(), files->key.c_str());
-    if (!secure->is_valid()) {
-        std::cerr << "cannot use the certificate " << files->certificate.string() << "\n";
-        return nullptr;
-    }
-    secure->set_payload_max_length(GuardedServer::Limits{}.maxBodyBytes);
-    std::cout << "https: the local certificate authority is " << files->authority.string() << std::endl;
-    return secure;
 }
 
 } // namespace
@@ -78,7 +61,7 @@ int LocalServer::Run(const ServerOptions& options) {
         std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
         return 1;
     }
-    auto listener = MakeListener(options);
+    auto listener = ServerListener::Make(options);
     if (!listener) return 1;
     httplib::Server& server = *listener;
     RequestRules requestRules({options.host});
