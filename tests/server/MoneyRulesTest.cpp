@@ -9,6 +9,7 @@
 
 #include "ServerProcess.h"
 #include "SignedReports.h"
+#include "ServerStore.h"
 #include "ledger/LevelScoreCaps.h"
 
 namespace {
@@ -118,6 +119,12 @@ TEST_F(MoneyRules, TheTotalIsTheWholeSixtyFourBitLedgerSum) {
         sum += each;
     }
     EXPECT_EQ(Total(token).get<std::int64_t>(), sum);
+    // And it is what the ledger itself adds up to.
+    auto ledger = ServerStore::Open("", server.dataFolder() / "data");
+    ASSERT_TRUE(ledger);
+    const auto account = ledger->FindByEmail("ann@example.com");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(ledger->Total(account->id), sum);
 }
 
 } // namespace
