@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,6 +28,15 @@ void Describe(const sockaddr_storage& address, std::string& ip, int& port) {
 
 } // namespace
 
+DeadlineStream*& DeadlineStream::Serving() {
+    thread_local DeadlineStream* serving = nullptr;
+    return serving;
+}
+
+void DeadlineStream::HeadersRead() {
+    if (DeadlineStream* stream = Serving()) stream->SetDeadline(Clock::now() + stream->answerDeadline_);
+}
+
 bool DeadlineStream::Poll(short events, std::chrono::milliseconds timeout) const {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
     if (deadline_ != Clock::time_point::max()) timeout = std::min(timeout, left);
@@ -35,17 +46,25 @@ bool DeadlineStream::Poll(short events, std::chrono::milliseconds timeout) const
 }
 
 bool DeadlineStream::WaitForRequest(std::chrono::milliseconds wait) {
-    return begin_ < end_ || Poll(POLLIN, wait);
+    return begin_ < end_ || (tls_ && SSL_pending(tls_) > 0) || Poll(POLLIN, wait);
 }
 
-bool DeadlineStream::is_readable() const { return begin_ < end_ || Poll(POLLIN, readTimeout_); }
+bool DeadlineStream::is_readable() const {
+    return begin_ < end_ || (tls_ && SSL_pending(tls_) > 0) || Poll(POLLIN, readTimeout_);
+}
+
+ssize_t DeadlineStream::Receive(char* into, size_t size) {
+    if (!tls_) return ::recv(sock_, into, size, 0);
+    const int got = SSL_read(tls_, into, static_cast<int>(size));
+    return got > 0 ? got : -1;
+}
 
 bool DeadlineStream::is_writable() const { return Poll(POLLOUT, writeTimeout_); }
 
 ssize_t DeadlineStream::read(char* ptr, size_t size) {
     if (begin_ == end_) {
         if (!is_readable()) return -1;
-        const ssize_t got = ::recv(sock_, buffer_, sizeof buffer_, 0);
+        const ssize_t got = Receive(buffer_, sizeof buffer_);
         if (got <= 0) return got;
         begin_ = 0;
         end_ = static_cast<size_t>(got);
@@ -58,6 +77,10 @@ ssize_t DeadlineStream::read(char* ptr, size_t size) {
 
 ssize_t DeadlineStream::write(const char* ptr, size_t size) {
     if (!is_writable()) return -1;
+    if (tls_) {
+        const int sent = SSL_write(tls_, ptr, static_cast<int>(size));
+        return sent > 0 ? sent : -1;
+    }
     return ::send(sock_, ptr, size, MSG_NOSIGNAL);
 }
 

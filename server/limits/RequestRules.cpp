@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "limits/GuardedServer.h"
+#include "limits/DeadlineStream.h"
 
 namespace {
 
@@ -86,9 +86,8 @@ void RequestRules::AnswerWrongMethod(const httplib::Request& req, httplib::Respo
 }
 
 void RequestRules::Mount(httplib::Server& server) const {
-    auto* guarded = dynamic_cast<GuardedServer*>(&server);
-    server.set_pre_routing_handler([this, guarded](const httplib::Request& req, httplib::Response& res) {
-        if (guarded) guarded->HeadersRead();
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        DeadlineStream::HeadersRead();
         return Refuse(req, res) ? httplib::Server::HandlerResponse::Handled
                                 : httplib::Server::HandlerResponse::Unhandled;
     });

@@ -17,15 +17,14 @@ class Server;
 struct Request;
 struct Response;
 }
-class GuardedServer;
 
 class RequestRules {
 public:
     // names: the server's own host names besides 127.0.0.1, localhost and ::1.
     explicit RequestRules(const std::vector<std::string>& names);
 
-    // Sets the pre-routing and error handlers of the server; a GuardedServer
-    // also learns when each request has its headers.
+    // Sets the pre-routing and error handlers of the server; a guarded
+    // server's connection also learns when each request has its headers.
     void Mount(httplib::Server& server) const;
 
     // True when the request is refused (the reply is set).

@@ -11,12 +11,11 @@ std::unique_ptr<httplib::Server> ServerListener::Make(const ServerOptions& optio
     if (!options.https) return std::make_unique<GuardedServer>();
     auto files = LocalCertificates::Ensure(options.dataFolder);
     if (!files) return nullptr;
-    auto secure = std::make_unique<httplib::SSLServer>(files->certificate.c_str(), files->key.c_str());
+    auto secure = std::make_unique<GuardedTlsServer>(ConnectionLimits{}, files->certificate.c_str(), files->key.c_str());
     if (!secure->is_valid()) {
         std::cerr << "cannot use the certificate " << files->certificate.string() << "\n";
         return nullptr;
     }
-    secure->set_payload_max_length(GuardedServer::Limits{}.maxBodyBytes);
     std::cout << "https: the local certificate authority is " << files->authority.string() << std::endl;
     return secure;
 }

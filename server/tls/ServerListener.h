@@ -1,7 +1,6 @@
 #pragma once
-// The listening server the options ask for: plain HTTP with every
-// connection limit (GuardedServer), or HTTPS with the local certificates,
-// made on first start.
+// The listening server the options ask for: plain HTTP or HTTPS with the
+// local certificates (made on first start), both with every connection limit.
 #include <memory>
 
 #include "LocalServer.h"

@@ -39,6 +39,24 @@ TEST(Https, TheGameReachesTheServicesThroughTheLocalAuthorityAndOnlyThroughIt) {
         EXPECT_EQ(std::filesystem::status(server.dataFolder() / "data" / "tls" / key).permissions(),
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
             << key;
+    // The same limits hold over TLS: a body above the cap is refused.
+    {
+        platform::CurlHttpClient::Options options;
+        options.caBundleFile = authority;
+        auto client = platform::CurlHttpClient::Create(options);
+        ASSERT_TRUE(client);
+        std::optional<int> status;
+        client.value()
+            ->Send(platform::HttpRequest::Post("https://127.0.0.1:" + port + "/user/login", std::string(1 << 20, 'x')))
+            .Then([&](const platform::HttpResponse& reply) { status = reply.status; })
+            .Catch([&](const platform::HttpError& error) { status = error.status; });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (client.value()->Pending() > 0 && std::chrono::steady_clock::now() < giveUp) {
+            client.value()->Wait(std::chrono::milliseconds(20));
+            client.value()->Poll();
+        }
+        EXPECT_EQ(status, 413);
+    }
     const char* systemStore = "/etc/ssl/certs/ca-certificates.crt";
     EXPECT_FALSE(Get("https://127.0.0.1:" + port + "/time", systemStore)) << "the system's authorities do not vouch for it";
 }
