@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <type_traits>
 #include <utility>
 
 struct ssl_st;
@@ -30,14 +29,12 @@ class Guarded : public Base {
 public:
     using Limits = ConnectionLimits;
 
+    // The arguments after the limits go to the base (an SSLServer's certificate and key files).
     template <class... Arguments>
-    explicit Guarded(Limits limits, Arguments&&... arguments)
+    explicit Guarded(Limits limits = Limits{}, Arguments&&... arguments)
         : Base(std::forward<Arguments>(arguments)...), limits_(limits) {
         this->set_payload_max_length(limits_.maxBodyBytes);
     }
-    Guarded()
-        requires std::is_default_constructible_v<Base>
-        : Guarded(Limits{}) {}
 
     const Limits& limits() const { return limits_; }
 
