@@ -10,7 +10,8 @@ constexpr std::size_t kBlockedReplyLength = 93;
 
 void Send(httplib::Response& res, int status, const nlohmann::ordered_json& body) {
     std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() == kBlockedReplyLength) text.insert(text.size() - 1, " ");
+    // One space before the closing brace keeps the record and changes the length.
+    if (text.size() == kBlockedReplyLength) text = text.substr(0, text.size() - 1) + " }";
     res.status = status;
     res.set_content(text, "application/json");
 }

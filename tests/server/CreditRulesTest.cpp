@@ -74,3 +74,28 @@ TEST(LevelScoreCaps, EveryShippedLevelHasACapAboveItsBestRecordedPlay) {
 }
 
 } // namespace
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ledger/ReportRefusal.h"
+
+namespace {
+
+// 93 characters is what the game reads as "account blocked": a refusal that
+// would come out that long is lengthened by a space and stays a record.
+TEST(ReportRefusal, NoRefusalIsAsLongAsTheBlockedReply) {
+    for (std::size_t why = 40; why < 60; ++why) {
+        httplib::Response res;
+        ReportRefusal::Content(res, 422, std::string(why, 'x'));
+        EXPECT_NE(res.body.size(), 93u) << why;
+        EXPECT_TRUE(nlohmann::json::parse(res.body, nullptr, false).is_object());
+    }
+    EXPECT_TRUE(ReportRefusal::LooksLikeReportId("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    EXPECT_TRUE(ReportRefusal::LooksLikeReportId(""));
+    EXPECT_FALSE(ReportRefusal::LooksLikeReportId("0f8fad5b-d9cb-469f-a165-70867728950"));
+    EXPECT_FALSE(ReportRefusal::LooksLikeReportId("0f8fad5b_d9cb-469f-a165-70867728950e"));
+}
+
+} // namespace
