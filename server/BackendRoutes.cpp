@@ -18,14 +18,12 @@ namespace {
 
 using nlohmann::json;
 
-std::int64_t NowSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+std::int64_t Seconds(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
-std::int64_t NowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+std::int64_t Milliseconds(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
 void Reply(httplib::Response& res, const ErrorReply& error) {
@@ -102,12 +100,13 @@ nlohmann::ordered_json UserRecord(const Account& account) {
 } // namespace
 
 BackendRoutes::BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier, CreditRules rules,
-                             AuthThrottle::Settings limits)
+                             AuthThrottle::Settings limits, Now now)
     : store_(store),
       signer_(std::move(signer)),
       verifier_(std::move(verifier)),
       rules_(std::move(rules)),
       throttle_(limits),
+      now_(now ? std::move(now) : Now(&std::chrono::system_clock::now)),
       dummyHash_(PasswordHasher::Hash(ServerCrypto::RandomHex(16)).value_or(std::string{})) {}
 
 void BackendRoutes::Mount(httplib::Server& server) {
@@ -145,7 +144,7 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "registered"},
                                       {"email", account->email},
-                                      {"token", signer_.Issue(account->id, NowSeconds())},
+                                      {"token", signer_.Issue(account->id, Seconds(now_()))},
                                       {"referralCode", account->referralCode}});
 }
 
@@ -169,7 +168,7 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
     if (!*verified) return FailLogin(*email, ErrorReplies::kIncorrectPassword, res);
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "logged in"},
-                                      {"token", signer_.Issue(account->id, NowSeconds())},
+                                      {"token", signer_.Issue(account->id, Seconds(now_()))},
                                       {"referral_id", account->referralCode},
                                       {"user", UserRecord(*account)}});
 }
@@ -207,7 +206,7 @@ void BackendRoutes::FailLogin(const std::string& email, const ErrorReply& reply,
 }
 
 std::optional<Account> BackendRoutes::Authenticate(const httplib::Request& req, httplib::Response& res) {
-    auto accountId = signer_.Check(req.get_header_value("jwt"), NowSeconds());
+    auto accountId = signer_.Check(req.get_header_value("jwt"), Seconds(now_()));
     auto account = accountId ? store_.FindById(*accountId) : std::nullopt;
     if (!account) {
         Reply(res, ErrorReplies::kNotLoggedIn);
@@ -238,9 +237,9 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
     if (!ReportRefusal::LooksLikeReportId(*reportId))
         return ReportRefusal::Content(res, 400, "the reportId is not a UUID");
     ScoreReport report{static_cast<std::int32_t>(*score), *type, *signature, *timestamp, *gameId, *message};
-    switch (verifier_.Check(report, NowMilliseconds())) {
+    switch (verifier_.Check(report, Milliseconds(now_()))) {
     case ReportCheck::BadSignature: return Reply(res, ErrorReplies::kBadSignature);
-    case ReportCheck::Stale: return ReportRefusal::Time(res, NowMilliseconds());
+    case ReportCheck::Stale: return ReportRefusal::Time(res, Milliseconds(now_()));
     case ReportCheck::Valid: break;
     }
     auto entry = EntryFor(*account, report, *reportId, res);
@@ -252,11 +251,11 @@ std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const
                                                    const std::string& reportId, httplib::Response& res) {
     const CreditDecision decision = rules_.Check(report.type, report.score);
     if (!decision.allowed) {
-        ReportRefusal::Content(res, 422, decision.reason);
+        ReportRefusal::Content(res, 400, decision.reason);
         return std::nullopt;
     }
     LedgerEntry entry{account.id, report.score, report.type, report.signature, reportId, report.timestamp, {}};
-    if (decision.limit == CreditLimit::OncePerServerDay) entry.onceKey = report.type + ":" + ServerDay(NowSeconds());
+    if (decision.limit == CreditLimit::OncePerServerDay) entry.onceKey = report.type + ":" + ServerDay(Seconds(now_()));
     return entry;
 }
 
@@ -264,9 +263,9 @@ void BackendRoutes::AnswerCredit(CreditResult credit, const ScoreReport& report,
     switch (credit) {
     case CreditResult::Failed: return Reply(res, ErrorReplies::kStorageFailed);
     case CreditResult::SignatureTaken:
-        return ReportRefusal::Content(res, 409, "this report was credited to another account");
-    case CreditResult::OnceUsed: return ReportRefusal::Content(res, 409, "already paid today");
-    case CreditResult::Overdrawn: return ReportRefusal::Content(res, 422, "the balance would go below zero");
+        return ReportRefusal::Content(res, 400, "this report was credited to another account");
+    case CreditResult::OnceUsed: return ReportRefusal::Content(res, 400, "already paid today");
+    case CreditResult::Overdrawn: return ReportRefusal::Content(res, 400, "the balance would go below zero");
     case CreditResult::Credited:
     case CreditResult::Repeat: break;
     }
@@ -278,7 +277,7 @@ void BackendRoutes::AnswerCredit(CreditResult credit, const ScoreReport& report,
                                       {"timestamp", report.timestamp},
                                       {"gameId", report.gameId},
                                       {"message", credit == CreditResult::Credited ? "credited" : "already credited"},
-                                      {"serverTime", NowMilliseconds()}});
+                                      {"serverTime", Milliseconds(now_())}});
 }
 
 void BackendRoutes::ReadTotal(const httplib::Request& req, httplib::Response& res) {

@@ -1,7 +1,9 @@
 #pragma once
 // The REST backend's calls: register, log in, forgotten password, post a
 // signed score, read the point total. Every refusal is one of ErrorReplies.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "ErrorReplies.h"
@@ -19,8 +21,12 @@ struct Response;
 
 class BackendRoutes {
 public:
+    // The server's clock: the report window, the server day of once-a-day
+    // allowances, the time named in replies. Default: this machine's.
+    using Now = std::function<std::chrono::system_clock::time_point()>;
+
     BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier, CreditRules rules,
-                  AuthThrottle::Settings limits = {});
+                  AuthThrottle::Settings limits = {}, Now now = {});
 
     void Mount(httplib::Server& server);
 
@@ -50,6 +56,7 @@ private:
     ScoreVerifier verifier_;
     CreditRules rules_;
     AuthThrottle throttle_;
+    Now now_;
     // Checked against when the account does not exist, so an unknown address
     // takes as long to answer as a wrong password.
     std::string dummyHash_;

@@ -3,7 +3,7 @@
 //   {"code":400,"message":...,"reason":"timestamp","serverTime":<ms>}
 //       the report's time is outside the window: sign it again with a time
 //       near serverTime and send it once more (same reportId);
-//   {"code":4xx,"message":...,"reason":"content"}
+//   {"code":400,"message":...,"reason":"content"}
 //       the report itself is refused: drop it and log the message.
 // The game also reads a score reply of 93 characters as "account blocked",
 // so no refusal is ever that long.

@@ -57,11 +57,11 @@ TEST_F(MoneyRules, ASignedReportCreditsOnlyWhatItsTypeAllows) {
         int status;
     };
     const Case cases[] = {
-        {INT32_MAX, "LEVEL1", 422},       {1000, "LEVEL999999", 422},  {100, "LEVEL-5", 422},
-        {INT32_MIN, "LEVEL1", 422},       {1500, "LEVEL1", 200},       {20, "Bought_boost", 422},
-        {-2000, "Bought_boost", 422},     {-500, "Bought_boost", 200}, {50, "testing_post_scores", 422},
+        {INT32_MAX, "LEVEL1", 400},       {1000, "LEVEL999999", 400},  {100, "LEVEL-5", 400},
+        {INT32_MIN, "LEVEL1", 400},       {1500, "LEVEL1", 200},       {20, "Bought_boost", 400},
+        {-2000, "Bought_boost", 400},     {-500, "Bought_boost", 200}, {50, "testing_post_scores", 400},
         {std::int64_t{1} << 32, "LEVEL1", 400},  // not a 32-bit score
-        {100, std::string("LEVEL1\0", 7), 422},   {100, std::string(100, 'L'), 422},
+        {100, std::string("LEVEL1\0", 7), 400},   {100, std::string(100, 'L'), 400},
     };
     int id = 0;
     for (const Case& c : cases) EXPECT_EQ(Status(token, c.score, c.type, ++id), c.status) << c.type << " " << c.score;
@@ -80,7 +80,7 @@ TEST_F(MoneyRules, AReportIsCreditedOncePerAccountAndItsSignatureToOneAccount) {
     // Ann's report posted under Bob's token pays Bob nothing.
     auto stolen = Post(bob, report);
     ASSERT_TRUE(stolen);
-    EXPECT_EQ(stolen->status, 409);
+    EXPECT_EQ(stolen->status, 400);
     EXPECT_EQ(nlohmann::json::parse(stolen->body)["reason"], "content");
     EXPECT_EQ(Total(ann), 700);
     EXPECT_EQ(Total(bob), 0);
@@ -97,7 +97,7 @@ TEST_F(MoneyRules, ATimeRefusalNamesTheServerTimeAndADayRewardPaysOncePerDay) {
     EXPECT_NEAR(refusal["serverTime"].get<double>(), static_cast<double>(signed_reports::NowMs()), 60000.0);
     EXPECT_NE(late->body.size(), 93u) << "93 characters read as account blocked";
     EXPECT_EQ(Status(token, 50, "DAILY_REWARD", 2), 200);
-    EXPECT_EQ(Status(token, 50, "DAILY_REWARD", 3), 409);
+    EXPECT_EQ(Status(token, 50, "DAILY_REWARD", 3), 400);
     EXPECT_EQ(Total(token), 50);
 }
 
