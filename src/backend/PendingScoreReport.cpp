@@ -7,6 +7,7 @@
 #include "backend/ScoreOutbox.h"
 #include "backend/ScoreSigner.h"
 #include "engine/Log.h"
+#include "level/ScoreReports.h"
 #include "engine/World.h"
 #include "platform/Crypto.h"
 #include "platform/Preferences.h"
@@ -20,13 +21,19 @@ std::string NewReportId(engine::World& world) {
     return random->Guid().value_or(std::string{});
 }
 
+// Level play and the screens reach this sender through ScoreReports.
+const bool kInstalled = [] {
+    ScoreReports::Install([](engine::World& world, const std::string& basePath, std::function<void()> onCredited) {
+        const std::string base = basePath.empty() ? BackendSettings::Load(world).basePath : basePath;
+        return PendingScoreReport::Send(world, base, std::move(onCredited));
+    });
+    return true;
+}();
+
 } // namespace
 
 void PendingScoreReport::Set(engine::World& world, int amount, const std::string& type) {
-    auto* preferences = world.Service<platform::Preferences>();
-    if (!preferences) return;
-    preferences->SetInt("server", amount);
-    preferences->SetString("type", type);
+    ScoreReports::SetPending(world, amount, type);
 }
 
 std::string PendingScoreReport::Send(engine::World& world, const std::string& basePath,
