@@ -1,10 +1,15 @@
 #include "ledger/LevelScoreCaps.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/ContentStore.h"
+#include "leveldata/Level.h"
 
 namespace {
 
@@ -52,23 +57,20 @@ std::int64_t MovesPerContinue(const std::filesystem::path& contentFolder) {
     return moves != settings->end() && moves->is_number_integer() ? std::max<std::int64_t>(0, *moves) : 0;
 }
 
-// Cells a piece can stand on: every entry of "Blocks" whose type is not "None".
-std::optional<std::int64_t> PlayableCells(const json& level) {
-    auto blocks = level.find("Blocks");
-    if (blocks == level.end() || !blocks->is_array()) return std::nullopt;
-    std::int64_t cells = 0;
-    for (const auto& block : *blocks)
-        if (!block.is_object() || block.value("type", std::string{}) != "None") ++cells;
-    return cells;
+// Cells a piece can stand on: every block of the level that is not "None".
+std::int64_t PlayableCells(const Zephrane::Scripts::LevelHandle::Level& level) {
+    using Zephrane::Scripts::LevelHandle::BlocksTypes;
+    return std::count_if(level.Blocks.begin(), level.Blocks.end(),
+                         [](const auto& block) { return block.type != BlocksTypes::None; });
 }
 
-std::optional<std::pair<std::int64_t, std::int64_t>> NumberAndMoves(const json& level) {
-    if (!level.is_object()) return std::nullopt;
-    auto num = level.find("num");
-    auto moves = level.find("moves");
-    if (num == level.end() || moves == level.end() || !num->is_number_integer() || !moves->is_number_integer())
-        return std::nullopt;
-    return std::make_pair(num->get<std::int64_t>(), std::clamp<std::int64_t>(*moves, 0, 10000));
+// The n of "Level_<n>.json"; none for any other name.
+std::optional<int> LevelNumber(const std::filesystem::path& file) {
+    const std::string name = file.stem().string();
+    if (name.rfind("Level_", 0) != 0 || file.extension() != ".json" || name.size() <= 6 || name.size() > 15) return std::nullopt;
+    const std::string digits = name.substr(6);
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) return std::nullopt;
+    return std::stoi(digits);
 }
 
 } // namespace
@@ -79,23 +81,25 @@ std::int64_t LevelScoreCaps::Cap(std::int64_t cells, std::int64_t moves, std::in
     return turns * cells * kMostPiecesPerCell * highestPieceScore;
 }
 
+// Each level as the game reads it (the level data's own reader), so the caps
+// follow the same files and the same rules.
 LevelScoreCaps LevelScoreCaps::Load(const std::filesystem::path& contentFolder) {
     LevelScoreCaps caps;
+    const engine::ContentStore content(contentFolder);
     const std::int64_t pieceScore = HighestPieceScore(contentFolder);
     const std::int64_t movesContinue = MovesPerContinue(contentFolder);
     std::error_code error;
     for (std::filesystem::directory_iterator it(contentFolder / "Levels", error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind("Level_", 0) != 0 || it->path().extension() != ".json") continue;
-        auto level = ReadJson(it->path());
-        auto header = level ? NumberAndMoves(*level) : std::nullopt;
-        auto cells = header ? PlayableCells(*level) : std::nullopt;
-        if (!cells) {
-            std::cerr << it->path().string() << ": not a level record (\"num\", \"moves\" or \"Blocks\"); it pays nothing\n";
+        const auto number = LevelNumber(it->path());
+        if (!number) continue;
+        auto level = Zephrane::Scripts::LevelHandle::Level::Load(content, *number);
+        if (!level.ok()) {
+            std::cerr << level.error() << "; that level pays nothing\n";
             continue;
         }
-        caps.caps_[header->first] = Cap(std::min<std::int64_t>(*cells, 10000), header->second, movesContinue, pieceScore);
+        const std::int64_t moves = std::clamp<std::int64_t>(level.value().moves, 0, 10000);
+        caps.caps_[*number] = Cap(PlayableCells(level.value()), moves, movesContinue, pieceScore);
     }
     return caps;
 }

@@ -3,8 +3,8 @@
 // the level files and piece templates, so a signed report cannot credit more
 // than the board could ever have scored.
 //
-// The bound, per level n with a W x H board of c playable cells (cells whose
-// block type is not "None") and m moves:
+// The levels are read by the level data's own reader. The bound, per level n
+// with c playable cells (blocks whose type is not "None") and m moves:
 //   turns  = 2 * (m + kMostContinues * movesContinue)
 //            (every move played, continues bought on the out-of-moves offer
 //             included, and one bonus piece going off per move left at the end)
@@ -25,9 +25,9 @@ public:
     static constexpr std::int64_t kMostPiecesPerCell = 4;
     static constexpr std::int64_t kDefaultPieceScore = 100;
 
-    // Reads content/Levels/Level_*.json, content/Settings/GameSettings.json and
-    // the piece templates. A level file that cannot be read is named on stderr
-    // and pays nothing.
+    // Reads content/Levels/Level_<n>.json, content/Settings/GameSettings.json
+    // and the piece templates. A level file that cannot be read is named (with
+    // the field) on stderr and pays nothing.
     static LevelScoreCaps Load(const std::filesystem::path& contentFolder);
 
     // The most level `number` can pay; none for a level the server does not have.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ContentStore.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const engine::ContentStore content(BW_CONTENT_DIR);
