@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "rewards/DateTime.h"
-#include "rewards/TimeServiceReply.h"
+#include "clock/DateTime.h"
+#include "clock/TimeServiceReply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
