@@ -1,6 +1,8 @@
 #include "limits/GuardedServer.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,6 +60,9 @@ template <class Base>
 bool Guarded<Base>::process_and_close_socket(socket_t sock) {
     bool served = false;
     bool failed = false;
+    // Small answers go out at once instead of waiting for the peer's ACK.
+    const int noDelay = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     if (active_.fetch_add(1) >= limits_.maxConnections) {
         [[maybe_unused]] auto sent = ::send(sock, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL);
     } else if (SSL* tls = Handshake(sock, failed); !failed) {
