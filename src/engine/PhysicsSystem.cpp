@@ -66,37 +66,33 @@ void PhysicsSystem::OnPhysicsStep(float fixedDeltaTime) {
 }
 
 void PhysicsSystem::MoveBodies(float dt) {
-    auto bodies = bodies_;
-    for (auto* body : bodies) body->Integrate(dt, gravity);
+    moving_.assign(bodies_.begin(), bodies_.end());
+    for (auto* body : moving_) body->Integrate(dt, gravity);
 }
 
-namespace {
-struct Entry {
-    Rect bounds;
-    Collider2D::Shape shape;
-    Collider2D* collider;
-};
-} // namespace
+void PhysicsSystem::CollectEntries() const {
+    entries_.clear();
+    for (auto& [serial, collider] : colliders_) {
+        Collider2D::Shape shape = collider->WorldShape();
+        Rigidbody2D* body = collider->attachedRigidbody();
+        entries_.push_back({shape.Bounds(), shape, collider, body, collider->isTrigger || body != nullptr});
+    }
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const SweepEntry& l, const SweepEntry& r) { return l.bounds.x < r.bounds.x; });
+}
 
 // Sort the areas by the left edge of their bounds and sweep: an area only needs
 // testing against those whose bounds still reach its left edge.
 std::map<PhysicsSystem::PairKey, PhysicsSystem::Contact> PhysicsSystem::FindOverlaps() const {
-    std::vector<Entry> entries;
-    entries.reserve(colliders_.size());
-    for (auto& [serial, collider] : colliders_) {
-        Collider2D::Shape shape = collider->WorldShape();
-        entries.push_back({shape.Bounds(), shape, collider});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& l, const Entry& r) { return l.bounds.x < r.bounds.x; });
-
+    CollectEntries();
     std::map<PairKey, Contact> found;
-    std::vector<const Entry*> open;
-    for (const Entry& entry : entries) {
-        std::erase_if(open, [&](const Entry* e) { return e->bounds.xMax() < entry.bounds.x; });
-        for (const Entry* other : open) {
+    open_.clear();
+    for (const SweepEntry& entry : entries_) {
+        std::erase_if(open_, [&](const SweepEntry* e) { return e->bounds.xMax() < entry.bounds.x; });
+        for (const SweepEntry* other : open_) {
+            if (!entry.reaches && !other->reaches) continue;
             if (other->bounds.yMax() < entry.bounds.y || entry.bounds.yMax() < other->bounds.y) continue;
-            if (!CanTouch(*entry.collider, *other->collider) || !entry.shape.Overlaps(other->shape)) continue;
+            if (!CanTouch(entry, *other) || !entry.shape.Overlaps(other->shape)) continue;
             const PairKey key = KeyOf(*entry.collider, *other->collider);
             Collider2D* first = entry.collider->contactSerial_ < other->collider->contactSerial_ ? entry.collider
                                                                                                 : other->collider;
@@ -104,17 +100,15 @@ std::map<PhysicsSystem::PairKey, PhysicsSystem::Contact> PhysicsSystem::FindOver
             const bool trigger = first->isTrigger || second->isTrigger;
             found[key] = {first, second, trigger ? ContactKind::Trigger : ContactKind::Collision};
         }
-        open.push_back(&entry);
+        open_.push_back(&entry);
     }
     return found;
 }
 
-bool PhysicsSystem::CanTouch(const Collider2D& a, const Collider2D& b) {
-    if (&a.gameObject() == &b.gameObject()) return false;
-    Rigidbody2D* bodyA = a.attachedRigidbody();
-    Rigidbody2D* bodyB = b.attachedRigidbody();
-    if (bodyA && bodyA == bodyB) return false;  // parts of one body do not touch each other
-    return a.isTrigger || b.isTrigger || bodyA || bodyB;
+bool PhysicsSystem::CanTouch(const SweepEntry& a, const SweepEntry& b) {
+    if (&a.collider->gameObject() == &b.collider->gameObject()) return false;
+    if (a.body && a.body == b.body) return false;  // parts of one body do not touch each other
+    return a.reaches || b.reaches;
 }
 
 // One notice per pair, in pair order: Exit for pairs gone (or turned from

@@ -62,9 +62,19 @@ private:
         bool done = false;
     };
 
+    // An area as the sweep sees it this step, with its body looked up once.
+    struct SweepEntry {
+        Rect bounds;
+        Collider2D::Shape shape;
+        Collider2D* collider;
+        Rigidbody2D* body;
+        bool reaches;  // a trigger or on a body: only pairs with such a side can touch
+    };
+
     void MoveBodies(float dt);
     std::map<PairKey, Contact> FindOverlaps() const;
-    static bool CanTouch(const Collider2D& a, const Collider2D& b);
+    void CollectEntries() const;
+    static bool CanTouch(const SweepEntry& a, const SweepEntry& b);
     std::vector<Notice> CompareWithLastStep(const std::map<PairKey, Contact>& now) const;
     void DeliverPending();
     static void TellBoth(const Notice& notice);
@@ -79,6 +89,10 @@ private:
     std::map<PairKey, Contact> contacts_;
     std::vector<Notice> pending_;  // this step's notices while they are delivered
     bool delivering_ = false;
+    // Kept from step to step so that a quiet step allocates nothing.
+    mutable std::vector<SweepEntry> entries_;
+    mutable std::vector<const SweepEntry*> open_;
+    std::vector<Rigidbody2D*> moving_;
 };
 
 } // namespace engine
