@@ -1,5 +1,7 @@
 #include "engine/World.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,11 @@
 #include "engine/TemplateBuilder.h"
 
 namespace engine {
+
+std::size_t NextInstanceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 namespace {
 World* g_current = nullptr;
 } // namespace

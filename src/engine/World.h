@@ -183,7 +183,9 @@ private:
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::weak_ptr<Component>> pendingComponentDestroys_;
     std::unordered_map<uint64_t, Source> sources_;
-    std::unordered_map<std::type_index, std::weak_ptr<Component>> instances_;
+    // Single instances by a small number per type (see InstanceSlot), so that a
+    // lookup inside the board's inner loops is an index, not a hash of a type name.
+    std::vector<std::weak_ptr<Component>> instances_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
@@ -212,9 +214,18 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     return out;
 }
 
+std::size_t NextInstanceSlot();
+template <class T>
+std::size_t InstanceSlot() {
+    static const std::size_t slot = NextInstanceSlot();
+    return slot;
+}
+
 template <class T>
 bool World::RegisterInstance(T& instance) {
-    auto& slot = instances_[std::type_index(typeid(T))];
+    const std::size_t index = InstanceSlot<T>();
+    if (instances_.size() <= index) instances_.resize(index + 1);
+    auto& slot = instances_[index];
     if (auto current = slot.lock(); current && current.get() != &instance && !current->destroyRequested_) return false;
     slot = instance.weak_from_this();
     return true;
@@ -222,15 +233,15 @@ bool World::RegisterInstance(T& instance) {
 
 template <class T>
 T* World::Instance() const {
-    auto it = instances_.find(std::type_index(typeid(T)));
-    if (it == instances_.end()) return nullptr;
-    return static_cast<T*>(it->second.lock().get());
+    const std::size_t index = InstanceSlot<T>();
+    if (index >= instances_.size()) return nullptr;
+    return static_cast<T*>(instances_[index].lock().get());
 }
 
 template <class T>
 void World::ClearInstance(T& instance) {
-    auto it = instances_.find(std::type_index(typeid(T)));
-    if (it != instances_.end() && it->second.lock().get() == &instance) instances_.erase(it);
+    const std::size_t index = InstanceSlot<T>();
+    if (index < instances_.size() && instances_[index].lock().get() == &instance) instances_[index].reset();
 }
 
 template <class S>
