@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "BackendRoutes.h"
+#include "ConnectionTuning.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 #include "TimeServices.h"
@@ -57,6 +58,7 @@ int LocalServer::Run(const ServerOptions& options) {
         return 1;
     }
     httplib::Server server;
+    ConnectionTuning::Apply(server);
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
     routes.Mount(server);
     TimeServices::Mount(server);
