@@ -5,6 +5,7 @@
 #include "engine/ContactListener.h"
 #include "engine/GameObject.h"
 #include "engine/Rigidbody2D.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -56,12 +57,12 @@ void PhysicsSystem::Unregister(Rigidbody2D& body) { std::erase(bodies_, &body); 
 
 void PhysicsSystem::OnPhysicsStep(float fixedDeltaTime) {
     MoveBodies(fixedDeltaTime);
-    std::map<PairKey, Contact> now = FindOverlaps();
-    pending_ = CompareWithLastStep(now);
-    for (auto& [key, contact] : now)
-        if (auto old = contacts_.find(key); old != contacts_.end() && old->second.kind == contact.kind)
+    FindOverlaps(found_);
+    CompareWithLastStep(found_, pending_);
+    for (auto& [key, contact] : found_)
+        if (auto old = FindContact(contacts_, key); old != contacts_.end() && old->second.kind == contact.kind)
             contact.announced = old->second.announced;
-    contacts_ = std::move(now);
+    contacts_.swap(found_);
     DeliverPending();
 }
 
@@ -77,15 +78,18 @@ void PhysicsSystem::CollectEntries() const {
         Rigidbody2D* body = collider->attachedRigidbody();
         entries_.push_back({shape.Bounds(), shape, collider, body, collider->isTrigger || body != nullptr});
     }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const SweepEntry& l, const SweepEntry& r) { return l.bounds.x < r.bounds.x; });
+    // By left edge, then in the order the areas were enabled (std::stable_sort would allocate).
+    std::sort(entries_.begin(), entries_.end(), [](const SweepEntry& l, const SweepEntry& r) {
+        if (l.bounds.x != r.bounds.x) return l.bounds.x < r.bounds.x;
+        return l.collider->contactSerial_ < r.collider->contactSerial_;
+    });
 }
 
 // Sort the areas by the left edge of their bounds and sweep: an area only needs
 // testing against those whose bounds still reach its left edge.
-std::map<PhysicsSystem::PairKey, PhysicsSystem::Contact> PhysicsSystem::FindOverlaps() const {
+void PhysicsSystem::FindOverlaps(ContactList& found) const {
     CollectEntries();
-    std::map<PairKey, Contact> found;
+    found.clear();
     open_.clear();
     for (const SweepEntry& entry : entries_) {
         std::erase_if(open_, [&](const SweepEntry* e) { return e->bounds.xMax() < entry.bounds.x; });
@@ -98,11 +102,21 @@ std::map<PhysicsSystem::PairKey, PhysicsSystem::Contact> PhysicsSystem::FindOver
                                                                                                 : other->collider;
             Collider2D* second = first == entry.collider ? other->collider : entry.collider;
             const bool trigger = first->isTrigger || second->isTrigger;
-            found[key] = {first, second, trigger ? ContactKind::Trigger : ContactKind::Collision};
+            found.push_back({key, {first, second, trigger ? ContactKind::Trigger : ContactKind::Collision}});
         }
         open_.push_back(&entry);
     }
-    return found;
+    std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+}
+
+PhysicsSystem::ContactList::iterator PhysicsSystem::FindContact(ContactList& list, const PairKey& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& c, const PairKey& k) { return c.first < k; });
+    return it != list.end() && it->first == key ? it : list.end();
+}
+
+PhysicsSystem::ContactList::const_iterator PhysicsSystem::FindContact(const ContactList& list, const PairKey& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& c, const PairKey& k) { return c.first < k; });
+    return it != list.end() && it->first == key ? it : list.end();
 }
 
 bool PhysicsSystem::CanTouch(const SweepEntry& a, const SweepEntry& b) {
@@ -113,8 +127,8 @@ bool PhysicsSystem::CanTouch(const SweepEntry& a, const SweepEntry& b) {
 
 // One notice per pair, in pair order: Exit for pairs gone (or turned from
 // trigger to solid), Enter for new ones, Stay for the rest.
-std::vector<PhysicsSystem::Notice> PhysicsSystem::CompareWithLastStep(const std::map<PairKey, Contact>& now) const {
-    std::vector<Notice> notices;
+void PhysicsSystem::CompareWithLastStep(const ContactList& now, std::vector<Notice>& notices) const {
+    notices.clear();
     auto old = contacts_.begin();
     auto fresh = now.begin();
     while (old != contacts_.end() || fresh != now.end()) {
@@ -138,7 +152,6 @@ std::vector<PhysicsSystem::Notice> PhysicsSystem::CompareWithLastStep(const std:
             ++fresh;
         }
     }
-    return notices;
 }
 
 // Listeners may switch areas off or move objects while they hear a notice; an
@@ -150,7 +163,7 @@ void PhysicsSystem::DeliverPending() {
         pending_[i].done = true;
         const Notice notice = pending_[i];
         if (notice.phase == Phase::Enter)
-            if (auto it = contacts_.find(notice.key); it != contacts_.end()) it->second.announced = true;
+            if (auto it = FindContact(contacts_, notice.key); it != contacts_.end()) it->second.announced = true;
         TellBoth(notice);
     }
     pending_.clear();
@@ -163,7 +176,21 @@ void PhysicsSystem::TellBoth(const Notice& notice) {
 }
 
 void PhysicsSystem::Tell(Collider2D& self, Collider2D& other, ContactKind kind, Phase phase) {
-    auto components = self.gameObject().components();
+    // Listeners may add or remove components: walk a copy, lent from spare storage.
+    auto& spare = self.world().System<PhysicsSystem>().spareListeners_;
+    std::vector<std::shared_ptr<Component>> components;
+    if (!spare.empty()) {
+        components = std::move(spare.back());
+        spare.pop_back();
+    }
+    components.assign(self.gameObject().components().begin(), self.gameObject().components().end());
+    TellListeners(components, other, kind, phase);
+    components.clear();
+    self.world().System<PhysicsSystem>().spareListeners_.push_back(std::move(components));
+}
+
+void PhysicsSystem::TellListeners(const std::vector<std::shared_ptr<Component>>& components, Collider2D& other,
+                                  ContactKind kind, Phase phase) {
     for (auto& component : components) {
         if (!component->isActiveAndEnabled()) continue;
         auto* listener = dynamic_cast<ContactListener*>(component.get());
@@ -223,7 +250,7 @@ std::vector<Collider2D*> PhysicsSystem::Query(const Collider2D::Shape& shape) co
 
 bool PhysicsSystem::IsTouching(const Collider2D& a, const Collider2D& b) const {
     if (a.contactSerial_ == 0 || b.contactSerial_ == 0) return false;
-    return contacts_.contains(KeyOf(a, b));
+    return FindContact(contacts_, KeyOf(a, b)) != contacts_.end();
 }
 
 } // namespace engine

@@ -145,8 +145,13 @@ GameObject* World::Find(std::string_view path) const {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    auto all = FindGameObjectsWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    GameObject* found = nullptr;
+    VisitActive([&](GameObject& o) {
+        if (o.tag != tag) return true;
+        found = &o;
+        return false;
+    });
+    return found;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
@@ -158,18 +163,21 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
+namespace {
+// Depth first in hierarchy order, skipping inactive branches; false once visit asked to stop.
+bool VisitBranch(const Transform& t, const std::function<bool(GameObject&)>& visit) {
+    GameObject& o = t.gameObject();
+    if (!o.activeInHierarchy()) return true;
+    if (!visit(o)) return false;
+    for (const Transform* child : t.children())
+        if (!VisitBranch(*child, visit)) return false;
+    return true;
+}
+} // namespace
+
 void World::VisitActive(const std::function<bool(GameObject&)>& visit) const {
-    // Depth first in hierarchy order, skipping inactive branches; visit returns false to stop.
-    std::vector<const Transform*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(&(*it)->transform());
-    while (!stack.empty()) {
-        const Transform* t = stack.back();
-        stack.pop_back();
-        GameObject& o = t->gameObject();
-        if (!o.activeInHierarchy()) continue;
-        if (!visit(o)) return;
-        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-    }
+    for (GameObject* root : roots_)
+        if (!VisitBranch(root->transform(), visit)) return;
 }
 
 bool World::SendMessage(std::string_view objectName, std::string_view message, const Json& argument) {
