@@ -2,7 +2,7 @@
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test
+.PHONY: play test bench
 
 play:
 	./scripts/setup
@@ -15,3 +15,9 @@ test:
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET) -j $(JOBS)
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# Builds and runs every benchmark and measure (bounded; see docs/performance.md).
+bench:
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	./scripts/bench

@@ -451,11 +451,11 @@ void World::StartPending() {
     }
 }
 
-void World::ForEachEnabled(void (Component::*hook)()) {
+void World::ForEachEnabled(void (Component::*hook)(), uint8_t idle) {
     const std::size_t count = enabled_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = enabled_[i];
-        if (c && c->started_) (c->*hook)();
+        if (c && c->started_ && !(c->idleHooks_ & idle)) (c->*hook)();
     }
 }
 
@@ -469,7 +469,7 @@ void World::RunPhysicsSteps() {
     time_.deltaTime = fixed;
     while (physicsAccumulator_ + 1e-9 >= fixed && steps < time_.maxPhysicsStepsPerFrame) {
         StartPending();
-        ForEachEnabled(&Component::FixedUpdate);
+        ForEachEnabled(&Component::FixedUpdate, Component::kIdleFixedUpdate);
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhysicsStep(fixed);
         routines_.ResumeAfterPhysicsStep();
         time_.fixedTime += fixed;
@@ -495,10 +495,10 @@ void World::Update(float deltaSeconds) {
     RunPhysicsSteps();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnInput();
     StartPending();
-    ForEachEnabled(&Component::Update);
+    ForEachEnabled(&Component::Update, Component::kIdleUpdate);
     routines_.ResumeAfterUpdate();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnUpdate();
-    ForEachEnabled(&Component::LateUpdate);
+    ForEachEnabled(&Component::LateUpdate, Component::kIdleLateUpdate);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnLateUpdate();
 }
 

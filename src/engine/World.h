@@ -159,7 +159,7 @@ private:
     void VisitActive(const std::function<bool(GameObject&)>& visit) const;
     void RunPhysicsSteps();
     void StartPending();
-    void ForEachEnabled(void (Component::*hook)());
+    void ForEachEnabled(void (Component::*hook)(), uint8_t idle);
     void ProcessDestroys();
     void DestroyNow(GameObject& object);
     void ProcessSceneLoad();
