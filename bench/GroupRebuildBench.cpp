@@ -71,6 +71,31 @@ void BM_PlainFloodFill(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFloodFill)->Args({9, 10})->Args({80, 80});
 
+// For instruction counts (scripts/bench-instructions): exactly range(2) calls in
+// one iteration, so that two counts differ by the calls alone.
+void BM_GroupListRebuildCalls(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        for (int64_t i = 0; i < state.range(2); ++i) {
+            board.field->CheckMatches(2);
+            benchmark::DoNotOptimize(board.manager->matches.data());
+        }
+}
+BENCHMARK(BM_GroupListRebuildCalls)->Args({9, 10, 100})->Args({9, 10, 300})->Args({80, 80, 10})->Args({80, 80, 30})->Iterations(1);
+
+void BM_PlainFloodFillCalls(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Board board(w, h);
+    const std::vector<int> grid = ColourGrid(board);
+    std::vector<int> label, stack;
+    for (auto _ : state)
+        for (int64_t i = 0; i < state.range(2); ++i) {
+            benchmark::DoNotOptimize(FloodFillGroups(grid, w, h, label, stack));
+            benchmark::ClobberMemory();
+        }
+}
+BENCHMARK(BM_PlainFloodFillCalls)->Args({9, 10, 100})->Args({9, 10, 300})->Args({80, 80, 10})->Args({80, 80, 30})->Iterations(1);
+
 void BM_BoardFrame(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {

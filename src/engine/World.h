@@ -26,6 +26,14 @@
 
 namespace engine {
 
+// A small number per type for the world's single instances, the same in every world.
+std::size_t NextInstanceSlot();
+template <class T>
+std::size_t InstanceSlot() {
+    static const std::size_t slot = NextInstanceSlot();
+    return slot;
+}
+
 struct WorldOptions {
     WorldOptions(std::filesystem::path root = "content", uint64_t seed_ = 0x5eed, std::shared_ptr<Clock> clock_ = {})
         : contentRoot(std::move(root)), seed(seed_), clock(std::move(clock_)) {}
@@ -84,6 +92,23 @@ public:
     T* Instance() const;
     template <class T>
     void ClearInstance(T& instance);
+    // The same for an instance reached through an interface it implements, so a
+    // lower layer can call it without knowing its class (the board's LevelPlay).
+    template <class I>
+    void RegisterInstanceAs(Component& instance) {
+        Slot(InstanceSlot<I>()) = {instance.weak_from_this(), dynamic_cast<I*>(&instance)};
+    }
+    template <class I>
+    I* InstanceAs() const {
+        const std::size_t index = InstanceSlot<I>();
+        if (index >= instances_.size() || instances_[index].owner.expired()) return nullptr;
+        return static_cast<I*>(instances_[index].as);
+    }
+    template <class I>
+    void ClearInstanceAs(Component& instance) {
+        const std::size_t index = InstanceSlot<I>();
+        if (index < instances_.size() && instances_[index].owner.lock().get() == &instance) instances_[index] = {};
+    }
 
     // --- scenes, loaded at the end of the frame
     void LoadScene(std::string name);
@@ -116,6 +141,15 @@ public:
     S* Service() const {
         auto it = services_.find(std::type_index(typeid(S)));
         return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // State this world keeps for one key (a static WorldEvent or WorldHook, by
+    // its address), made on first use and gone with the world.
+    template <class T>
+    T& Keyed(const void* key) {
+        auto& slot = keyed_[key];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
     }
 
     template <class S>
@@ -185,9 +219,18 @@ private:
     std::unordered_map<uint64_t, Source> sources_;
     // Single instances by a small number per type (see InstanceSlot), so that a
     // lookup inside the board's inner loops is an index, not a hash of a type name.
-    std::vector<std::weak_ptr<Component>> instances_;
+    struct InstanceEntry {
+        std::weak_ptr<Component> owner;
+        void* as = nullptr;  // the instance as the type it was registered under
+    };
+    InstanceEntry& Slot(std::size_t index) {
+        if (instances_.size() <= index) instances_.resize(index + 1);
+        return instances_[index];
+    }
+    std::vector<InstanceEntry> instances_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unordered_map<const void*, std::shared_ptr<void>> keyed_;
 
     std::string activeScene_;
     std::string pendingScene_;
@@ -214,20 +257,13 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     return out;
 }
 
-std::size_t NextInstanceSlot();
-template <class T>
-std::size_t InstanceSlot() {
-    static const std::size_t slot = NextInstanceSlot();
-    return slot;
-}
 
 template <class T>
 bool World::RegisterInstance(T& instance) {
-    const std::size_t index = InstanceSlot<T>();
-    if (instances_.size() <= index) instances_.resize(index + 1);
-    auto& slot = instances_[index];
-    if (auto current = slot.lock(); current && current.get() != &instance && !current->destroyRequested_) return false;
-    slot = instance.weak_from_this();
+    auto& slot = Slot(InstanceSlot<T>());
+    if (auto current = slot.owner.lock(); current && current.get() != &instance && !current->destroyRequested_)
+        return false;
+    slot = {instance.weak_from_this(), &instance};
     return true;
 }
 
@@ -235,13 +271,13 @@ template <class T>
 T* World::Instance() const {
     const std::size_t index = InstanceSlot<T>();
     if (index >= instances_.size()) return nullptr;
-    return static_cast<T*>(instances_[index].lock().get());
+    return static_cast<T*>(instances_[index].owner.lock().get());
 }
 
 template <class T>
 void World::ClearInstance(T& instance) {
     const std::size_t index = InstanceSlot<T>();
-    if (index < instances_.size() && instances_[index].lock().get() == &instance) instances_[index].reset();
+    if (index < instances_.size() && instances_[index].owner.lock().get() == &instance) instances_[index] = {};
 }
 
 template <class S>
