@@ -33,6 +33,7 @@ void PlaySound(engine::World& world, const std::string& clip) {
 } // namespace
 
 void Item::Awake() {
+    saveScale = gameObject().transform().localScale;  // the template's scale, given back on every activation
     colorComponent = gameObject().GetComponentsInChildren<ColorComponent>(true);
     sr = gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
     bonus = GetComponent<BonusItems::BonusItem>();
@@ -292,7 +293,7 @@ void Item::CheckBelow(int itemX, int itemY) {
         field->FillItemsArray(this, landing.x, landing.y, size, false);
     }
     pos = landing;
-    index = landingIndex;
+    index = field->IndexOf(landing);  // the anchor cell; landingIndex is the lowest row's for a big piece
     MoveTo();
 }
 
