@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "BackendRoutes.h"
+#include "ConnectionTuning.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 #include "TimeServices.h"
@@ -64,6 +65,7 @@ int LocalServer::Run(const ServerOptions& options) {
     auto listener = ServerListener::Make(options);
     if (!listener) return 1;
     httplib::Server& server = *listener;
+    ConnectionTuning::Apply(server);
     RequestRules requestRules({options.host});
     requestRules.Mount(server);
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
