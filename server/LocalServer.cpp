@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "BackendRoutes.h"
+#include "ads/AdsModule.h"
+#include "clock/ServerClock.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 #include "TimeServices.h"
@@ -59,7 +61,11 @@ int LocalServer::Run(const ServerOptions& options) {
     httplib::Server server;
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
     routes.Mount(server);
-    TimeServices::Mount(server);
+    ServerClock clock(options.clockOffsetSeconds);
+    TimeServices::Mount(server, [&clock] { return clock.Now(); });
+    clock.MountAdmin(server);
+    AdsModule ads(options.ads);
+    ads.Mount(server);
 
     if (!server.bind_to_port(options.host, options.port)) {
         std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdsSettings.h"
+
 class ServerStore;
 
 struct ServerOptions {
@@ -12,6 +14,8 @@ struct ServerOptions {
     int port = 48620;
     std::filesystem::path dataFolder;
     std::string signingKey;
+    int64_t clockOffsetSeconds = 0;  // --clock-offset
+    AdsSettings ads;                 // --ad-fill, --ad-fail, --ad-latency
 };
 
 class LocalServer {

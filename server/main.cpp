@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     app.add_option("--host", options.host, "address to listen on (default 127.0.0.1: this machine only)");
     app.add_option("--data", options.dataFolder, "folder for the database and the token secret");
     app.add_option("--signing-key", signingKey, "score signing key (else BRINDLEWICK_SIGNING_KEY, else the game's)");
+    app.add_option("--clock-offset", options.clockOffsetSeconds, "move the time services' clock by SECONDS");
+    app.add_option("--ad-fill", options.ads.fillRate, "share of ad requests answered with an ad (0..1)")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-fail", options.ads.failRate, "share of ad requests that fail with HTTP 503 (0..1)")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-latency", options.ads.latencyMs, "milliseconds every ad answer waits")->check(CLI::Range(0, 30000));
     app.add_option("--content", contentFolder, "the game's content folder, for its default signing key");
 
     std::string email;
