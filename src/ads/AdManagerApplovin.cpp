@@ -174,7 +174,11 @@ void AdManagerApplovin::ShowRewardedAd() {
     GameManager* game = GameManager::Instance();
     awaitedPlacement_ = game ? game->str_rewardedType : std::string();
     if (game) game->str_rewardedType.clear();
-    if (!ads || !ads->IsReady(FullScreenAdFormat::Rewarded, settings.rewardedUnit)) return GiveUpWaiting();
+    if (!ads || !ads->IsReady(FullScreenAdFormat::Rewarded, settings.rewardedUnit)) {
+        // The offer's own click handlers (the life shop's waiting reward popup) run first.
+        StartCoroutine(GiveUpNextFrame());
+        return;
+    }
     awaiting_ = true;
     ads->Show(FullScreenAdFormat::Rewarded, settings.rewardedUnit, kPlacementTag + awaitedPlacement_);
 }
@@ -214,6 +218,11 @@ void AdManagerApplovin::RouteReward(const std::string& placement) {
 void AdManagerApplovin::OnRewardedAdHidden(const AdInfo& info) {
     if (info.placement.rfind(kPlacementTag, 0) != 0) return;
     if (awaiting_) GiveUpWaiting();
+}
+
+engine::Routine AdManagerApplovin::GiveUpNextFrame() {
+    co_await engine::NextFrame();
+    if (!awaiting_) GiveUpWaiting();
 }
 
 void AdManagerApplovin::GiveUpWaiting() {

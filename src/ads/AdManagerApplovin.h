@@ -51,6 +51,7 @@ private:
     void RouteReward(const std::string& placement);
 
     void GiveUpWaiting();
+    engine::Routine GiveUpNextFrame();
 
     bool awaiting_ = false;
     std::string awaitedPlacement_;
