@@ -17,7 +17,7 @@ const std::string kServer = std::string(BW_BINARY_DIR) + "/brindlewick-server";
 
 } // namespace
 
-ServerProcess::ServerProcess(std::string signingKey, int wantedPort) {
+ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector<std::string> extraArguments) {
     std::string pattern = (std::filesystem::temp_directory_path() / "bw-server-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     data_ = pattern;
@@ -31,8 +31,12 @@ ServerProcess::ServerProcess(std::string signingKey, int wantedPort) {
         ::close(out[1]);
         const std::string portText = std::to_string(port);
         const std::string dataText = (data_ / "data").string();
-        ::execl(kServer.c_str(), kServer.c_str(), "--port", portText.c_str(), "--data", dataText.c_str(),
-                "--signing-key", signingKey.c_str(), static_cast<char*>(nullptr));
+        std::vector<std::string> arguments{kServer, "--port", portText, "--data", dataText, "--signing-key", signingKey};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(kServer.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);

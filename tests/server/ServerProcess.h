@@ -4,12 +4,13 @@
 // its id) when the test ends.
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 class ServerProcess {
 public:
-    // port 0: a free one.
-    explicit ServerProcess(std::string signingKey, int port = 0);
+    // port 0: a free one. extraArguments go after the usual ones (--clock-offset 86400 ...).
+    explicit ServerProcess(std::string signingKey, int port = 0, std::vector<std::string> extraArguments = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
