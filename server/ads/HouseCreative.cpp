@@ -68,15 +68,19 @@ float RoundedBox(float x, float y, float h, float r) {
     return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
+// Full-screen pictures get a staggered grid of tiles; the short strips of the
+// banner and the medium rectangle one centred row, so no tile is cut.
 Rgb PixelAt(int x, int y, int width, int height) {
     const float t = static_cast<float>(y) / static_cast<float>(std::max(1, height - 1));
     Rgb colour{kTop.r + (kBottom.r - kTop.r) * t, kTop.g + (kBottom.g - kTop.g) * t, kTop.b + (kBottom.b - kTop.b) * t};
-    // Tiles as large as a sixth of the short side, in a staggered grid.
-    const float cell = static_cast<float>(std::min(width, height)) / (std::min(width, height) < 120 ? 1.2f : 6.0f);
-    const int column = static_cast<int>(x / cell), row = static_cast<int>(y / cell);
-    const float cx = (column + 0.5f) * cell, cy = (row + 0.5f) * cell;
+    const bool strip = height < 300;
+    const float cell = strip ? height * 0.8f : static_cast<float>(std::min(width, height)) / 6.0f;
+    const float top = strip ? (height - cell) / 2 : 0;
+    const int column = static_cast<int>(x / cell), row = strip ? 0 : static_cast<int>(y / cell);
+    if (strip && (y < top || y >= top + cell)) return colour;
+    const float cx = (column + 0.5f) * cell, cy = top + (row + 0.5f) * cell;
     const float d = RoundedBox(x - cx, y - cy, cell * 0.38f, cell * 0.1f);
-    if (d < 0 && (column + row) % 3 != 2) {
+    if (d < 0 && (strip || (column + row) % 3 != 2)) {
         const Rgb& block = kBlocks[static_cast<std::size_t>(column * 5 + row * 3) % kBlocks.size()];
         const float shine = std::clamp(1.0f + (cy - y) / cell, 0.85f, 1.25f);
         colour = {std::min(1.0f, block.r * shine), std::min(1.0f, block.g * shine), std::min(1.0f, block.b * shine)};
