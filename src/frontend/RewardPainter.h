@@ -12,6 +12,9 @@ public:
     static std::vector<PaintedSprite> PaintAll();
 
     static PaintedSprite PaintVideo();
+    static PaintedSprite PaintDayTile(const char* name, engine::Color colour);
+    static PaintedSprite PaintWheel();
+    static PaintedSprite PaintWheelPointer();
 };
 
 } // namespace frontend

@@ -30,7 +30,7 @@ void DailyReward::ShowBeforeAnimation() {
         return;
     }
     auto* clock = ServerTime::THIS();
-    if (clock && clock->dateReceived) CheckDaily();
+    if (!clock || clock->dateReceived) CheckDaily();  // no clock on this screen: no date will come
     else
         waitForServerDate_ = ServerTime::OnDateReceived.Subscribe([this] {
             waitForServerDate_.Detach();

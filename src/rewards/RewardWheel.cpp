@@ -10,7 +10,7 @@
 namespace Zephrane::Scripts::GameGUI::BonusSpin {
 
 BW_REGISTER_COMPONENT(RewardWheel, "RewardWheel") {
-    r.Field("type", &RewardWheel::type);
+    r.Field("rewardType", &RewardWheel::type);  // "type" names the component in content
     r.Field("count", &RewardWheel::count);
     r.Field("description", &RewardWheel::description);
     r.Field("descriptionLocalizationRefrence", &RewardWheel::descriptionLocalizationRefrence);
