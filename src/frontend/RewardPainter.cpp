@@ -39,7 +39,9 @@ float Triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
         const float length = d.Length();
         return ((p.x - from.x) * d.y - (p.y - from.y) * d.x) / length;
     };
-    return std::max({edge(a, b), edge(b, c), edge(c, a)});
+    const float ab = edge(a, b), bc = edge(b, c), ca = edge(c, a);
+    // Either winding: inside is where the three edges agree.
+    return std::min(std::max({ab, bc, ca}), std::max({-ab, -bc, -ca}));
 }
 
 } // namespace
