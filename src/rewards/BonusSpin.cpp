@@ -131,7 +131,8 @@ RewardWheel* BonusSpin::HighestSegment(float wheelDegrees) const {
     for (const auto& ref : boosts)
         if (RewardWheel* segment = ref.get()) {
             const float radians = (segment->AngleOnWheel() + wheelDegrees) * 3.14159265f / 180.0f;
-            placed.push_back({segment, std::cos(radians), std::sin(radians)});
+            // To a thousandth, so segments level with each other tie as they look.
+            placed.push_back({segment, std::round(std::cos(radians) * 1000) / 1000, std::round(std::sin(radians) * 1000) / 1000});
         }
     if (placed.empty()) return nullptr;
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.x > b.x; });

@@ -26,12 +26,24 @@ BW_REGISTER_COMPONENT(BonusSpinButton, "BonusSpinButton") {
 void BonusSpinButton::Start() {
     OnSpinEvent.Subscribe(*this, [this] { OnSpin(); });  // the spin's date is stored once it has paid
     CheckForSpin();
-    // A paid spin the game closed on pays out now.
+    auto* clock = ServerTime::THIS();
+    if (clock && clock->dateReceived) return ResumePendingSpin();
+    waitToResume_ = ServerTime::OnDateReceived.Subscribe([this] {
+        waitToResume_.Detach();
+        ResumePendingSpin();
+    });
+}
+
+// A paid spin the game closed on pays out, once the server date is known.
+void BonusSpinButton::ResumePendingSpin() {
     auto* prefs = world().Service<platform::Preferences>();
     if (prefs && prefs->GetInt(BonusSpin::kPendingKey, 0) == 1) OnClick();
 }
 
-void BonusSpinButton::OnDisable() { waitForServerDate_.Detach(); }
+void BonusSpinButton::OnDisable() {
+    waitForServerDate_.Detach();
+    waitToResume_.Detach();
+}
 
 void BonusSpinButton::CheckForSpin() {
     auto* clock = ServerTime::THIS();

@@ -31,7 +31,9 @@ public:
 
 private:
     void SetShown(bool shown);
+    void ResumePendingSpin();
     engine::Subscription waitForServerDate_;
+    engine::Subscription waitToResume_;
 };
 
 } // namespace Zephrane::Scripts::GameGUI::BonusSpin
