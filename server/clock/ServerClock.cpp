@@ -9,10 +9,6 @@
 
 namespace {
 
-bool FromLoopback(const httplib::Request& req) {
-    return req.remote_addr == "127.0.0.1" || req.remote_addr == "::1" || req.remote_addr == "::ffff:127.0.0.1";
-}
-
 // Whole seconds, at most a century either way; anything else is refused.
 bool ReadSeconds(const std::string& text, int64_t& out) {
     const char* end = text.data() + text.size();
@@ -28,13 +24,17 @@ void Answer(httplib::Response& res, int status, const nlohmann::json& body) {
 
 } // namespace
 
+bool ServerClock::FromLoopback(const std::string& remoteAddress) {
+    return remoteAddress == "127.0.0.1" || remoteAddress == "::1" || remoteAddress == "::ffff:127.0.0.1";
+}
+
 void ServerClock::MountAdmin(httplib::Server& server) {
     server.Get("/admin/clock", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!FromLoopback(req)) return Answer(res, 403, {{"error", "loopback only"}});
+        if (!FromLoopback(req.remote_addr)) return Answer(res, 403, {{"error", "loopback only"}});
         Answer(res, 200, {{"offset", Offset()}});
     });
     server.Post("/admin/clock", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!FromLoopback(req)) return Answer(res, 403, {{"error", "loopback only"}});
+        if (!FromLoopback(req.remote_addr)) return Answer(res, 403, {{"error", "loopback only"}});
         int64_t seconds = 0;
         const bool setting = req.has_param("offset"), advancing = req.has_param("advance");
         if (setting == advancing || !ReadSeconds(req.get_param_value(setting ? "offset" : "advance"), seconds))

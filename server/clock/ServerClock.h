@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace httplib {
 class Server;
@@ -25,6 +26,7 @@ public:
 
     // The admin call; it answers 403 to any peer that is not this machine.
     void MountAdmin(httplib::Server& server);
+    static bool FromLoopback(const std::string& remoteAddress);
 
 private:
     std::atomic<int64_t> offset_;

@@ -15,6 +15,7 @@
 #include "ServerProcess.h"
 #include "ads/AdOverlay.h"
 #include "ads/OverlayAdPresenter.h"
+#include "clock/ServerClock.h"
 #include "engine/GameObject.h"
 #include "engine/Harness.h"
 #include "engine/RuntimeImages.h"
@@ -218,6 +219,12 @@ TEST(ServerClock, EveryTimeServiceReadsTheMovedClock) {
     for (const char* bad : {"/admin/clock", "/admin/clock?offset=soon", "/admin/clock?offset=1&advance=2",
                             "/admin/clock?advance=99999999999999"})
         EXPECT_EQ(client.Post(bad, "", "text/plain")->status, 400) << bad;
+}
+
+TEST(ServerClock, OnlyThisMachineMayMoveTheClock) {
+    for (auto [peer, allowed] : {std::pair{"127.0.0.1", true}, {"::1", true}, {"::ffff:127.0.0.1", true},
+                                 {"192.0.2.2", false}, {"127.0.0.2", false}, {"", false}, {"10.0.0.1", false}})
+        EXPECT_EQ(ServerClock::FromLoopback(peer), allowed) << peer;
 }
 
 // --- the game's ad service against the network
