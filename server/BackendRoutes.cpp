@@ -180,7 +180,8 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
     case ReportCheck::Stale: return Reply(res, ErrorReplies::kStaleReport);
     case ReportCheck::Valid: break;
     }
-    const CreditResult credit = store_.Credit(account->id, report.score, report.type, report.signature, report.timestamp);
+    const CreditResult credit = CreditReport(account->id, report);
+    if (credit == CreditResult::Refused) return Reply(res, ErrorReplies::kBadRequest);
     if (credit == CreditResult::Failed) return Reply(res, ErrorReplies::kStorageFailed);
     // A repeat is answered like the first time, so a client whose reply got
     // lost can stop sending; the ledger keeps one row.
@@ -190,6 +191,14 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
                                       {"timestamp", report.timestamp},
                                       {"gameId", report.gameId},
                                       {"message", credit == CreditResult::Credited ? "credited" : "already credited"}});
+}
+
+CreditResult BackendRoutes::CreditReport(std::int64_t accountId, const ScoreReport& report) {
+    const auto verdict = rewardRules_ ? rewardRules_->Check(report.type, report.score) : RewardReportRules::Verdict::Allowed;
+    if (verdict == RewardReportRules::Verdict::OutOfBounds) return CreditResult::Refused;
+    if (verdict == RewardReportRules::Verdict::OncePerServerDay && serverDay_)
+        return store_.CreditOncePerDay(accountId, report.score, report.type, report.signature, report.timestamp, serverDay_());
+    return store_.Credit(accountId, report.score, report.type, report.signature, report.timestamp);
 }
 
 void BackendRoutes::ReadTotal(const httplib::Request& req, httplib::Response& res) {

@@ -60,8 +60,9 @@ int LocalServer::Run(const ServerOptions& options) {
     }
     httplib::Server server;
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
-    routes.Mount(server);
     ServerClock clock(options.clockOffsetSeconds);
+    routes.SetRewardRules(RewardReportRules::FromContent(options.contentFolder), [&clock] { return clock.DayNumberUtc(); });
+    routes.Mount(server);
     TimeServices::Mount(server, [&clock] { return clock.Now(); });
     clock.MountAdmin(server);
     AdsModule ads(options.ads);

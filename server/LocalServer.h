@@ -16,6 +16,7 @@ struct ServerOptions {
     std::string signingKey;
     int64_t clockOffsetSeconds = 0;  // --clock-offset
     AdsSettings ads;                 // --ad-fill, --ad-fail, --ad-latency
+    std::filesystem::path contentFolder;  // the game's content: the gifts' bounds
 };
 
 class LocalServer {

@@ -20,6 +20,13 @@ CREATE TABLE IF NOT EXISTS accounts (
   blocked INTEGER NOT NULL DEFAULT 0,
   created_at INTEGER NOT NULL DEFAULT (strftime('%s','now'))
 );
+CREATE TABLE IF NOT EXISTS daily_credits (
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  type TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  signature TEXT NOT NULL,
+  PRIMARY KEY (account_id, type, day)
+);
 CREATE TABLE IF NOT EXISTS ledger (
   id INTEGER PRIMARY KEY,
   account_id INTEGER NOT NULL REFERENCES accounts(id),
@@ -148,6 +155,27 @@ CreditResult ServerStore::Credit(std::int64_t accountId, std::int32_t amount, st
     insert.Bind(1, accountId).Bind(2, std::int64_t{amount}).Bind(3, type).Bind(4, signature).Bind(5, timestampMs);
     if (insert.Step() != SQLITE_DONE) return CreditResult::Failed;
     return sqlite3_changes(db_) == 1 ? CreditResult::Credited : CreditResult::Repeat;
+}
+
+CreditResult ServerStore::CreditOncePerDay(std::int64_t accountId, std::int32_t amount, std::string_view type,
+                                           std::string_view signature, std::int64_t timestampMs, int day) {
+    std::lock_guard lock(mutex_);
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return CreditResult::Failed;
+    auto finish = [this](CreditResult result) {
+        sqlite3_exec(db_, result == CreditResult::Credited ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        return result;
+    };
+    Statement seen(db_, "SELECT 1 FROM ledger WHERE signature = ?");
+    seen.Bind(1, signature);
+    if (seen.Step() == SQLITE_ROW) return finish(CreditResult::Repeat);
+    Statement claim(db_, "INSERT INTO daily_credits (account_id, type, day, signature) VALUES (?, ?, ?, ?) "
+                         "ON CONFLICT DO NOTHING");
+    claim.Bind(1, accountId).Bind(2, type).Bind(3, std::int64_t{day}).Bind(4, signature);
+    if (claim.Step() != SQLITE_DONE) return finish(CreditResult::Failed);
+    if (sqlite3_changes(db_) != 1) return finish(CreditResult::Refused);
+    Statement insert(db_, "INSERT INTO ledger (account_id, amount, type, signature, timestamp_ms) VALUES (?, ?, ?, ?, ?)");
+    insert.Bind(1, accountId).Bind(2, std::int64_t{amount}).Bind(3, type).Bind(4, signature).Bind(5, timestampMs);
+    return finish(insert.Step() == SQLITE_DONE ? CreditResult::Credited : CreditResult::Failed);
 }
 
 std::int64_t ServerStore::Total(std::int64_t accountId) {

@@ -21,7 +21,7 @@ struct Account {
     bool blocked = false;
 };
 
-enum class CreditResult { Credited, Repeat, Failed };
+enum class CreditResult { Credited, Repeat, Failed, Refused };
 
 class ServerStore {
 public:
@@ -40,6 +40,10 @@ public:
 
     CreditResult Credit(std::int64_t accountId, std::int32_t amount, std::string_view type,
                         std::string_view signature, std::int64_t timestampMs);
+    // The same, for a kind credited at most once per account and day (the
+    // server's day number): a second report of that day is Refused. One transaction.
+    CreditResult CreditOncePerDay(std::int64_t accountId, std::int32_t amount, std::string_view type,
+                                  std::string_view signature, std::int64_t timestampMs, int day);
     std::int64_t Total(std::int64_t accountId);
 
 private:

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     if (unblock->parsed()) return LocalServer::SetBlocked(options.dataFolder, email, false);
 
     options.signingKey = signingKey;
+    options.contentFolder = contentFolder;
     if (options.signingKey.empty())
         if (const char* fromEnvironment = std::getenv("BRINDLEWICK_SIGNING_KEY")) options.signingKey = fromEnvironment;
     if (options.signingKey.empty()) options.signingKey = KeyFromContent(contentFolder);

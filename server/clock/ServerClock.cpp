@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <ctime>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,13 @@ void Answer(httplib::Response& res, int status, const nlohmann::json& body) {
 }
 
 } // namespace
+
+int ServerClock::DayNumberUtc() const {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(Now());
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    return (parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday;
+}
 
 bool ServerClock::FromLoopback(const std::string& remoteAddress) {
     return remoteAddress == "127.0.0.1" || remoteAddress == "::1" || remoteAddress == "::ffff:127.0.0.1";

@@ -21,6 +21,8 @@ public:
         return std::chrono::system_clock::now() + std::chrono::seconds(offset_.load());
     }
     int64_t Offset() const { return offset_.load(); }
+    // year * 10000 + month * 100 + day of Now() on the UTC calendar.
+    int DayNumberUtc() const;
     void SetOffset(int64_t seconds) { offset_.store(seconds); }
     void Advance(int64_t seconds) { offset_.fetch_add(seconds); }
 
