@@ -16,7 +16,11 @@
 #include "ads/AdOverlay.h"
 #include "ads/OverlayAdPresenter.h"
 #include "clock/ServerClock.h"
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Transform.h"
 #include "engine/Harness.h"
 #include "engine/RuntimeImages.h"
 #include "platform/curl/CurlHttpClient.h"
@@ -324,4 +328,36 @@ TEST(HouseAds, NoFillAndFailuresReachTheListenerWithTheirCodes) {
         ASSERT_EQ(screen.failures.size(), 1u);
         EXPECT_EQ(screen.failures.front(), code);
     }
+}
+
+TEST(HouseAds, BannersAndMediumRectanglesSitAtTheBottomCentreUntilHidden) {
+    ServerProcess server(kKey);
+    ASSERT_TRUE(server.running());
+    AdServiceOnScreen screen(server);
+    int loaded = 0;
+    platform::AdViewListener on;
+    on.onLoaded = [&](const platform::AdInfo&) { ++loaded; };
+    for (auto format : {platform::AdViewFormat::Banner, platform::AdViewFormat::MediumRectangle}) {
+        screen.ads->AddViewListener(format, on);
+        screen.ads->CreateAdView(format, kUnit, platform::AdViewPosition::BottomCenter);
+        screen.ads->ShowAdView(format, kUnit);
+    }
+    ASSERT_TRUE(RunUntil(screen.harness, [&] { return loaded == 2; }));
+    const auto views = screen.harness.world().FindObjectsOfType<engine::Canvas>();
+    int shown = 0;
+    for (engine::Canvas* canvas : views) {
+        if (canvas->gameObject().name != "AdView") continue;
+        ++shown;
+        auto* panel = canvas->gameObject().transform().Find("Background")->gameObject().GetComponent<engine::RectTransform>();
+        EXPECT_FLOAT_EQ(panel->anchorMin.x, 0.5f);
+        EXPECT_FLOAT_EQ(panel->anchorMin.y, 0.f) << "at the bottom";
+        auto* picture = canvas->gameObject().transform().Find("Background/Creative")->gameObject().GetComponent<engine::Image>();
+        EXPECT_NE(engine::RuntimeImages::Get().Find(picture->sprite), nullptr) << "the network's picture";
+    }
+    EXPECT_EQ(shown, 2);
+    screen.ads->HideAdView(platform::AdViewFormat::Banner, kUnit);
+    screen.harness.Frames(2);
+    int left = 0;
+    for (engine::Canvas* canvas : screen.harness.world().FindObjectsOfType<engine::Canvas>()) left += canvas->gameObject().name == "AdView";
+    EXPECT_EQ(left, 1);
 }
