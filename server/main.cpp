@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     app.add_option("--ad-fill", options.ads.fillRate, "share of ad requests answered with an ad (0..1)")->check(CLI::Range(0.0, 1.0));
     app.add_option("--ad-fail", options.ads.failRate, "share of ad requests that fail with HTTP 503 (0..1)")->check(CLI::Range(0.0, 1.0));
     app.add_option("--ad-latency", options.ads.latencyMs, "milliseconds every ad answer waits")->check(CLI::Range(0, 30000));
+    app.add_option("--ad-min-watch", options.ads.minWatchSeconds,
+                   "seconds from an ad's start to a completion that counts (default: the ad's length)");
     app.add_option("--content", contentFolder, "the game's content folder, for its default signing key");
 
     std::string email;

@@ -72,7 +72,9 @@ void AdsModule::AnswerVast(const httplib::Request& req, httplib::Response& res) 
     if (!IsSdkKey(req.get_header_value("X-Sdk-Key"))) return Refuse(res, 401, "missing or malformed SDK key");
     if (Draw() < settings_.failRate) return Refuse(res, 503, "ad server busy");
     if (Draw() >= settings_.fillRate) return res.set_content(VastDocument::NoFill(), "application/xml");
-    if (!log_.Serve(offer.request, offer.unit, offer.kind)) return Refuse(res, 409, "request id already used");
+    const double minWatch = settings_.minWatchSeconds >= 0 ? settings_.minWatchSeconds
+                                                           : std::max(0.0, VastDocument::DurationFor(offer.kind) - 0.5);
+    if (!log_.Serve(offer.request, offer.unit, offer.kind, minWatch)) return Refuse(res, 409, "request id already used");
     res.set_content(VastDocument::Filled(offer), "application/xml");
 }
 

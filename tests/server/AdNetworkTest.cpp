@@ -160,8 +160,22 @@ TEST(AdNetwork, RefusesWhatItCannotServe) {
     EXPECT_EQ(AskForAd(busy, "rewarded", "r-5")->status, 503);
 }
 
-TEST(AdNetwork, ARewardIsGrantedOncePerCompletedRewardedRequest) {
+TEST(AdNetwork, ACompletionSoonerThanTheAdRunsDoesNotCount) {
     ServerProcess server(kKey);
+    ASSERT_TRUE(server.running());
+    httplib::Client client("127.0.0.1", server.port());
+    ASSERT_EQ(AskForAd(client, "rewarded", "hasty")->status, 200);
+    EXPECT_EQ(client.Get("/ads/track?request=hasty&event=start")->status, 204);
+    EXPECT_EQ(client.Get("/ads/track?request=hasty&event=complete")->status, 409) << "15 s had not passed";
+    EXPECT_EQ(client.Post("/ads/reward?request=hasty", "", "text/plain")->status, 409);
+}
+
+// The tests below watch ads in game frames, far quicker than real time: the
+// network is told to take any completion after the start.
+const std::vector<std::string> kQuickWatch{"--ad-min-watch", "0"};
+
+TEST(AdNetwork, ARewardIsGrantedOncePerCompletedRewardedRequest) {
+    ServerProcess server(kKey, 0, kQuickWatch);
     ASSERT_TRUE(server.running());
     httplib::Client client("127.0.0.1", server.port());
     auto track = [&](const std::string& request, const std::string& event) {
@@ -282,7 +296,7 @@ private:
 } // namespace
 
 TEST(HouseAds, ARewardedAdWatchedToTheEndPaysOnceAndTheNetworkKnowsIt) {
-    ServerProcess server(kKey);
+    ServerProcess server(kKey, 0, kQuickWatch);
     ASSERT_TRUE(server.running());
     AdServiceOnScreen screen(server);
     ASSERT_TRUE(screen.LoadAndShow(platform::FullScreenAdFormat::Rewarded));

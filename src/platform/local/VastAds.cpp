@@ -181,9 +181,36 @@ void VastAds::Show(FullScreenAdFormat format, const std::string& adUnitId, const
     });
 }
 
-void VastAds::FireAll(const std::vector<std::string>& urls) {
-    if (!http_) return;
-    for (const std::string& url : urls) http_->Send(HttpRequest::Get(url));
+void VastAds::FireAll(const std::vector<std::string>& urls, std::function<void()> after) {
+    for (const std::string& url : urls) pings_.push_back({url, {}});
+    if (after) {
+        if (urls.empty()) Later(std::move(after));
+        else pings_.back().after = std::move(after);
+    }
+    SendNextPing();
+}
+
+void VastAds::SendNextPing() {
+    if (pingInFlight_ || pings_.empty()) return;
+    if (!http_) {
+        for (auto& ping : pings_)
+            if (ping.after) Later(std::move(ping.after));
+        pings_.clear();
+        return;
+    }
+    Ping ping = std::move(pings_.front());
+    pings_.pop_front();
+    pingInFlight_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    auto settle = [this, alive, after = std::move(ping.after)] {
+        if (alive.expired()) return;
+        pingInFlight_ = false;
+        if (after) after();
+        SendNextPing();
+    };
+    auto request = HttpRequest::Get(ping.url);
+    request.timeoutSeconds = 10;
+    http_->Send(std::move(request)).Then([settle](const HttpResponse&) { settle(); }).Catch([settle](const HttpError&) { settle(); });
 }
 
 void VastAds::OnPlayback(FullScreenAdFormat format, const std::string& unit, AdPlayback playback) {
@@ -206,21 +233,12 @@ void VastAds::OnPlayback(FullScreenAdFormat format, const std::string& unit, AdP
 
 // The network counts the completion when its tracking address answers; only then can the reward be claimed.
 void VastAds::RecordCompletion(FullScreenAdFormat format, const std::string& unit) {
-    const auto& urls = SlotFor(format, unit).ad.tracking["complete"];
-    if (!http_ || urls.empty()) {
-        SlotFor(format, unit).completionRecorded = true;
-        return;
-    }
     std::weak_ptr<bool> alive = alive_;
-    auto settle = [this, alive, format, unit] {
+    FireAll(SlotFor(format, unit).ad.tracking["complete"], [this, alive, format, unit] {
         if (alive.expired()) return;
         SlotFor(format, unit).completionRecorded = true;
         FinishShowing(format, unit);
-    };
-    http_->Send(HttpRequest::Get(urls.front())).Then([settle](const HttpResponse&) { settle(); }).Catch([settle](const HttpError&) {
-        settle();
     });
-    FireAll({urls.begin() + 1, urls.end()});
 }
 
 void VastAds::FinishShowing(FullScreenAdFormat format, const std::string& unit) {

@@ -77,7 +77,11 @@ private:
     void FinishShowing(FullScreenAdFormat format, const std::string& unit);
     void ClaimReward(FullScreenAdFormat format, const std::string& unit);
     void Hide(FullScreenAdFormat format, const std::string& unit);
-    void FireAll(const std::vector<std::string>& urls);
+    // Tracking pings go out one after another, in the order they happened, so
+    // the network never hears "complete" before "start". after runs once this
+    // ping has been answered (or failed).
+    void FireAll(const std::vector<std::string>& urls, std::function<void()> after = {});
+    void SendNextPing();
     void ShowViewIfReady(AdViewFormat format);
     AdCreative CreativeOf(const VastAd& ad, const std::string& png, bool rewarded) const;
     Slot& SlotFor(FullScreenAdFormat format, const std::string& unit);
@@ -93,6 +97,12 @@ private:
     std::map<std::pair<FullScreenAdFormat, std::string>, Slot> slots_;
     std::map<AdViewFormat, View> views_;
     std::deque<std::function<void()>> due_;
+    struct Ping {
+        std::string url;
+        std::function<void()> after;
+    };
+    std::deque<Ping> pings_;
+    bool pingInFlight_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::uint64_t requestCounter_ = 0;
     std::string requestPrefix_;
