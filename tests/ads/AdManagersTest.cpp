@@ -81,7 +81,7 @@ TEST(HomeScreenTest, AFailureAfterASuccessStartsAgainAtTwoSeconds) {
 
 TEST(AdManagerApplovinTest, InitialisesWithTheSdkKeyAndLoadsEveryKindInOrder) {
     engine::LogCapture log;
-    AdTestScreen screen({true, false});
+    AdTestScreen screen(Managers::LevelOnly());
     EXPECT_EQ(screen.ads->sdkKey(), Units().sdkKey);
     EXPECT_EQ(screen.ads->loads(Units().interstitialUnit), 1);
     EXPECT_EQ(screen.ads->loads(Units().rewardedUnit), 1);
@@ -94,7 +94,7 @@ TEST(AdManagerApplovinTest, InitialisesWithTheSdkKeyAndLoadsEveryKindInOrder) {
 }
 
 TEST(HomeScreenTest, ASecondHomeScreenIsDiscardedAndRegistersNothing) {
-    AdTestScreen screen({false, true});
+    AdTestScreen screen(Managers::HomeOnly());
     const int loads = screen.ads->loads(Units().interstitialUnit);
     screen.Build(R"({"name":"Second","components":[{"type":"HomeScreen"}]})");
     screen.harness().Frames(3);

@@ -27,6 +27,9 @@ struct Managers {
     bool level = true;  // AdManagerApplovin on "AdsManager"
     bool home = true;   // HomeScreen
     std::function<void(platform::FakeAds&)> script;  // run before the managers wake
+
+    static Managers LevelOnly() { return {true, false, {}}; }
+    static Managers HomeOnly() { return {false, true, {}}; }
 };
 
 class AdTestScreen {

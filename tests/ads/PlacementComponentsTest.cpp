@@ -13,7 +13,7 @@ using adtest::Managers;
 using platform::AdViewFormat;
 
 TEST(InterstitialAdsTest, AScreenShowsItsInterstitialOneSecondAfterItOpens) {
-    AdTestScreen screen({true, false});
+    AdTestScreen screen(Managers::LevelOnly());
     const std::string unit = screen.levelAds().settings.interstitialUnit;
     screen.Build(R"({"name":"Placement","components":[{"type":"InterstitialAds"},{"type":"BannerAds"}]})");
     screen.harness().RunFor(0.9f);
@@ -40,7 +40,7 @@ TEST(ShowAdsByButtonTest, TheButtonWritesItsPlacementAndAsksForTheVideo) {
 
 TEST(ShowAdsByButtonTest, ItsInterstitialWaitsForTheTutorialToHaveBeenShown) {
     for (int tutorialShown : {0, 1}) {
-        AdTestScreen screen({true, false});
+        AdTestScreen screen(Managers::LevelOnly());
         screen.prefs->SetInt("tutorialShown", tutorialShown);
         auto& button = screen.Build(R"({"name":"Ad","components":[{"type":"ShowAdsByButton"}]})");
         button.GetComponent<ShowAdsByButton>()->ShowInterstitial("after_level");
@@ -51,7 +51,7 @@ TEST(ShowAdsByButtonTest, ItsInterstitialWaitsForTheTutorialToHaveBeenShown) {
 
 TEST(ImageFillControllerTest, TheBarFillsInTwoSecondsThenHandsOverToTheAppOpenAd) {
     engine::LogCapture log;
-    AdTestScreen screen({false, true});
+    AdTestScreen screen(Managers::HomeOnly());
     const std::string unit = screen.homeAds().settings.appOpenUnit;
     auto& bar = screen.Build(R"({"name":"Loading","components":[{"type":"RectTransform"},{"type":"Slider"},
         {"type":"ImageFillController","fillSlider":"."}]})");

@@ -12,6 +12,7 @@
 #include "engine/Image.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
+#include "engine/Rigidbody2D.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "level/GUICounter.h"
@@ -168,12 +169,6 @@ BonusSpin* OpenWheel(HomeScreenGifts& screen) {
     return wheel;
 }
 
-// Long enough for the wheel to be driven, coast and pay out (stoptime + 2 + 3 seconds).
-void Spin(HomeScreenGifts& screen, BonusSpin& wheel) {
-    wheel.BuyStartSpin();
-    screen.harness.RunFor(wheel.stoptime + 5.5f);
-}
-
 } // namespace
 
 TEST(BonusSpinTest, TheFirstSpinIsFreeThenThePriceListIsCharged) {
@@ -228,7 +223,12 @@ TEST(BonusSpinTest, ASpinPaysTheSegmentAtTheTopAndRemembersItsDate) {
     BonusSpin* wheel = OpenWheel(screen);
     const int before = screen.Coins();
     const int bombs = screen.prefs->GetInt("Bomb", 0);
-    Spin(screen, *wheel);
+    wheel->BuyStartSpin();
+    screen.harness.RunFor(1.0f);
+    EXPECT_LT(wheel->wheel->transform().localRotation, -1000.f) << "driven clockwise at 3000 degrees a second";
+    screen.harness.RunFor(wheel->stoptime + 2.0f + 2.9f);
+    EXPECT_GT(wheel->rb->angularVelocity, -30.f) << "all but stopped when it pays";
+    screen.harness.RunFor(0.6f);
     EXPECT_EQ(screen.Open<BonusSpin>("BonusSpin"), nullptr) << "the wheel closes after paying";
     EXPECT_EQ(screen.prefs->GetInt(BonusSpin::kPendingKey, 0), 0);
     EXPECT_EQ(screen.prefs->GetString("Spin").substr(0, 10), "12/25/2026");
@@ -237,7 +237,9 @@ TEST(BonusSpinTest, ASpinPaysTheSegmentAtTheTopAndRemembersItsDate) {
     EXPECT_NE(coinsWon, screen.prefs->GetInt("Bomb", 0) != bombs || screen.prefs->GetInt("Rocket", 0) > 0 ||
                             screen.prefs->GetInt("Pinwheel", 0) > 0)
         << "one prize: coins or boosters";
-    if (coinsWon) EXPECT_EQ(screen.Reports(), (std::vector<Pair>{{"BONUS_SPIN", screen.Coins() - before}}));
+    if (coinsWon) {
+        EXPECT_EQ(screen.Reports(), (std::vector<Pair>{{"BONUS_SPIN", screen.Coins() - before}}));
+    }
 }
 
 TEST(BonusSpinTest, TheButtonHidesWhenTheWindowsSpinsAreUsedAndReturnsAfterADay) {

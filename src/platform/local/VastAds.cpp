@@ -122,7 +122,9 @@ void VastAds::FetchCreative(VastAd ad, OnAd onAd, OnFailure onFailure) {
 void VastAds::Load(FullScreenAdFormat format, const std::string& adUnitId) {
     Slot& slot = SlotFor(format, adUnitId);
     if (slot.state == State::Loading || slot.state == State::Showing) return;
-    slot = Slot{State::Loading, NewRequestId()};
+    slot = Slot{};
+    slot.state = State::Loading;
+    slot.request = NewRequestId();
     Fetch(KindName(format), adUnitId, slot.request,
           [this, format, adUnitId](VastAd ad, std::string png) { OnLoaded(format, adUnitId, std::move(ad), std::move(png)); },
           [this, format, adUnitId](AdError error) {
