@@ -9,8 +9,8 @@
 #include "engine/World.h"
 #include "platform/Preferences.h"
 #include "rewards/BonusSpin.h"
-#include "rewards/DateTime.h"
-#include "rewards/ServerTime.h"
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::GameGUI::BonusSpin {

@@ -10,7 +10,7 @@
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "platform/Preferences.h"
-#include "rewards/ServerTime.h"
+#include "clock/ServerTime.h"
 
 namespace Zephrane::Scripts::GameGUI {
 

@@ -22,7 +22,7 @@
 #include "rewards/BonusSpin.h"
 #include "rewards/BonusSpinButton.h"
 #include "rewards/DailyReward.h"
-#include "rewards/ServerTime.h"
+#include "clock/ServerTime.h"
 #include "screens/PopupManager.h"
 
 using platform::HttpMethod;
@@ -226,8 +226,14 @@ TEST(BonusSpinTest, ASpinPaysTheSegmentAtTheTopAndRemembersItsDate) {
     wheel->BuyStartSpin();
     screen.harness.RunFor(1.0f);
     EXPECT_LT(wheel->wheel->transform().localRotation, -1000.f) << "driven clockwise at 3000 degrees a second";
-    screen.harness.RunFor(wheel->stoptime + 2.0f + 2.9f);
-    EXPECT_GT(wheel->rb->angularVelocity, -30.f) << "all but stopped when it pays";
+    // Until it pays and closes (the popup goes then: only the weak handle is kept).
+    engine::Ref<engine::Rigidbody2D> body = wheel->rb;
+    float lastSpeed = -3000;
+    for (int frame = 0; frame < 900 && screen.Open<BonusSpin>("BonusSpin"); ++frame) {
+        if (body) lastSpeed = body->angularVelocity;
+        screen.harness.Frame();
+    }
+    EXPECT_GT(lastSpeed, -30.f) << "all but stopped when it pays";
     screen.harness.RunFor(0.6f);
     EXPECT_EQ(screen.Open<BonusSpin>("BonusSpin"), nullptr) << "the wheel closes after paying";
     EXPECT_EQ(screen.prefs->GetInt(BonusSpin::kPendingKey, 0), 0);
