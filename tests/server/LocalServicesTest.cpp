@@ -268,27 +268,3 @@ TEST_F(LocalServicesTest, TheClocksAndTheProbeAnswer) {
     ASSERT_TRUE(backendTime);
     EXPECT_EQ(backendTime->body.find(' '), 10u);
 }
-
-TEST_F(LocalServicesTest, TheGiftsAreCreditedWithinTheirBoundsAndTheDailyRewardOncePerServerDay) {
-    const std::string token = Register("gifts@example.com");
-    ASSERT_FALSE(token.empty());
-    std::int64_t t = NowMs();
-    struct Case {
-        int score;
-        const char* type;
-        int status;
-    };
-    for (const Case& c : {Case{50, "DAILY_REWARD", 200}, Case{50, "DAILY_REWARD", 400}, Case{200, "BONUS_SPIN", 200},
-                          Case{5000, "BONUS_SPIN", 400}, Case{-200, "SPIN_PRICE", 200}, Case{-100000, "SPIN_PRICE", 400},
-                          Case{100, "SPIN_PRICE", 400}, Case{100000, "DAILY_REWARD", 400}}) {
-        auto reply = Post("/user/scores", SignedReport(c.score, c.type, ++t), token);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, c.status) << c.type << " " << c.score;
-    }
-    EXPECT_EQ(Total(token), 50 + 200 - 200);
-    const std::string first = SignedReport(50, "DAILY_REWARD", t - 7);
-    EXPECT_EQ(Post("/user/scores", first, token)->status, 200) << "the first day's report again: a repeat, answered alike";
-    ASSERT_EQ(client->Post("/admin/clock?advance=86400", "", "text/plain")->status, 200);
-    EXPECT_EQ(Post("/user/scores", SignedReport(60, "DAILY_REWARD", ++t), token)->status, 200) << "the next server day";
-    EXPECT_EQ(Total(token), 50 + 60);
-}

@@ -29,9 +29,8 @@ ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        const std::string portText = std::to_string(port);
-        const std::string dataText = (data_ / "data").string();
-        std::vector<std::string> arguments{kServer, "--port", portText, "--data", dataText, "--signing-key", signingKey};
+        ::setenv("BRINDLEWICK_SIGNING_KEY", signingKey.c_str(), 1);
+        std::vector<std::string> arguments = {kServer, "--port", std::to_string(port), "--data", (data_ / "data").string()};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
