@@ -8,6 +8,8 @@
 
 #include "BackendRoutes.h"
 #include "ConnectionTuning.h"
+#include "ads/AdsModule.h"
+#include "clock/ServerClock.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 #include "TimeServices.h"
@@ -70,8 +72,12 @@ int LocalServer::Run(const ServerOptions& options) {
     requestRules.Mount(server);
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
                          CreditRules(LevelScoreCaps::Load(options.contentFolder)));
+    ServerClock clock(options.clockOffsetSeconds);
     routes.Mount(server);
-    TimeServices::Mount(server);
+    TimeServices::Mount(server, [&clock] { return clock.Now(); });
+    clock.MountAdmin(server);
+    AdsModule ads(options.ads);
+    ads.Mount(server);
 
     if (!server.bind_to_port(options.host, options.port)) {
         std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";

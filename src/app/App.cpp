@@ -14,7 +14,10 @@
 #include "backend/ScoreOutbox.h"
 #include "screens/SettingsPopup.h"
 #include "platform/DataFolder.h"
+#include "ads/AdSettings.h"
+#include "ads/OverlayAdPresenter.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/local/VastAds.h"
 #include "platform/memory/MemoryPreferences.h"
 #include "platform/memory/MemoryProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
@@ -132,6 +135,9 @@ void App::ProvideNetwork(World& world) {
     }
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
     pollNetwork_ = [http] { http->Poll(); };
+    // House ads from the local ad network, shown as overlays in this world.
+    world.ProvideService<platform::Ads>(std::make_shared<platform::VastAds>(
+        http, std::make_shared<OverlayAdPresenter>(world), AdSettings::Load(world).baseUrl));
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 
