@@ -70,9 +70,12 @@ int LocalServer::Run(const ServerOptions& options) {
     ConnectionTuning::Apply(server);
     RequestRules requestRules({options.host});
     requestRules.Mount(server);
-    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
-                         CreditRules(LevelScoreCaps::Load(options.contentFolder)));
+    // One clock for the whole server: a moved clock moves the report window and
+    // the server day of once-a-day rewards with the time services.
     ServerClock clock(options.clockOffsetSeconds);
+    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
+                         CreditRules(LevelScoreCaps::Load(options.contentFolder)), {},
+                         [&clock] { return clock.Now(); });
     routes.Mount(server);
     TimeServices::Mount(server, [&clock] { return clock.Now(); });
     clock.MountAdmin(server);
