@@ -7,6 +7,9 @@
 #include <iostream>
 
 #include "BackendRoutes.h"
+#include "ConnectionTuning.h"
+#include "ads/AdsModule.h"
+#include "clock/ServerClock.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 #include "TimeServices.h"
@@ -15,6 +18,8 @@
 #include "push/InboxRoutes.h"
 #include "push/PushRoutes.h"
 #include "push/PushStore.h"
+#include "limits/RequestRules.h"
+#include "tls/ServerListener.h"
 
 namespace {
 
@@ -27,48 +32,21 @@ void StopOnSignal(int) {
 
 bool PrepareFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const bool created = std::filesystem::create_directories(folder, error);
     if (error) {
         std::cerr << "cannot create " << folder << ": " << error.message() << "\n";
         return false;
     }
     // The folder holds the token secret and the password hashes: owner only.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 error);
+    // A folder that was there already keeps the rights its owner gave it.
+    if (created)
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                     error);
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<ServerStore> LocalServer::OpenStore(const std::filesystem::path& dataFolder) {
-    if (!PrepareFolder(dataFolder)) return nullptr;
-    return ServerStore::Open(dataFolder / "brindlewick-server.sqlite");
-}
-
-int LocalServer::Run(const ServerOptions& options) {
-    if (options.signingKey.empty()) {
-        std::cerr << "no signing key: pass --signing-key or set BRINDLEWICK_SIGNING_KEY\n";
-        return 2;
-    }
-    if (!PasswordHasher::Initialise()) {
-        std::cerr << "libsodium could not start\n";
-        return 1;
-    }
-    auto store = OpenStore(options.dataFolder);
-    if (!store) return 1;
-    auto signer = TokenSigner::Open(options.dataFolder);
-    if (!signer) {
-        std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
-        return 1;
-    }
-    auto accounts = AccountModules::Open(options, *store, *signer);
-    if (!accounts) return 1;
-    httplib::Server server;
-    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
-    routes.Mount(server);
-    accounts->Mount(server, routes);
-    TimeServices::Mount(server);
-
+// Listens until a signal stops the server; the process exit status.
+int Serve(httplib::Server& server, const ServerOptions& options) {
     if (!server.bind_to_port(options.host, options.port)) {
         std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";
         return 1;
@@ -82,8 +60,56 @@ int LocalServer::Run(const ServerOptions& options) {
     return clean ? 0 : 1;
 }
 
-int LocalServer::SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked) {
-    auto store = OpenStore(dataFolder);
+} // namespace
+
+std::unique_ptr<ServerStore> LocalServer::OpenStore(const ServerOptions& options) {
+    if (!PrepareFolder(options.dataFolder)) return nullptr;
+    return ServerStore::Open(options.database, options.dataFolder);
+}
+
+int LocalServer::Run(const ServerOptions& options) {
+    if (options.signingKey.empty()) {
+        std::cerr << "no signing key: pass --signing-key or set BRINDLEWICK_SIGNING_KEY\n";
+        return 2;
+    }
+    if (!PasswordHasher::Initialise()) {
+        std::cerr << "libsodium could not start\n";
+        return 1;
+    }
+    auto store = OpenStore(options);
+    if (!store) return 1;
+    auto signer = options.tokenSecretFile.empty() ? TokenSigner::Open(options.dataFolder)
+                                                  : TokenSigner::OpenShared(options.tokenSecretFile);
+    if (!signer) {
+        std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
+        return 1;
+    }
+    auto accounts = AccountModules::Open(options, *store, *signer);
+    if (!accounts) return 1;
+    auto listener = ServerListener::Make(options);
+    if (!listener) return 1;
+    httplib::Server& server = *listener;
+    ConnectionTuning::Apply(server);
+    RequestRules requestRules({options.host});
+    requestRules.Mount(server);
+    // One clock for the whole server: a moved clock moves the report window and
+    // the server day of once-a-day rewards with the time services.
+    ServerClock clock(options.clockOffsetSeconds);
+    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
+                         CreditRules(LevelScoreCaps::Load(options.contentFolder)), {},
+                         [&clock] { return clock.Now(); });
+    routes.Mount(server);
+    accounts->Mount(server, routes);
+    TimeServices::Mount(server, [&clock] { return clock.Now(); });
+    clock.MountAdmin(server);
+    AdsModule ads(options.ads);
+    ads.Mount(server);
+
+    return Serve(server, options);
+}
+
+int LocalServer::SetBlocked(const ServerOptions& options, const std::string& email, bool blocked) {
+    auto store = OpenStore(options);
     if (!store) return 1;
     if (!store->SetBlocked(email, blocked)) {
         std::cerr << "no account for " << email << "\n";
@@ -93,10 +119,10 @@ int LocalServer::SetBlocked(const std::filesystem::path& dataFolder, const std::
     return 0;
 }
 
-int LocalServer::Notify(const std::filesystem::path& dataFolder, const std::string& email, const std::string& subject,
+int LocalServer::Notify(const ServerOptions& options, const std::string& email, const std::string& subject,
                         const std::string& message) {
-    auto store = OpenStore(dataFolder);
-    auto push = store ? PushStore::Open(dataFolder) : nullptr;
+    auto store = OpenStore(options);
+    auto push = store ? PushStore::Open(options.dataFolder) : nullptr;
     if (!push) return 1;
     std::string problem;
     auto id = InboxRoutes::Notify(*store, *push, email, subject, message, problem);

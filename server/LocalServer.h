@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdsSettings.h"
+
 class ServerStore;
 
 struct ServerOptions {
@@ -14,6 +16,12 @@ struct ServerOptions {
     std::string signingKey;
     // The game's public sign-in client at the identity module.
     std::string clientId = "brindlewick-desktop";
+    int64_t clockOffsetSeconds = 0;  // --clock-offset
+    AdsSettings ads;                 // --ad-fill, --ad-fail, --ad-latency, --ad-min-watch
+    std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
+    std::filesystem::path contentFolder;  // the level files the credit rules read
+    std::filesystem::path tokenSecretFile;  // empty: the data folder's own secret
+    bool https = false;  // HTTPS with the local certificate authority (made in dataFolder/tls)
 };
 
 class LocalServer {
@@ -23,11 +31,11 @@ public:
     // process exit status.
     static int Run(const ServerOptions& options);
     // Marks an account blocked (or lifts it); returns the exit status.
-    static int SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked);
+    static int SetBlocked(const ServerOptions& options, const std::string& email, bool blocked);
 
     // Stores a message in the player's inbox and pushes it to the player's device.
-    static int Notify(const std::filesystem::path& dataFolder, const std::string& email, const std::string& subject,
+    static int Notify(const ServerOptions& options, const std::string& email, const std::string& subject,
                       const std::string& message);
 
-    static std::unique_ptr<ServerStore> OpenStore(const std::filesystem::path& dataFolder);
+    static std::unique_ptr<ServerStore> OpenStore(const ServerOptions& options);
 };

@@ -16,12 +16,16 @@
 #include "backend/ScoreOutbox.h"
 #include "screens/SettingsPopup.h"
 #include "platform/DataFolder.h"
+#include "ads/AdSettings.h"
+#include "ads/OverlayAdPresenter.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/local/VastAds.h"
 #include "platform/memory/MemoryPreferences.h"
 #include "platform/memory/MemoryProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
 #include "platform/openssl/OpenSslRandom.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "frontend/PaintedSheetCache.h"
 
 namespace app {
 using engine::World;
@@ -38,7 +42,7 @@ int App::Run() {
 }
 
 int App::RunGame() {
-    const auto sprites = frontend::Painter::PaintAll();
+    const auto sprites = frontend::PaintedSheetCache::LoadOrPaint();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
     const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
@@ -123,7 +127,10 @@ void App::ProvideStorage(World& world) {
 // One HTTP client for every request, polled once per frame on the main thread
 // so its continuations run there. The local services' clients will sit on it.
 void App::ProvideNetwork(World& world) {
-    auto client = platform::CurlHttpClient::Create();
+    // BRINDLEWICK_CA_FILE: trust exactly this authority (the local services' own under --https).
+    platform::CurlHttpClient::Options options;
+    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority) options.caBundleFile = authority;
+    auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());
         return;
@@ -131,6 +138,9 @@ void App::ProvideNetwork(World& world) {
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
     auto pollAccounts = AccountServices::Provide(world, http);
     pollNetwork_ = [http, pollAccounts] { http->Poll(), pollAccounts(); };
+    // House ads from the local ad network, shown as overlays in this world.
+    world.ProvideService<platform::Ads>(std::make_shared<platform::VastAds>(
+        http, std::make_shared<OverlayAdPresenter>(world), AdSettings::Load(world).baseUrl));
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 

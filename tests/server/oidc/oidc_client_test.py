@@ -40,10 +40,10 @@ class Server:
     def __enter__(self):
         self.data = tempfile.TemporaryDirectory()
         self.port = free_port()
+        env = dict(os.environ, BRINDLEWICK_SIGNING_KEY="OidcTestKey0123456789abcdefghi")
         self.process = subprocess.Popen(
-            [SERVER, "--port", str(self.port), "--data", self.data.name,
-             "--signing-key", "OidcTestKey0123456789abcdefghi"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            [SERVER, "--port", str(self.port), "--data", self.data.name],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
         line = self.process.stdout.readline()
         if "listening" not in line:
             raise RuntimeError("the server did not start: " + line)
