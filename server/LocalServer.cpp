@@ -11,6 +11,7 @@
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
+#include "gamebackend/SatoshiServices.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ int LocalServer::Run(const ServerOptions& options) {
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
     routes.Mount(server);
     TimeServices::Mount(server);
+    auto satoshis = SatoshiServices::Open(options.dataFolder, options.contentFolder, options.gameBackend,
+                                          "http://127.0.0.1:" + std::to_string(options.port) + "/");
+    if (!satoshis) return 1;
+    satoshis->Mount(server);
 
     if (!server.bind_to_port(options.host, options.port)) {
         std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "gamebackend/GameBackendRules.h"
+
 class ServerStore;
 
 struct ServerOptions {
@@ -12,6 +14,8 @@ struct ServerOptions {
     int port = 48620;
     std::filesystem::path dataFolder;
     std::string signingKey;
+    std::filesystem::path contentFolder;
+    GameBackendRules gameBackend;
 };
 
 class LocalServer {

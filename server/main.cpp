@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     app.add_option("--signing-key", signingKey, "score signing key (else BRINDLEWICK_SIGNING_KEY, else the game's)");
     app.add_option("--content", contentFolder, "the game's content folder, for its default signing key");
 
+    options.gameBackend.AddOptions(app);
+
     std::string email;
     CLI::App* block = app.add_subcommand("block", "block an account by e-mail");
     block->add_option("email", email, "the account's e-mail")->required();
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     if (unblock->parsed()) return LocalServer::SetBlocked(options.dataFolder, email, false);
 
     options.signingKey = signingKey;
+    options.contentFolder = contentFolder;
     if (options.signingKey.empty())
         if (const char* fromEnvironment = std::getenv("BRINDLEWICK_SIGNING_KEY")) options.signingKey = fromEnvironment;
     if (options.signingKey.empty()) options.signingKey = KeyFromContent(contentFolder);
