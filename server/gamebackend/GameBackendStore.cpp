@@ -135,10 +135,13 @@ bool GameBackendStore::Book(std::string_view playFabId, std::string_view currenc
                           "VALUES (?, ?, ?, ?, NULLIF(?, ''), ?)");
     row.Bind(1, playFabId).Bind(2, currency).Bind(3, delta).Bind(4, reason).Bind(5, reference).Bind(6, day);
     if (!row.Done()) return false;
-    SqlStatement balance(db_, "INSERT INTO balances (player_id, currency, amount) VALUES (?, ?, ?) "
-                              "ON CONFLICT(player_id, currency) DO UPDATE SET amount = amount + excluded.amount");
-    balance.Bind(1, playFabId).Bind(2, currency).Bind(3, delta);
-    return balance.Done();
+    SqlStatement create(db_, "INSERT INTO balances (player_id, currency, amount) VALUES (?, ?, 0) "
+                             "ON CONFLICT(player_id, currency) DO NOTHING");
+    create.Bind(1, playFabId).Bind(2, currency);
+    // The balance may never go below 0: the CHECK refuses, and the caller's transaction rolls back.
+    SqlStatement balance(db_, "UPDATE balances SET amount = amount + ? WHERE player_id = ? AND currency = ?");
+    balance.Bind(1, delta).Bind(2, playFabId).Bind(3, currency);
+    return create.Done() && balance.Done() && sqlite3_changes(db_) == 1;
 }
 
 std::int64_t GameBackendStore::BalanceLocked(std::string_view playFabId, std::string_view currency) {
