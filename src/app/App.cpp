@@ -13,6 +13,10 @@
 #include "backend/ScoreOutbox.h"
 #include "platform/DataFolder.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "gamebackend/GameBackendSettings.h"
+#include "platform/desktop/DesktopSystemServices.h"
+#include "platform/http/HttpGameBackend.h"
+#include "platform/loopback/LoopbackRedirectListener.h"
 #include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
@@ -111,6 +115,13 @@ void App::ProvideNetwork(World& world) {
     }
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
     pollNetwork_ = [http] { http->Poll(); };
+    // The sat balance's service, the browser, and the way back from the payment provider's login page.
+    const auto satoshis = GameBackendSettings::Load(world);
+    world.ProvideService<platform::GameBackend>(
+        std::make_shared<platform::HttpGameBackend>(http, satoshis.baseUrl, satoshis.titleId));
+    world.ProvideService<platform::RedirectListener>(std::make_shared<platform::LoopbackRedirectListener>());
+    if (!world.Service<platform::SystemServices>())
+        world.ProvideService<platform::SystemServices>(std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""), ""));
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 

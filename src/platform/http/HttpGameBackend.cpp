@@ -37,7 +37,10 @@ std::string HttpGameBackend::ReportOf(const GameBackendError& error) {
 
 GameBackendError HttpGameBackend::ErrorFromEnvelope(int httpStatus, const json& envelope) {
     GameBackendError error{httpStatus, TextOf(envelope, "error"), TextOf(envelope, "errorMessage"), {}};
-    if (error.error.empty()) error.error = "UnreadableReply";
+    if (error.error.empty()) {
+        error.error = "UnreadableReply";
+        error.errorMessage = "the service answered HTTP " + std::to_string(httpStatus) + " without its envelope";
+    }
     error.errorReport = ReportOf(error);
     if (envelope.is_object() && envelope.contains("errorDetails") && envelope["errorDetails"].is_object())
         for (const auto& [field, reasons] : envelope["errorDetails"].items())
