@@ -99,6 +99,7 @@ json CloudFunctions::Withdraw(const std::string& player, const json& parameter) 
 json CloudFunctions::WithdrawLocked(const std::string& player, std::int64_t amount) {
     const auto gamertag = store_.Gamertag(player);
     if (!gamertag || gamertag->empty()) return Answer("withdraw", false, "please login with ZEBEDEE");
+    SettlePending(player);
     const std::string payoutId = ServerCrypto::RandomHex(16);
     const std::int64_t today = rules_.Today();
     switch (store_.ReserveWithdrawal(player, payoutId, *gamertag, amount, today, rules_.dailyWithdrawAllowance)) {
@@ -112,6 +113,16 @@ json CloudFunctions::WithdrawLocked(const std::string& player, std::int64_t amou
         case ReserveOutcome::Failed: break;
     }
     return Answer("withdraw", false, "The withdrawal could not be made. Please try again.");
+}
+
+// A payment that got no answer is asked again under its own id, which the
+// provider pays at most once, before anything new is booked.
+void CloudFunctions::SettlePending(const std::string& player) {
+    for (const auto& payout : store_.PendingPayouts(player)) {
+        const PaymentOutcome outcome = provider_.Pay(payout.gamertag, payout.amount, payout.id);
+        if (outcome == PaymentOutcome::Paid) store_.MarkPaid(payout.id);
+        if (outcome == PaymentOutcome::Refused) store_.RefundPayout(payout.id);
+    }
 }
 
 json CloudFunctions::PayReserved(const std::string& payoutId, const std::string& gamertag, std::int64_t amount) {

@@ -35,6 +35,7 @@ private:
     json Getter(const char* type, std::int64_t value);
     json Withdraw(const std::string& player, const json& parameter);
     json WithdrawLocked(const std::string& player, std::int64_t amount);
+    void SettlePending(const std::string& player);
     json PayReserved(const std::string& payoutId, const std::string& gamertag, std::int64_t amount);
     json UpdateHighScore(const std::string& player, const json& parameter);
     json GetUserData(const std::string& player, const json& parameter);

@@ -280,6 +280,16 @@ bool GameBackendStore::MarkPaid(std::string_view payoutId) {
     return state.Done() && sqlite3_changes(db_) == 1;
 }
 
+std::vector<PendingPayout> GameBackendStore::PendingPayouts(std::string_view playFabId) {
+    std::lock_guard lock(mutex_);
+    SqlStatement select(db_, "SELECT id, gamertag, amount FROM payouts WHERE player_id = ? AND state = 'pending' "
+                             "ORDER BY rowid");
+    select.Bind(1, playFabId);
+    std::vector<PendingPayout> out;
+    while (select.Row()) out.push_back({select.Text(0), select.Text(1), select.Int(2)});
+    return out;
+}
+
 bool GameBackendStore::SetLink(std::string_view playFabId, std::string_view gamertag, std::string_view email) {
     std::lock_guard lock(mutex_);
     SqlStatement upsert(db_, "INSERT INTO links (player_id, gamertag, email) VALUES (?, ?, ?) ON CONFLICT(player_id) "

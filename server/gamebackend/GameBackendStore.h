@@ -35,6 +35,12 @@ struct WheelSpin {
     std::int64_t amount = 0;
 };
 
+struct PendingPayout {
+    std::string id;
+    std::string gamertag;
+    std::int64_t amount = 0;
+};
+
 enum class NameOutcome { Set, Taken, Failed };
 enum class CreditOutcome { Credited, Repeat, OverCap, NoSuchSpin, Failed };
 enum class SpinOutcome { Drawn, NoSpinsLeft, Failed };
@@ -73,6 +79,8 @@ public:
     // A payout the provider refused: the sats go back, "SR" comes down.
     bool RefundPayout(std::string_view payoutId);
     bool MarkPaid(std::string_view payoutId);
+    // Payouts whose payment got no answer: booked, not yet known as paid or refused.
+    std::vector<PendingPayout> PendingPayouts(std::string_view playFabId);
 
     bool SetLink(std::string_view playFabId, std::string_view gamertag, std::string_view email);
     std::optional<std::string> Gamertag(std::string_view playFabId);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SatoshiServer.h"
+#include "gamebackend/CloudFunctions.h"
 #include "gamebackend/GameBackendStore.h"
 #include "gamebackend/WheelTable.h"
 #include "zbd/ZbdRegistration.h"
@@ -185,6 +186,30 @@ TEST(Withdraw, TwoConcurrentWithdrawalsPayOnce) {
     EXPECT_EQ(server.Cloud(ticket, "getPoints")["data"], "0");
     httplib::Client client("127.0.0.1", server.port());
     EXPECT_NE(client.Get("/zbd/wallet/satoshi_sam")->body.find("1 payments"), std::string::npos);
+}
+
+TEST(Withdraw, APaymentWithoutAnAnswerIsSettledOnceOnTheNextWithdrawal) {
+    GameBackendRules rules = SmallCaps();
+    rules.now = [] { return SatoshiServer::kStart; };
+    SatoshiServer server(rules);
+    const std::string ticket = server.Login("patient");
+    WinLevels(server, ticket, 3);
+    ASSERT_TRUE(server.Link(ticket, "satoshi_sam")["success"].get<bool>());
+    const ZbdRegistration& zbd = server.services().registration();
+    // The same service, but the provider does not answer this time.
+    CloudFunctions unanswered(server.services().store(), rules, std::nullopt,
+                              PaymentProviderClient({"http://127.0.0.1:1/zbd/", zbd.clientId, zbd.clientSecret, zbd.apiKey,
+                                                     "http://127.0.0.1:1/rtdb/", zbd.rtdbSecret}));
+    const std::string player = PlayerOf(server, ticket);
+    EXPECT_EQ(unanswered.Run(player, "withdraw", {{"amount", 2}}).value()["data"],
+              "The payment is on its way; check your ZEBEDEE wallet in a while.");
+    EXPECT_EQ(server.Cloud(ticket, "getPoints")["data"], "1") << "the sats stay booked for that payment";
+    httplib::Client client("127.0.0.1", server.port());
+    EXPECT_NE(client.Get("/zbd/wallet/satoshi_sam")->body.find("0 payments"), std::string::npos);
+    EXPECT_TRUE(server.Cloud(ticket, "withdraw", {{"amount", 1}})["success"].get<bool>());
+    EXPECT_NE(client.Get("/zbd/wallet/satoshi_sam")->body.find("2 payments"), std::string::npos);
+    EXPECT_TRUE(server.services().store().PendingPayouts(player).empty());
+    EXPECT_EQ(server.Cloud(ticket, "getsatRedeemed")["data"], "3");
 }
 
 TEST(HasDayPassed, FollowsTheServersUtcDay) {
