@@ -121,7 +121,8 @@ void App::ProvideNetwork(World& world) {
         std::make_shared<platform::HttpGameBackend>(http, satoshis.baseUrl, satoshis.titleId));
     world.ProvideService<platform::RedirectListener>(std::make_shared<platform::LoopbackRedirectListener>());
     if (!world.Service<platform::SystemServices>())
-        world.ProvideService<platform::SystemServices>(std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""), ""));
+        world.ProvideService<platform::SystemServices>(std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""),
+                                                                                     options_.link.value_or("")));
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 

@@ -30,6 +30,8 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
 
     auto* levelOption = cli.add_option("--level", level, "Open the board screen on level N")->check(CLI::PositiveNumber);
     cli.add_flag("--ai", o.ai, "Let the automatic player tap the board");
+    std::string link;
+    auto* linkOption = cli.add_option("link", link, "A brindlewick:// link to open (the system hands these over)");
 
     try {
         cli.parse(argc, argv);
@@ -42,6 +44,7 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     if (shotOption->count()) o.screenshot = screenshot;
     if (sceneOption->count()) o.scene = scene;
     if (levelOption->count()) o.level = level;
+    if (linkOption->count()) o.link = link;
     return {o, 0};
 }
 

@@ -19,6 +19,7 @@ struct AppOptions {
     std::optional<std::string> scene;  // default: build index 0
     std::optional<int> level;          // open the board screen on this level
     bool ai = false;                   // the automatic player taps for you
+    std::optional<std::string> link;   // a brindlewick:// address the game was opened with
 };
 
 // Either the options, or the exit code to leave with at once (--help, a bad flag).

@@ -15,7 +15,11 @@ extern char** environ;
 namespace platform {
 
 DesktopSystemServices::DesktopSystemServices(std::filesystem::path dataFolder, std::string launchDeepLink)
-    : dataFolder_(std::move(dataFolder)), launchDeepLink_(std::move(launchDeepLink)) {}
+    : dataFolder_(std::move(dataFolder)) {
+    // Only the game's own links are taken; anything else on the command line is not one.
+    if (launchDeepLink.rfind("brindlewick://", 0) == 0) launchDeepLink_ = std::move(launchDeepLink);
+    else if (!launchDeepLink.empty()) engine::Log::Warning("not a brindlewick:// link, ignored: " + launchDeepLink);
+}
 
 void DesktopSystemServices::Share(const std::string&, const std::string& text, const std::string&) {
     clipboard_ = text;
