@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "SatsTestWorld.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Rigidbody2D.h"
 #include "gamebackend/LeaderboardManager.h"
+#include "gamebackend/OnEnableScriptLeaderboard.h"
 #include "gamebackend/PlayfabGameController.h"
 
 namespace {
@@ -82,6 +85,38 @@ TEST_F(LeaderboardManagerTest, AScoreIsRecordedByTheCloudFunctionThenPosted) {
     ASSERT_EQ(sats.backend->postedStatistics.size(), 1u);
     EXPECT_EQ(sats.backend->postedStatistics[0].value, 420);
     EXPECT_TRUE(sats.harness.log().Contains("Score posted to leaderboard: PlayerScore"));
+}
+
+} // namespace
+
+namespace {
+
+// Receives the finale's last word.
+class GameOverProbe : public engine::Component {
+public:
+    static inline int calls = 0;
+    void GameOver() { ++calls; }
+};
+BW_REGISTER_COMPONENT(GameOverProbe, "GameOverProbe") { r.Message("GameOver", &GameOverProbe::GameOver); }
+
+TEST(OnEnableScriptLeaderboard, TheFinaleDropsThePanelAndEndsItFiveSecondsLater) {
+    engine::Harness harness;
+    auto& panel = harness.world().CreateGameObject("Panel");
+    auto& body = panel.AddComponent<engine::Rigidbody2D>();
+    body.SetKinematic(true);
+    panel.AddComponent<GameOverProbe>();
+    auto& script = panel.AddComponent<OnEnableScriptLeaderboard>();
+    GameOverProbe::calls = 0;
+    harness.Frame();
+    script.RigidBodyOn();
+    harness.RunFor(0.4f);
+    EXPECT_TRUE(body.isKinematic());
+    harness.RunFor(0.2f);
+    EXPECT_FALSE(body.isKinematic());
+    harness.RunFor(4.8f);
+    EXPECT_EQ(GameOverProbe::calls, 0);
+    harness.RunFor(0.3f);
+    EXPECT_EQ(GameOverProbe::calls, 1);
 }
 
 } // namespace
