@@ -69,7 +69,9 @@ void ZBDLoginController::Awake() {
     if (const std::string launch = system->LaunchDeepLink(); !launch.empty()) onDeepLinkActivated(launch);
 }
 
+// A second controller (the home screen opened again) goes without touching the login in progress.
 void ZBDLoginController::OnDestroy() {
+    if (instance() != this) return;
     world().ClearInstance(*this);
     if (auto* listener = world().Service<platform::RedirectListener>()) listener->Stop();
 }

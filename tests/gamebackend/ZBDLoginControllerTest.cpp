@@ -168,3 +168,20 @@ TEST_F(ZBDLoginControllerTest, AColdStartThroughTheLinkFinishesTheLogin) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZBDLoginControllerTwice, TheHomeScreenOpenedAgainKeepsTheLoginWaitingForItsRedirect) {
+    SatsTestWorld sats;
+    sats.backend->displayName = "Ann";
+    sats.Create();
+    ZBDLoginController* first = ZBDLoginController::instance();
+    first->StartLogin();
+    sats.Create();  // the second copy of the sat object, as a home screen brings it
+    sats.Frames(2);
+    EXPECT_EQ(ZBDLoginController::instance(), first);
+    EXPECT_TRUE(sats.redirects->listening);
+    EXPECT_EQ(sats.harness.world().FindObjectsOfType<ZBDLoginController>().size(), 1u);
+}
+
+} // namespace
