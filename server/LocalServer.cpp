@@ -65,6 +65,7 @@ int LocalServer::Run(const ServerOptions& options) {
                                           "http://127.0.0.1:" + std::to_string(options.port) + "/");
     if (!satoshis) return 1;
     satoshis->Mount(server);
+    if (options.tlsPort > 0 && !satoshis->ServeTls(options.dataFolder, options.host, options.tlsPort)) return 1;
 
     if (!server.bind_to_port(options.host, options.port)) {
         std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";

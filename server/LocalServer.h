@@ -16,6 +16,7 @@ struct ServerOptions {
     std::string signingKey;
     std::filesystem::path contentFolder;
     GameBackendRules gameBackend;
+    int tlsPort = 0;  // 0: no https listener
 };
 
 class LocalServer {

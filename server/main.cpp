@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentFolder, "the game's content folder, for its default signing key");
 
     options.gameBackend.AddOptions(app);
+    app.add_option("--tls-port", options.tlsPort, "also serve the sat services over https on this port")
+        ->check(CLI::Range(0, 65535));
 
     std::string email;
     CLI::App* block = app.add_subcommand("block", "block an account by e-mail");

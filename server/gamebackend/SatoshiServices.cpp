@@ -7,6 +7,7 @@
 #include "gamebackend/CloudFunctions.h"
 #include "gamebackend/GameBackendRoutes.h"
 #include "gamebackend/GameBackendStore.h"
+#include "gamebackend/LocalCertificate.h"
 #include "rtdb/RealtimeDatabase.h"
 #include "zbd/ZbdRegistration.h"
 #include "zbd/ZbdRoutes.h"
@@ -42,7 +43,25 @@ std::unique_ptr<SatoshiServices> SatoshiServices::Open(const std::filesystem::pa
     return services;
 }
 
-SatoshiServices::~SatoshiServices() = default;
+SatoshiServices::~SatoshiServices() {
+    if (tls_) tls_->stop();
+    if (tlsThread_.joinable()) tlsThread_.join();
+}
+
+bool SatoshiServices::ServeTls(const std::filesystem::path& dataFolder, const std::string& host, int port) {
+    auto certificate = LocalCertificate::OpenOrCreate(dataFolder);
+    if (!certificate) return false;
+    tls_ = std::make_unique<httplib::SSLServer>(certificate->certificate.c_str(), certificate->privateKey.c_str());
+    Mount(*tls_);
+    if (!tls_->is_valid() || !tls_->bind_to_port(host, port)) {
+        std::cerr << "cannot listen with TLS on " << host << ":" << port << "\n";
+        return false;
+    }
+    tlsThread_ = std::thread([server = tls_.get()] { server->listen_after_bind(); });
+    std::cout << "tls on " << host << ":" << port << " (certificate: " << certificate->certificate.string() << ")"
+              << std::endl;
+    return true;
+}
 
 void SatoshiServices::Mount(httplib::Server& server) {
     routes_->Mount(server);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "gamebackend/GameBackendRules.h"
 
@@ -30,6 +31,9 @@ public:
     ~SatoshiServices();
 
     void Mount(httplib::Server& server);
+    // The same three services over https on another port (the hosted service's
+    // client libraries speak nothing else), with the data folder's certificate.
+    bool ServeTls(const std::filesystem::path& dataFolder, const std::string& host, int port);
 
     GameBackendStore& store() { return *store_; }
     const ZbdRegistration& registration() const { return *registration_; }
@@ -44,4 +48,6 @@ private:
     std::unique_ptr<CloudFunctions> functions_;
     std::unique_ptr<GameBackendRoutes> routes_;
     std::unique_ptr<ZbdRoutes> zbdRoutes_;
+    std::unique_ptr<httplib::Server> tls_;
+    std::thread tlsThread_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SatoshiServer.h"
+#include "ServerProcess.h"
 #include "gamebackend/CloudFunctions.h"
 #include "gamebackend/GameBackendStore.h"
 #include "gamebackend/WheelTable.h"
@@ -340,6 +341,22 @@ TEST(RealtimeDatabase, LinkWritesTheRecordAndOpenWritesAreRefused) {
     auto record = client.Get(("/rtdb/users/brindle_tester.json?auth=" + secret).c_str());
     ASSERT_TRUE(record);
     EXPECT_EQ(json::parse(record->body), json({{"Email", "brindle_tester@zbd.test"}, {"GamerTag", "brindle_tester"}}));
+}
+
+TEST(GameBackendWire, TheServicesAnswerOverHttpsWithTheDataFoldersCertificate) {
+    SatoshiServer server;
+    TempFolder data;
+    const int port = ServerProcess::FreePort();
+    ASSERT_TRUE(server.services().ServeTls(data.path(), "127.0.0.1", port));
+    EXPECT_EQ(TempFolder::Mode(data / "tls/key.pem"), 0600u);
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path((data / "tls/cert.pem").c_str());
+    client.enable_server_certificate_verification(true);
+    const json login = {{"TitleId", "B71CK"}, {"CustomId", "tls-player"}, {"CreateAccount", true}};
+    auto reply = client.Post("/gamebackend/Client/LoginWithCustomID?sdk=JavaScriptSDK-2.187", login.dump(), "application/json");
+    ASSERT_TRUE(reply) << httplib::to_string(reply.error());
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_TRUE(json::parse(reply->body)["data"]["NewlyCreated"].get<bool>());
 }
 
 } // namespace

@@ -137,8 +137,9 @@ TEST_F(SatsRoadTest, ANewPlayerEarnsLinksWithdrawsSpinsAndSeesTheLeaderboard) {
     ASSERT_TRUE(RunUntil([&] { return !wheel->isStarted && wheel->currentLerpRotationTime > 0 && root->transform().Find("LuckyWheelPanel/Window/Popup")->gameObject().activeSelf(); }));
     const auto& prize = wheel->PiecesOfWheel[static_cast<std::size_t>(wheel->rewardIndex)];
     wheel->ClaimReward();
-    if (prize.rewardCategory == FortuneWheel::RewardEnum::Money)
+    if (prize.rewardCategory == FortuneWheel::RewardEnum::Money) {
         EXPECT_TRUE(RunUntil([&] { return controller->Totalsats == prize.rewardAmount; })) << "the drawn prize is paid";
+    }
 
     controller->CheckHighScore(500);
     ASSERT_TRUE(RunUntil([&] { return harness.log().Contains("Updated"); }));
