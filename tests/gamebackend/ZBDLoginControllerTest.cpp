@@ -6,7 +6,10 @@
 #include <regex>
 
 #include "SatsTestWorld.h"
+#include "backend/FireBaseDatabaseController.h"
 #include "backend/ZBDLoginController.h"
+#include "platform/Http.h"
+#include "platform/fake/FakeHttpClient.h"
 #include "gamebackend/PlayfabGameController.h"
 #include "platform/Crypto.h"
 
@@ -182,6 +185,42 @@ TEST(ZBDLoginControllerTwice, TheHomeScreenOpenedAgainKeepsTheLoginWaitingForIts
     EXPECT_EQ(ZBDLoginController::instance(), first);
     EXPECT_TRUE(sats.redirects->listening);
     EXPECT_EQ(sats.harness.world().FindObjectsOfType<ZBDLoginController>().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FireBaseDatabaseController, AGamertagStaysOnePathSegmentOfTheUploadAddress) {
+    EXPECT_EQ(FireBaseDatabaseController::PathSegment("sam/../admin?x=1"), "sam%2F..%2Fadmin%3Fx%3D1");
+    EXPECT_EQ(FireBaseDatabaseController::PathSegment("lightning_lou"), "lightning_lou");
+}
+
+TEST(FireBaseDatabaseController, TheClientUploadIsOffUnlessTheBuildTurnsItOn) {
+    SatsTestWorld sats;
+    auto http = std::make_shared<platform::FakeHttpClient>();
+    sats.harness.world().ProvideService<platform::HttpClient>(http);
+    sats.backend->displayName = "Ann";
+    sats.backend->cloud = [](const platform::FakeGameBackend::CloudCall&) -> std::optional<nlohmann::json> {
+        return nlohmann::json{{"type", "getUserData"}, {"success", true}, {"data", {{"email", "a@zbd.test"}, {"gamertag", "a_tag"}}}};
+    };
+    sats.Create();
+    auto* zbd = ZBDLoginController::instance();
+    auto link = [&] {
+        zbd->StartLogin();
+        sats.redirects->arrived.push_back("http://127.0.0.1:40123/zbd-callback?code=c&state=" + sats.prefs->GetString("state"));
+        sats.Frames(3);
+    };
+    EXPECT_FALSE(zbd->WannaUseFirebase);
+    link();
+    EXPECT_TRUE(zbd->LoggedIn);
+    EXPECT_TRUE(http->Requests().empty()) << "the service writes the record itself";
+    zbd->WannaUseFirebase = true;
+    link();
+    ASSERT_EQ(http->Requests().size(), 1u);
+    EXPECT_EQ(http->Requests()[0].method, platform::HttpMethod::Put);
+    EXPECT_EQ(http->Requests()[0].url, "http://127.0.0.1:48620/rtdb/users/a_tag.json");
+    EXPECT_EQ(http->Requests()[0].body, R"({"GamerTag":"a_tag","Email":"a@zbd.test"})");
 }
 
 } // namespace
