@@ -48,7 +48,8 @@ std::string AuthorisePage::Form(const AuthorisationAsk& ask) {
                 "> " + tag + "</label>";
         first = false;
     }
-    page += "<button type=\"submit\" id=\"allow\">Allow</button></form></body></html>";
+    page += "<button type=\"submit\" id=\"allow\" name=\"decision\" value=\"allow\">Allow</button> "
+            "<button type=\"submit\" id=\"deny\" name=\"decision\" value=\"deny\">Deny</button></form></body></html>";
     return page;
 }
 

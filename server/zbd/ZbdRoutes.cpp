@@ -92,6 +92,11 @@ void ZbdRoutes::Authorise(const httplib::Request& req, httplib::Response& res) {
     AuthorisationAsk ask;
     const std::string refusal = RefusalOf(req, ask);
     const std::string gamertag = req.get_param_value("gamertag");
+    const char joiner = ask.redirectUri.find('?') == std::string::npos ? '?' : '&';
+    // The player said no: the game hears it from its own registered address, as OAuth has it.
+    if (refusal.empty() && req.get_param_value("decision") == "deny")
+        return res.set_redirect(ask.redirectUri + joiner + "error=access_denied&state=" +
+                                httplib::detail::encode_query_param(ask.state));
     if (!refusal.empty() || !IsGamertag(gamertag)) {
         res.status = 400;
         return res.set_content(AuthorisePage::Refusal(refusal.empty() ? "Choose a gamertag." : refusal), "text/html");
@@ -103,7 +108,6 @@ void ZbdRoutes::Authorise(const httplib::Request& req, httplib::Response& res) {
         res.status = 500;
         return res.set_content(AuthorisePage::Refusal("Please try again."), "text/html");
     }
-    const char joiner = ask.redirectUri.find('?') == std::string::npos ? '?' : '&';
     res.set_redirect(ask.redirectUri + joiner + "code=" + code + "&state=" +
                      httplib::detail::encode_query_param(ask.state));
 }

@@ -292,6 +292,11 @@ TEST(PaymentProvider, AuthorisationPageRefusesUnsoundRequests) {
         EXPECT_EQ(page->status, c.change.empty() ? 200 : 400) << c.what;
     }
     EXPECT_EQ(server.services().registration().AllowsRedirect("brindlewick://zbd/callback"), true);
+    httplib::Params denied = sound;
+    denied.emplace("decision", "deny");
+    auto back = client.Post("/zbd/v0/oauth2/authorize", denied);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->get_header_value("Location"), SatoshiServer::LoopbackRedirect() + "?error=access_denied&state=s");
 }
 
 TEST(PaymentProvider, TokenExchangeChecksVerifierCodeUseAndLifetime) {
