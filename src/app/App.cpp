@@ -17,8 +17,8 @@
 #include "platform/desktop/DesktopSystemServices.h"
 #include "platform/http/HttpGameBackend.h"
 #include "platform/loopback/LoopbackRedirectListener.h"
-#include "platform/fake/FakePreferences.h"
-#include "platform/fake/FakeProtectedStorage.h"
+#include "platform/memory/MemoryPreferences.h"
+#include "platform/memory/MemoryProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
 #include "platform/openssl/OpenSslRandom.h"
 #include "platform/sqlite/SqlitePreferences.h"
@@ -98,9 +98,9 @@ void App::ProvideStorage(World& world) {
     }
     if (!preferences) {
         engine::Log::Warning("progress is kept in memory only and will be lost when the game closes");
-        preferences = std::make_shared<platform::FakePreferences>();
+        preferences = std::make_shared<platform::MemoryPreferences>();
     }
-    if (!secrets) secrets = std::make_shared<platform::FakeProtectedStorage>();
+    if (!secrets) secrets = std::make_shared<platform::MemoryProtectedStorage>();
     world.ProvideService<platform::Preferences>(std::move(preferences));
     world.ProvideService<platform::ProtectedStorage>(std::move(secrets));
 }

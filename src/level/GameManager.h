@@ -37,7 +37,6 @@ public:
     std::function<std::vector<std::pair<std::string, int>>()> firstPlayBoosters;
 
     void Awake() override;
-    void OnEnable() override;
 
     int GetCoins() const;
     int GetLife() const;

@@ -11,7 +11,7 @@
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/Preferences.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::Popups {

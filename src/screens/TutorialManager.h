@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "level/GameState.h"
+#include "leveldata/GameState.h"
 #include "screens/TutorialSettings.h"
 
 namespace Zephrane::Scripts {

@@ -111,7 +111,9 @@ TEST_F(LuckyWheelTest, TheWheelStopsOnTheSectorTheServiceDrewAndPaysItsSatsAgain
     sats.Frames(3);
     EXPECT_EQ(sats.CountCalls("addPoint"), 1);
     for (const auto& call : sats.backend->cloudCalls)
-        if (call.functionName == "addPoint") EXPECT_EQ(call.parameter, json({{"amount", 5}, {"spinId", "spin-0"}}));
+        if (call.functionName == "addPoint") {
+            EXPECT_EQ(call.parameter, json({{"amount", 5}, {"spinId", "spin-0"}}));
+        }
     EXPECT_EQ(PlayfabGameController::Instance()->Totalsats, 5);
     EXPECT_TRUE(TurnButtonOn());
 }

@@ -183,7 +183,9 @@ TEST_F(PlayfabGameControllerTest, TheWithdrawalAsksForTheRestOfTodaysAllowance) 
         fresh.Frames(4);
         ASSERT_EQ(fresh.CountCalls("withdraw"), 1) << c.total;
         for (const auto& call : fresh.backend->cloudCalls)
-            if (call.functionName == "withdraw") EXPECT_EQ(call.parameter, json({{"amount", c.asked}})) << c.total;
+            if (call.functionName == "withdraw") {
+                EXPECT_EQ(call.parameter, json({{"amount", c.asked}})) << c.total;
+            }
         EXPECT_EQ(fresh.TextAt("WithdrawPanel/Window/BarText"), c.barAfter) << c.total;
         EXPECT_EQ(fresh.TextAt("NoticeMsg/Window/Message"), "sent!");
         EXPECT_EQ(controller.Totalsats, c.total - c.asked);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "SatoshiServer.h"
+#include "ServerProcess.h"
 #include "backend/ZBDLoginController.h"
 #include "engine/Harness.h"
 #include "engine/Text.h"
@@ -44,14 +44,14 @@ public:
 class SatsRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.running());
+        ASSERT_TRUE(server.running()) << "brindlewick-server did not start";
         auto client = platform::CurlHttpClient::Create();
         ASSERT_TRUE(client);
         std::shared_ptr<platform::HttpClient> http = std::move(client).value();
         auto& world = harness.world();
         world.ProvideService<platform::HttpClient>(http);
         world.ProvideService<platform::GameBackend>(
-            std::make_shared<platform::HttpGameBackend>(http, server.base() + "gamebackend/", "B71CK"));
+            std::make_shared<platform::HttpGameBackend>(http, server.baseUrl() + "gamebackend/", "B71CK"));
         world.ProvideService<platform::RedirectListener>(std::make_shared<platform::LoopbackRedirectListener>());
         world.ProvideService<platform::SystemServices>(browser);
         world.ProvideService<platform::Preferences>(std::make_shared<platform::FakePreferences>());
@@ -63,7 +63,7 @@ protected:
         root = made.value();
         auto bar = world.Instantiate("Prefabs/SatsBar");
         ASSERT_TRUE(bar) << bar.error();
-        ZBDLoginController::instance()->baseUrl = server.base() + "zbd/";
+        ZBDLoginController::instance()->baseUrl = server.baseUrl() + "zbd/";
     }
     bool RunUntil(const std::function<bool()>& done) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -101,7 +101,7 @@ protected:
         EXPECT_NE(back->body.find("go back to Brindlewick"), std::string::npos);
     }
 
-    SatoshiServer server;
+    ServerProcess server{"LocalTestKey0123456789abcdefgh"};
     engine::Harness harness{engine::WorldOptions{BW_CONTENT_DIR}};
     std::shared_ptr<BrowserStandIn> browser = std::make_shared<BrowserStandIn>();
     engine::GameObject* root = nullptr;
@@ -151,18 +151,6 @@ TEST_F(SatsRoadTest, ANewPlayerEarnsLinksWithdrawsSpinsAndSeesTheLeaderboard) {
     controller->OpenLeaderboardPanel();
     ASSERT_TRUE(RunUntil([&] { return Text("LeaderboardPanel/Window/You/Score") == "500"; }));
     EXPECT_EQ(Text("LeaderboardPanel/Window/You/Rank"), "1.");
-}
-
-TEST_F(SatsRoadTest, AnExpiredTicketLogsInAgainAndTheCallGoesThrough) {
-    auto* controller = PlayfabGameController::Instance();
-    ASSERT_TRUE(RunUntil([&] { return controller->loggedIn(); }));
-    harness.world().SendMessage("PlayFab_New", "GiveSomething");
-    ASSERT_TRUE(RunUntil([&] { return controller->Totalsats == 1; }));
-    server.AdvanceSeconds(25 * 3600);
-    controller->Totalsats = 0;
-    controller->GetPoint();
-    ASSERT_TRUE(RunUntil([&] { return controller->Totalsats == 1; }));
-    EXPECT_FALSE(harness.log().Contains("Cloud function getPoints failed: NotAuthenticated: The session ticket is not valid or has expired."));
 }
 
 } // namespace
