@@ -146,13 +146,14 @@ void PlayfabGameController::GetPlayerProfile() {
     auto* backend = Backend();
     if (!backend) return;
     auto self = ref<PlayfabGameController>();
+    // Asked when the player first opens a sat panel, not over the map or a level in play.
     backend->GetAccountInfo(
         [self](const platform::GameBackendAccountInfo& info) {
-            if (self && info.titleDisplayName.empty()) ShowPanel(self->UserNamePanel);
+            if (self) self->needsName_ = info.titleDisplayName.empty();
         },
         [self](const platform::GameBackendError& error) {
             engine::Log::Warning("Could not read the player profile: " + error.errorReport);
-            if (self) ShowPanel(self->UserNamePanel);
+            if (self) self->needsName_ = true;
         });
 }
 
@@ -166,7 +167,12 @@ void PlayfabGameController::SetPlayerDisplayName(const std::string& name) {
     if (!backend) return;
     auto self = ref<PlayfabGameController>();
     backend->UpdateTitleDisplayName(
-        name, [self](const std::string&) { if (self) ShowPanel(self->UserNamePanel, false); },
+        name,
+        [self](const std::string&) {
+            if (!self) return;
+            self->needsName_ = false;
+            ShowPanel(self->UserNamePanel, false);
+        },
         [self](const platform::GameBackendError& error) {
             if (self)
                 if (engine::Text* notice = self->UserNoticeText.get()) notice->text = "*Name is already exist.";
@@ -328,8 +334,13 @@ void PlayfabGameController::PostScoreToLeaderboard(int score) {
         });
 }
 
+void PlayfabGameController::OpenSatPanel(const engine::Ref<engine::GameObject>& panel) {
+    ShowPanel(panel);
+    if (needsName_) ShowPanel(UserNamePanel);
+}
+
 void PlayfabGameController::OpenWithdrawPanel() {
-    ShowPanel(WithdrawPanel);
+    OpenSatPanel(WithdrawPanel);
     OnOpenWithdrawPanel();
 }
 
@@ -345,6 +356,6 @@ void PlayfabGameController::UpdateBar() {
         label->text = std::to_string(totalSatoshiRedeemed) + "/" + std::to_string(satsRedeemedValue);
 }
 
-void PlayfabGameController::OpenLuckyWheelPanel() { ShowPanel(LuckyWheelPanel); }
-void PlayfabGameController::OpenSharePanel() { ShowPanel(SharePanel); }
-void PlayfabGameController::OpenLeaderboardPanel() { ShowPanel(LeaderboardPanel); }
+void PlayfabGameController::OpenLuckyWheelPanel() { OpenSatPanel(LuckyWheelPanel); }
+void PlayfabGameController::OpenSharePanel() { OpenSatPanel(SharePanel); }
+void PlayfabGameController::OpenLeaderboardPanel() { OpenSatPanel(LeaderboardPanel); }

@@ -77,6 +77,8 @@ public:
     void OpenLeaderboardPanel();
 
     bool loggedIn() const { return loggedIn_; }
+    // The service knows no display name yet: the name panel comes with the first sat panel opened.
+    bool needsName() const { return needsName_; }
     bool withdrawInFlight() const { return withdrawInFlight_; }
     float nextLoginRetry() const { return loginRetry_; }
     // Runs a cloud function; the reply (or nothing, on a failure) goes to onReply.
@@ -94,8 +96,10 @@ private:
     void SetWithdrawing(bool inFlight);
     void UpdateBar();
     static void ShowPanel(const engine::Ref<engine::GameObject>& panel, bool shown = true);
+    void OpenSatPanel(const engine::Ref<engine::GameObject>& panel);
 
     bool loggedIn_ = false;
     bool withdrawInFlight_ = false;
+    bool needsName_ = false;
     float loginRetry_ = kFirstLoginRetry;
 };

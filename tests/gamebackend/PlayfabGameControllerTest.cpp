@@ -114,6 +114,9 @@ TEST_F(PlayfabGameControllerTest, APlayerWithoutANameChoosesOne) {
     sats.backend->displayName.clear();
     sats.backend->takenNames = {"Taken"};
     sats.Create();
+    EXPECT_FALSE(sats.Active("UserNamePanel")) << "the map and the levels are not interrupted";
+    EXPECT_TRUE(PlayfabGameController::Instance()->needsName());
+    PlayfabGameController::Instance()->OpenLeaderboardPanel();
     ASSERT_TRUE(sats.Active("UserNamePanel"));
     auto* field = sats.root->transform().Find("UserNamePanel/Window/NameField")->gameObject().GetComponent<engine::InputField>();
     field->SetText("Taken");
@@ -126,6 +129,8 @@ TEST_F(PlayfabGameControllerTest, APlayerWithoutANameChoosesOne) {
     sats.Frames(2);
     EXPECT_FALSE(sats.Active("UserNamePanel"));
     EXPECT_EQ(sats.backend->displayName, "Brindle Fan");
+    PlayfabGameController::Instance()->OpenWithdrawPanel();
+    EXPECT_FALSE(sats.Active("UserNamePanel")) << "asked once";
 }
 
 TEST_F(PlayfabGameControllerTest, WinningALevelAddsOneSatThroughAddPoint) {
