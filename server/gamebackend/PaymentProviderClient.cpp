@@ -8,8 +8,9 @@ namespace {
 
 using nlohmann::json;
 
-httplib::Client ClientFor(const BaseAddress& base) {
+httplib::Client ClientFor(const BaseAddress& base, const std::string& caBundle) {
     httplib::Client client(base.origin);
+    if (!caBundle.empty()) client.set_ca_cert_path(caBundle.c_str());
     client.set_connection_timeout(5);
     client.set_read_timeout(15);
     return client;
@@ -39,7 +40,7 @@ BaseAddress BaseAddress::Split(const std::string& url) {
 
 std::optional<std::string> PaymentProviderClient::AccessToken(const CodeExchange& exchange, std::string& error) const {
     const BaseAddress base = BaseAddress::Split(settings_.zbdBaseUrl);
-    auto client = ClientFor(base);
+    auto client = ClientFor(base, settings_.caBundle);
     const json request = {{"client_id", exchange.clientId},       {"client_secret", settings_.clientSecret},
                           {"code", exchange.code},                {"code_verifier", exchange.codeVerifier},
                           {"grant_type", exchange.grantType},     {"redirect_uri", exchange.redirectUri}};
@@ -56,7 +57,7 @@ std::optional<ZbdUser> PaymentProviderClient::LinkedUser(const CodeExchange& exc
     auto token = AccessToken(exchange, error);
     if (!token) return std::nullopt;
     const BaseAddress base = BaseAddress::Split(settings_.zbdBaseUrl);
-    auto client = ClientFor(base);
+    auto client = ClientFor(base, settings_.caBundle);
     auto reply = client.Get((base.path + "v0/oauth2/user").c_str(), {{"Authorization", "Bearer " + *token}});
     const json body = ParseReply(reply);
     if (!reply || reply->status != 200 || !body.is_object() || !body.contains("data") || !body["data"].is_object()) {
@@ -70,7 +71,7 @@ std::optional<ZbdUser> PaymentProviderClient::LinkedUser(const CodeExchange& exc
 PaymentOutcome PaymentProviderClient::Pay(const std::string& gamertag, std::int64_t amount,
                                           const std::string& payoutId) const {
     const BaseAddress base = BaseAddress::Split(settings_.zbdBaseUrl);
-    auto client = ClientFor(base);
+    auto client = ClientFor(base, settings_.caBundle);
     // The provider counts in millisatoshis, as text.
     const json request = {{"gamertag", gamertag},
                           {"amount", std::to_string(amount * 1000)},
@@ -86,7 +87,7 @@ PaymentOutcome PaymentProviderClient::Pay(const std::string& gamertag, std::int6
 
 bool PaymentProviderClient::UploadGamertag(const ZbdUser& user) const {
     const BaseAddress base = BaseAddress::Split(settings_.rtdbBaseUrl);
-    auto client = ClientFor(base);
+    auto client = ClientFor(base, settings_.caBundle);
     const std::string path = base.path + "users/" + httplib::detail::encode_query_param(user.gamertag) + ".json?auth=" +
                              httplib::detail::encode_query_param(settings_.rtdbSecret);
     const json record = {{"GamerTag", user.gamertag}, {"Email", user.email}};

@@ -13,6 +13,8 @@ struct PaymentProviderSettings {
     std::string apiKey;       // the payment call's key
     std::string rtdbBaseUrl;  // ".../rtdb/"
     std::string rtdbSecret;
+    // The authority to trust when the services themselves speak https; empty: plain http.
+    std::string caBundle;
 };
 
 struct ZbdUser {

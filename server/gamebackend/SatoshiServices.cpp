@@ -15,7 +15,8 @@
 
 std::unique_ptr<SatoshiServices> SatoshiServices::Open(const std::filesystem::path& dataFolder,
                                                        const std::filesystem::path& contentFolder,
-                                                       const GameBackendRules& rules, const std::string& ownAddress) {
+                                                       const GameBackendRules& rules, const std::string& ownAddress,
+                                                       const std::string& caBundle) {
     std::unique_ptr<SatoshiServices> services(new SatoshiServices());
     services->rules_ = rules;
     auto registration = ZbdRegistration::OpenOrCreate(dataFolder);
@@ -33,7 +34,7 @@ std::unique_ptr<SatoshiServices> SatoshiServices::Open(const std::filesystem::pa
     if (!wheel) std::cerr << "the lucky wheel stays closed: " << wheelError << "\n";
     const ZbdRegistration& zbd = *services->registration_;
     PaymentProviderClient provider({ownAddress + "zbd/", zbd.clientId, zbd.clientSecret, zbd.apiKey,
-                                    ownAddress + "rtdb/", zbd.rtdbSecret});
+                                    ownAddress + "rtdb/", zbd.rtdbSecret, caBundle});
     services->functions_ =
         std::make_unique<CloudFunctions>(*services->store_, services->rules_, std::move(wheel), std::move(provider));
     services->routes_ = std::make_unique<GameBackendRoutes>(*services->store_, services->rules_, *services->functions_);

@@ -27,7 +27,8 @@ public:
     // ownAddress: "http://127.0.0.1:PORT/", where this server answers.
     static std::unique_ptr<SatoshiServices> Open(const std::filesystem::path& dataFolder,
                                                  const std::filesystem::path& contentFolder,
-                                                 const GameBackendRules& rules, const std::string& ownAddress);
+                                                 const GameBackendRules& rules, const std::string& ownAddress,
+                                                 const std::string& caBundle = {});
     ~SatoshiServices();
 
     void Mount(httplib::Server& server);

@@ -125,7 +125,10 @@ void App::ProvideStorage(World& world) {
 // One HTTP client for every request, polled once per frame on the main thread
 // so its continuations run there. The local services' clients will sit on it.
 void App::ProvideNetwork(World& world) {
-    auto client = platform::CurlHttpClient::Create();
+    // BRINDLEWICK_CA_FILE: trust exactly this authority (the local services' own under --https).
+    platform::CurlHttpClient::Options options;
+    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority) options.caBundleFile = authority;
+    auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());
         return;

@@ -200,7 +200,7 @@ TEST(Withdraw, APaymentWithoutAnAnswerIsSettledOnceOnTheNextWithdrawal) {
     // The same service, but the provider does not answer this time.
     CloudFunctions unanswered(server.services().store(), rules, std::nullopt,
                               PaymentProviderClient({"http://127.0.0.1:1/zbd/", zbd.clientId, zbd.clientSecret, zbd.apiKey,
-                                                     "http://127.0.0.1:1/rtdb/", zbd.rtdbSecret}));
+                                                     "http://127.0.0.1:1/rtdb/", zbd.rtdbSecret, ""}));
     const std::string player = PlayerOf(server, ticket);
     EXPECT_EQ(unanswered.Run(player, "withdraw", {{"amount", 2}}).value()["data"],
               "The payment is on its way; check your ZEBEDEE wallet in a while.");
