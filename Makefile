@@ -2,7 +2,7 @@
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test fuzz fuzz-smoke
+.PHONY: play test bench fuzz fuzz-smoke
 FUZZ_SECONDS ?= 60
 
 play:
@@ -30,3 +30,9 @@ fuzz-smoke:
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	./scripts/fuzz --smoke 3
+
+# Builds and runs every benchmark and measure (bounded; see docs/performance.md).
+bench:
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	./scripts/bench

@@ -7,6 +7,9 @@
 #include <iostream>
 
 #include "BackendRoutes.h"
+#include "ConnectionTuning.h"
+#include "ads/AdsModule.h"
+#include "clock/ServerClock.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 #include "TimeServices.h"
@@ -65,11 +68,17 @@ int LocalServer::Run(const ServerOptions& options) {
     auto listener = ServerListener::Make(options);
     if (!listener) return 1;
     httplib::Server& server = *listener;
+    ConnectionTuning::Apply(server);
     RequestRules requestRules({options.host});
     requestRules.Mount(server);
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
                          CreditRules(LevelScoreCaps::Load(options.contentFolder)));
+    ServerClock clock(options.clockOffsetSeconds);
     routes.Mount(server);
+    TimeServices::Mount(server, [&clock] { return clock.Now(); });
+    clock.MountAdmin(server);
+    AdsModule ads(options.ads);
+    ads.Mount(server);
     TimeServices::Mount(server);
     // The game-backend reaches the payment provider and the database on this same listener.
     const std::string scheme = options.https ? "https://" : "http://";

@@ -14,7 +14,10 @@
 #include "backend/ScoreOutbox.h"
 #include "screens/SettingsPopup.h"
 #include "platform/DataFolder.h"
+#include "ads/AdSettings.h"
+#include "ads/OverlayAdPresenter.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/local/VastAds.h"
 #include "gamebackend/GameBackendSettings.h"
 #include "platform/desktop/DesktopSystemServices.h"
 #include "platform/http/HttpGameBackend.h"
@@ -24,6 +27,7 @@
 #include "platform/openssl/AesGcmProtectedStorage.h"
 #include "platform/openssl/OpenSslRandom.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "frontend/PaintedSheetCache.h"
 
 namespace app {
 using engine::World;
@@ -40,7 +44,7 @@ int App::Run() {
 }
 
 int App::RunGame() {
-    const auto sprites = frontend::Painter::PaintAll();
+    const auto sprites = frontend::PaintedSheetCache::LoadOrPaint();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
     const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
@@ -135,6 +139,9 @@ void App::ProvideNetwork(World& world) {
     }
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
     pollNetwork_ = [http] { http->Poll(); };
+    // House ads from the local ad network, shown as overlays in this world.
+    world.ProvideService<platform::Ads>(std::make_shared<platform::VastAds>(
+        http, std::make_shared<OverlayAdPresenter>(world), AdSettings::Load(world).baseUrl));
     // The sat balance's service, the browser, and the way back from the payment provider's login page.
     const auto satoshis = GameBackendSettings::Load(world);
     world.ProvideService<platform::GameBackend>(

@@ -331,7 +331,7 @@ void GameController::InitializeRewardedAds() {
     listener.onRewardReceived = [self](const platform::AdInfo& ad, const platform::AdReward&) {
         if (self) self->OnRewardedAdRewarded(ad);
     };
-    ads->SetListener(platform::FullScreenAdFormat::Rewarded, std::move(listener));
+    ads->AddListener(platform::FullScreenAdFormat::Rewarded, std::move(listener));
 }
 
 } // namespace FortuneWheel

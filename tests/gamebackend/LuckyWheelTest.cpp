@@ -22,7 +22,10 @@ public:
     void SetSdkKey(std::string) override {}
     void Initialize(std::function<void()> done) override { if (done) done(); }
     bool IsInitialized() const override { return true; }
-    void SetListener(platform::FullScreenAdFormat, platform::FullScreenAdListener) override {}
+    ListenerId AddListener(platform::FullScreenAdFormat, platform::FullScreenAdListener) override { return 1; }
+    ListenerId AddViewListener(platform::AdViewFormat, platform::AdViewListener) override { return 2; }
+    void RemoveListener(ListenerId) override {}
+    void Poll() override {}
     void Load(platform::FullScreenAdFormat, const std::string&) override {}
     bool IsReady(platform::FullScreenAdFormat, const std::string&) const override { return ready; }
     void Show(platform::FullScreenAdFormat, const std::string& unit, const std::string&) override { shown.push_back(unit); }
@@ -158,10 +161,14 @@ TEST_F(LuckyWheelTest, TheAdClaimPaysOnlyOnTheRewardOfTheWheelsOwnAd) {
     ASSERT_EQ(ads->shown, std::vector<std::string>{Wheel().adUnitId});
     sats.Frames(2);
     EXPECT_EQ(sats.CountCalls("addPoint"), 0) << "showing the ad pays nothing yet";
-    Wheel().OnRewardedAdRewarded(platform::AdInfo{"another-unit", "", "", 0});
+    platform::AdInfo other;
+    other.adUnitId = "another-unit";
+    Wheel().OnRewardedAdRewarded(other);
     sats.Frames(2);
     EXPECT_EQ(sats.CountCalls("addPoint"), 0);
-    Wheel().OnRewardedAdRewarded(platform::AdInfo{Wheel().adUnitId, "", "", 0});
+    platform::AdInfo own;
+    own.adUnitId = Wheel().adUnitId;
+    Wheel().OnRewardedAdRewarded(own);
     sats.Frames(2);
     EXPECT_EQ(sats.CountCalls("addPoint"), 1);
     EXPECT_TRUE(sats.harness.log().Contains("Rewards multiplier setted as 1"));
