@@ -14,6 +14,7 @@
 #include "engine/EventSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/Audio.h"
 
@@ -93,7 +94,10 @@ void Item::SetTrigger(const std::string& trigger) {
 
 void Item::ActivateItem() {
     auto* manager = LevelManager::Instance();
-    if (!manager || !touchable) return;  // boosters are armed by a later screen
+    if (!manager) return;
+    // An armed booster reaches pieces a tap alone would not (under a chain, an obstacle).
+    const auto* game = GameManager::Instance();
+    if (!touchable && (!game || game->boostTypesGame.empty())) return;
     const auto state = manager->gameState();
     if (state != GameState::Playing && state != GameState::Tutorial) return;
     if (auto* events = world().FindSystem<engine::EventSystem>(); events && events->IsPointerOverGameObject()) return;

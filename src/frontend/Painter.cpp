@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "frontend/BoosterPainter.h"
 #include "frontend/Sdf.h"
 
 namespace frontend {
@@ -923,6 +924,7 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBlade(i));
     for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBack(i));
     all.push_back(PaintPinwheelHub());
+    for (auto& sprite : BoosterPainter::PaintAll()) all.push_back(std::move(sprite));
     return all;
 }
 
