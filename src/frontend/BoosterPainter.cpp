@@ -30,20 +30,18 @@ PaintedSprite Blank(const char* name, int width, int height, float pixelsPerUnit
     return s;
 }
 
-// p seen from a frame turned by degrees about `at`.
-Vec2 Local(Vec2 p, Vec2 at, float degrees) { return Rotate(p - at, -degrees); }
-
 } // namespace
 
 // A mallet lying along x, its head at the left end; `at` is the head's middle.
-PaintedSprite BoosterPainter::PaintHammer(const char* name, int width, int height, Vec2 at, float degrees) {
+PaintedSprite BoosterPainter::PaintHammer(const char* name, int width, int height, Vec2 at, float degrees, float k) {
     PaintedSprite s = Blank(name, width, height, 128);
+    auto Local = [k](Vec2 p, Vec2 centre, float turn) { return Rotate((p - centre) / k, -turn); };
     PixelImage& img = s.image;
     const Color wood = Color::FromBytes(196, 134, 74), steel = Color::FromBytes(150, 160, 184);
     auto handle = [=](Vec2 p) { return RoundedBox(Local(p, at, degrees), {62, 0}, {52, 8}, 7); };
     auto head = [=](Vec2 p) { return RoundedBox(Local(p, at, degrees), {0, 0}, {20, 34}, 6); };
     auto whole = [&](Vec2 p) { return std::min(handle(p), head(p)); };
-    img.Draw([&](Vec2 p) { return whole(p) - 3.5f; }, Solid(kInk));
+    img.Draw([&](Vec2 p) { return whole(p) - 3.5f / k; }, Solid(kInk));
     img.Draw(handle, Solid(wood));
     img.Draw([=](Vec2 p) { return RoundedBox(Local(p, at, degrees), {62, 3}, {50, 3}, 3); }, Solid(Lighten(wood, 0.3f)));
     img.Draw(head, Solid(Darken(steel, 0.1f)));
@@ -162,8 +160,8 @@ PaintedSprite BoosterPainter::PaintFinger() {
 
 std::vector<PaintedSprite> BoosterPainter::PaintAll() {
     std::vector<PaintedSprite> all;
-    all.push_back(PaintHammer("booster_hammer", 128, 128, {-18, 18}, -45));
-    all.push_back(PaintHammer("hammer_effect", 256, 128, {-90, 0}, 0));
+    all.push_back(PaintHammer("booster_hammer", 128, 128, {-22, 22}, -45, 0.78f));
+    all.push_back(PaintHammer("hammer_effect", 256, 128, {-90, 0}, 0, 1.f));
     all.push_back(PaintTorpedo("booster_torpedo", 128, 128, 30));
     all.push_back(PaintTorpedo("torpedo", 192, 96, 0));
     all.push_back(PaintPot("booster_pot"));

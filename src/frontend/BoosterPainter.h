@@ -12,7 +12,8 @@ class BoosterPainter {
 public:
     static std::vector<PaintedSprite> PaintAll();
 
-    static PaintedSprite PaintHammer(const char* name, int width, int height, engine::Vec2 at, float degrees);
+    // k scales the mallet (1: its full length of about 140 pixels).
+    static PaintedSprite PaintHammer(const char* name, int width, int height, engine::Vec2 at, float degrees, float k);
     static PaintedSprite PaintTorpedo(const char* name, int width, int height, float degrees);
     static PaintedSprite PaintPot(const char* name);
     static PaintedSprite PaintShuffle();

@@ -11,6 +11,7 @@
 #include "backend/ScoreOutbox.h"
 #include "board/Field.h"
 #include "board/TestBoard.h"
+#include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -23,6 +24,7 @@
 #include "screens/BoostEffects.h"
 #include "screens/BoostPanel.h"
 #include "screens/BoostShop.h"
+#include "screens/MapProgress.h"
 #include "screens/PopupManager.h"
 
 namespace {
@@ -377,6 +379,51 @@ TEST(GameManagerBoosts, TheFirstPlayGrantsEveryBoostersStartCount) {
     ASSERT_TRUE(settings);
     for (const auto& entry : settings->boosts) EXPECT_EQ(prefs->GetInt(entry.name, -1), entry.startCount) << entry.name;
     EXPECT_EQ(prefs->GetInt("NotFirstTime", 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The shipped layouts press the booster buttons' own operations.
+TEST(BoostLayouts, TheButtonsUnderTheBoardArmTheirBooster) {
+    engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR, 3});
+    auto prefs = std::make_shared<platform::FakePreferences>();
+    prefs->SetInt("NotFirstTime", 1);
+    for (const char* name : {"Hammer", "Torpedo", "Pot", "Random"}) prefs->SetInt(name, 2);
+    harness.world().ProvideService<platform::Preferences>(prefs);
+    harness.world().ProvideService<Zephrane::Scripts::LevelHandle::BoardLaunchOptions>(
+        std::make_shared<Zephrane::Scripts::LevelHandle::BoardLaunchOptions>(
+            Zephrane::Scripts::LevelHandle::BoardLaunchOptions{.ai = false, .level = 20}));
+    auto loaded = harness.LoadScene("game");
+    ASSERT_TRUE(loaded) << loaded.error();
+    harness.RunFor(1);
+    for (const char* name : {"Hammer", "Torpedo", "Pot"}) {
+        engine::GameObject* object = harness.world().Find(std::string("Canvas/Boosters/") + name);
+        ASSERT_NE(object, nullptr) << name;
+        object->GetComponent<engine::Button>()->Click();
+        EXPECT_TRUE(object->GetComponent<BoostButton>()->selected) << name;
+        EXPECT_EQ(prefs->GetInt(name, 0), 1) << name;
+        object->GetComponent<engine::Button>()->Click();  // and back
+        EXPECT_EQ(prefs->GetInt(name, 0), 2) << name;
+    }
+}
+
+TEST(BoostLayouts, TheLevelStartPopupPicksThePreLevelBoosters) {
+    engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR, 3});
+    auto prefs = std::make_shared<platform::FakePreferences>();
+    for (const char* name : {"Rocket", "Bomb", "Pinwheel"}) prefs->SetInt(name, 1);
+    Zephrane::MapScripts::MapProgress::Of(harness.world()).SetCurrentLevel(30);
+    harness.world().ProvideService<platform::Preferences>(prefs);
+    auto built = harness.world().Instantiate("Popups/PlayMenu");
+    ASSERT_TRUE(built) << built.error();
+    harness.Frame();
+    for (const char* name : {"Rocket", "Bomb", "Pinwheel"}) {
+        engine::Transform* slot = built.value()->transform().Find(std::string("Panel/Boosters/Slots/") + name);
+        ASSERT_NE(slot, nullptr) << name;
+        slot->gameObject().GetComponent<engine::Button>()->Click();
+        EXPECT_TRUE(slot->gameObject().GetComponent<BoostButton>()->selected) << name;
+    }
 }
 
 } // namespace
