@@ -203,15 +203,22 @@ void TutorialGamePopup::PrepareTutorial() {
     }
     ShowSelection();
     HighlightUIObject();
-    if (showNextWindowOn == ShowNextTutorial::AfterFinishMove) {
-        if (auto* manager = TutorialManager::Instance()) manager->NextAfterMove();
-    } else {
-        OnHide += [self = ref<TutorialGamePopup>(), next = showNextWindowOn] {
-            if (self) self->NextTutorial();
-            else TutorialManager::Advance(next);
-        };
-    }
+    prepared_ = true;
+    InstallAdvanceHook();
     if (auto* manager = LevelManager::Instance()) manager->SetGameState(GameState::Tutorial);
+}
+
+// Once per window. A window closed before its show animation has ended still
+// hands on when it has hidden: no move of the player's is coming to wait for.
+void TutorialGamePopup::InstallAdvanceHook() {
+    if (advanceHooked_) return;
+    advanceHooked_ = true;
+    if (showNextWindowOn == ShowNextTutorial::AfterFinishMove && prepared_) {
+        if (auto* manager = TutorialManager::Instance()) manager->NextAfterMove();
+        return;
+    }
+    const ShowNextTutorial next = showNextWindowOn == ShowNextTutorial::None ? ShowNextTutorial::None : ShowNextTutorial::OnTouch;
+    OnHide += [next] { TutorialManager::Advance(next); };
 }
 
 // --- the interface highlight
@@ -240,7 +247,7 @@ void TutorialGamePopup::HighlightUIObject() {
     if (!rect) return;
     const engine::Rect r = rect->WorldRect();
     if (auto* popups = Popups::PopupManager::Instance())
-        popups->SetUnMask({r.x - 10, r.y - 10, r.width + 20, r.height + 20});
+        popups->SetUnMask({r.x - 24, r.y - 24, r.width + 48, r.height + 48});
     if (moveFingerAnim) PointFinger(r.Center() + fingerOffset.xy());
 }
 
@@ -274,6 +281,7 @@ void TutorialGamePopup::TutorialCompleted() {
     if (const Field* field = Field::Instance())
         for (Item* piece : field->GetAllItems()) piece->RestoreLayer();
     if (finger) finger->SetActive(false);
+    InstallAdvanceHook();
     Hide();
 }
 

@@ -79,7 +79,10 @@ private:
     void PointFinger(engine::Vec2 canvasPoint);
     void PointFingerAtPiece(const Items::Item& piece);
     engine::Rect MaskCanvasRect() const;
+    void InstallAdvanceHook();
     bool completed_ = false;
+    bool advanceHooked_ = false;
+    bool prepared_ = false;
 };
 
 } // namespace Zephrane::Scripts::Tutorials

@@ -272,8 +272,9 @@ TEST(ShippedTutorials, EveryWindowNamesThingsThatExist) {
         for (const auto& window : tutorial.windows) {
             EXPECT_TRUE(content.Exists(window.tutorialPopup)) << tutorial.level;
             EXPECT_FALSE(window.description.empty()) << tutorial.level;
-            if (!window.uiHighlightObject.empty())
+            if (!window.uiHighlightObject.empty()) {
                 EXPECT_NE(harness.world().Find(window.uiHighlightObject), nullptr) << window.uiHighlightObject;
+            }
             if (window.selection.selectionTypes == Zephrane::Scripts::Tutorials::SelectionTypes::SelectBlock) {
                 const auto cell = window.selection.selectBlock;
                 ASSERT_LT(cell.x, level->size.x) << tutorial.level;

@@ -1,7 +1,9 @@
-// brindlewick-levels: plays the levels headless with the automatic player and
+// brindlewick-levels: plays the levels headless with an automatic player and
 // reports how often they are won.
 //   simulate --level N --runs R [--seed S]   one line per run and a summary
 //   balance [--runs R]                       every level; results written into the level files
+//   report [--runs R] [--from A] [--to B]    every level with both players side by side
+// --player greedy|targets picks who plays simulate and balance (default: targets).
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include "LevelFileUpdater.h"
+#include "Player.h"
 #include "SimulationRunner.h"
 #include "engine/ContentStore.h"
 #include "engine/Log.h"
@@ -23,7 +26,7 @@ namespace {
 
 struct Summary {
     int runs = 0, wins = 0, unfinished = 0, errors = 0;
-    double score = 0, stars = 0, movesLeft = 0;
+    double score = 0, stars = 0, movesLeft = 0, movesLeftOnWins = 0;
     int WinChance() const { return runs == 0 ? 0 : (wins * 100 + runs / 2) / runs; }
 };
 
@@ -33,7 +36,10 @@ Summary Summarise(const std::vector<levels::RunResult>& results) {
         ++s.runs;
         if (!r.error.empty()) ++s.errors;
         else if (!r.finished) ++s.unfinished;
-        if (r.won) ++s.wins;
+        if (r.won) {
+            ++s.wins;
+            s.movesLeftOnWins += r.movesLeft;
+        }
         s.score += r.score;
         s.stars += r.stars;
         s.movesLeft += r.movesLeft;
@@ -43,6 +49,7 @@ Summary Summarise(const std::vector<levels::RunResult>& results) {
         s.stars /= s.runs;
         s.movesLeft /= s.runs;
     }
+    if (s.wins > 0) s.movesLeftOnWins /= s.wins;
     return s;
 }
 
@@ -81,6 +88,15 @@ levels::SimulationRunner::Progress ProgressFor(int level) {
     };
 }
 
+// One level's line of the report: each player's win chance, moves left on its wins and stars.
+void PrintReportLine(int level, const Summary& greedy, const Summary& targets) {
+    std::printf("level %3d | greedy: win %3d%%, moves left on wins %5.1f, stars %.2f | targets: win %3d%%, "
+                "moves left on wins %5.1f, stars %.2f\n",
+                level, greedy.WinChance(), greedy.movesLeftOnWins, greedy.stars, targets.WinChance(),
+                targets.movesLeftOnWins, targets.stars);
+    std::fflush(stdout);
+}
+
 uint64_t FreshSeed() {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 20) ^ device();
@@ -95,6 +111,10 @@ int main(int argc, char** argv) {
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     cli.add_option("--content-dir", contentDir, "Content folder")->check(CLI::ExistingDirectory);
     cli.add_option("--jobs", jobs, "Plays run side by side")->check(CLI::PositiveNumber);
+    std::string playerName = "targets";
+    cli.add_option("--player", playerName, "Who plays: greedy (the game's automatic player) or targets")
+        ->check(CLI::IsMember({"greedy", "targets"}))
+        ->capture_default_str();
 
     auto* simulate = cli.add_subcommand("simulate", "Play one level several times");
     int level = 1, runs = 20;
@@ -107,10 +127,34 @@ int main(int argc, char** argv) {
     balance->add_option("--runs", runs, "Plays per level")->check(CLI::PositiveNumber);
     balance->add_option("--seed", seed, "Seed of each level's first play");
 
+    auto* report = cli.add_subcommand("report", "Play every level with both players and compare them");
+    int from = 1, to = 0;
+    report->add_option("--runs", runs, "Plays per level and player")->check(CLI::PositiveNumber);
+    report->add_option("--seed", seed, "Seed of each level's first play");
+    report->add_option("--from", from, "First level")->check(CLI::PositiveNumber);
+    report->add_option("--to", to, "Last level (default: the last there is)")->check(CLI::PositiveNumber);
+
     CLI11_PARSE(cli, argc, argv);
     engine::Log::SetEchoToStderr(false);  // the game's own log lines would drown the report
     const engine::ContentStore content(contentDir);
-    const levels::SimulationRunner runner(contentDir, jobs);
+    const levels::Player player = levels::PlayerFromName(playerName).value_or(levels::Player::Targets);
+    const levels::SimulationRunner runner(contentDir, jobs, player);
+
+    if (*report) {
+        if (seed == 0) seed = 1;
+        const int last = to > 0 ? to : content.CountFiles("Levels");
+        const levels::SimulationRunner greedy(contentDir, jobs, levels::Player::Greedy);
+        const levels::SimulationRunner targets(contentDir, jobs, levels::Player::Targets);
+        int failures = 0;
+        for (int n = from; n <= last; ++n) {
+            if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(n))) continue;
+            const Summary g = Summarise(greedy.Simulate(n, runs, seed, ProgressFor(n)));
+            const Summary t = Summarise(targets.Simulate(n, runs, seed, ProgressFor(n)));
+            PrintReportLine(n, g, t);
+            failures += g.errors + g.unfinished + t.errors + t.unfinished;
+        }
+        return failures > 0 ? 1 : 0;
+    }
 
     if (*simulate) {
         if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(level))) {
