@@ -97,6 +97,28 @@ void PrintReportLine(int level, const Summary& greedy, const Summary& targets) {
     std::fflush(stdout);
 }
 
+struct ReportRange {
+    int from = 1, to = 0;  // to 0: the last level there is
+    int runs = 20;
+    uint64_t seed = 1;
+};
+
+// Every level of the range played by both players, a line each.
+int Report(const engine::ContentStore& content, const std::string& contentDir, int jobs, const ReportRange& range) {
+    const int last = range.to > 0 ? range.to : content.CountFiles("Levels");
+    const levels::SimulationRunner greedy(contentDir, jobs, levels::Player::Greedy);
+    const levels::SimulationRunner targets(contentDir, jobs, levels::Player::Targets);
+    int failures = 0;
+    for (int n = range.from; n <= last; ++n) {
+        if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(n))) continue;
+        const Summary g = Summarise(greedy.Simulate(n, range.runs, range.seed, ProgressFor(n)));
+        const Summary t = Summarise(targets.Simulate(n, range.runs, range.seed, ProgressFor(n)));
+        PrintReportLine(n, g, t);
+        failures += g.errors + g.unfinished + t.errors + t.unfinished;
+    }
+    return failures > 0 ? 1 : 0;
+}
+
 uint64_t FreshSeed() {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 20) ^ device();
@@ -140,21 +162,7 @@ int main(int argc, char** argv) {
     const levels::Player player = levels::PlayerFromName(playerName).value_or(levels::Player::Targets);
     const levels::SimulationRunner runner(contentDir, jobs, player);
 
-    if (*report) {
-        if (seed == 0) seed = 1;
-        const int last = to > 0 ? to : content.CountFiles("Levels");
-        const levels::SimulationRunner greedy(contentDir, jobs, levels::Player::Greedy);
-        const levels::SimulationRunner targets(contentDir, jobs, levels::Player::Targets);
-        int failures = 0;
-        for (int n = from; n <= last; ++n) {
-            if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(n))) continue;
-            const Summary g = Summarise(greedy.Simulate(n, runs, seed, ProgressFor(n)));
-            const Summary t = Summarise(targets.Simulate(n, runs, seed, ProgressFor(n)));
-            PrintReportLine(n, g, t);
-            failures += g.errors + g.unfinished + t.errors + t.unfinished;
-        }
-        return failures > 0 ? 1 : 0;
-    }
+    if (*report) return Report(content, contentDir, jobs, {from, to, runs, seed == 0 ? 1 : seed});
 
     if (*simulate) {
         if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(level))) {
