@@ -103,6 +103,15 @@ struct ReportRange {
     uint64_t seed = 1;
 };
 
+CLI::App* AddReportCommand(CLI::App& cli, ReportRange& range) {
+    auto* report = cli.add_subcommand("report", "Play every level with both players and compare them");
+    report->add_option("--runs", range.runs, "Plays per level and player")->check(CLI::PositiveNumber);
+    report->add_option("--seed", range.seed, "Seed of each level's first play");
+    report->add_option("--from", range.from, "First level")->check(CLI::PositiveNumber);
+    report->add_option("--to", range.to, "Last level (default: the last there is)")->check(CLI::PositiveNumber);
+    return report;
+}
+
 // Every level of the range played by both players, a line each.
 int Report(const engine::ContentStore& content, const std::string& contentDir, int jobs, const ReportRange& range) {
     const int last = range.to > 0 ? range.to : content.CountFiles("Levels");
@@ -135,8 +144,7 @@ int main(int argc, char** argv) {
     cli.add_option("--jobs", jobs, "Plays run side by side")->check(CLI::PositiveNumber);
     std::string playerName = "targets";
     cli.add_option("--player", playerName, "Who plays: greedy (the game's automatic player) or targets")
-        ->check(CLI::IsMember({"greedy", "targets"}))
-        ->capture_default_str();
+        ->check(CLI::IsMember({"greedy", "targets"}));
 
     auto* simulate = cli.add_subcommand("simulate", "Play one level several times");
     int level = 1, runs = 20;
@@ -149,12 +157,8 @@ int main(int argc, char** argv) {
     balance->add_option("--runs", runs, "Plays per level")->check(CLI::PositiveNumber);
     balance->add_option("--seed", seed, "Seed of each level's first play");
 
-    auto* report = cli.add_subcommand("report", "Play every level with both players and compare them");
-    int from = 1, to = 0;
-    report->add_option("--runs", runs, "Plays per level and player")->check(CLI::PositiveNumber);
-    report->add_option("--seed", seed, "Seed of each level's first play");
-    report->add_option("--from", from, "First level")->check(CLI::PositiveNumber);
-    report->add_option("--to", to, "Last level (default: the last there is)")->check(CLI::PositiveNumber);
+    ReportRange range;
+    auto* report = AddReportCommand(cli, range);
 
     CLI11_PARSE(cli, argc, argv);
     engine::Log::SetEchoToStderr(false);  // the game's own log lines would drown the report
@@ -162,7 +166,7 @@ int main(int argc, char** argv) {
     const levels::Player player = levels::PlayerFromName(playerName).value_or(levels::Player::Targets);
     const levels::SimulationRunner runner(contentDir, jobs, player);
 
-    if (*report) return Report(content, contentDir, jobs, {from, to, runs, seed == 0 ? 1 : seed});
+    if (*report) return Report(content, contentDir, jobs, range);
 
     if (*simulate) {
         if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(level))) {
