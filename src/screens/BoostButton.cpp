@@ -85,6 +85,7 @@ void BoostButton::Lock() {
     if (lockObject) lockObject->SetActive(true);
     if (auto* button = GetComponent<engine::Button>()) button->interactable = false;
     if (icon) icon->SetActive(false);
+    Refresh();
 }
 
 void BoostButton::Unlock() {
@@ -94,6 +95,7 @@ void BoostButton::Unlock() {
     if (auto* button = GetComponent<engine::Button>()) button->interactable = true;
     if (lockObject) lockObject->SetActive(false);
     if (icon) icon->SetActive(true);
+    Refresh();
 }
 
 bool BoostButton::pressable() const {
@@ -120,7 +122,7 @@ void BoostButton::Refresh() {
     if (count_ < 1) OnZeroCount.Invoke();
     else OnMoreThanZeroCount.Invoke();
     if (guiCounter) guiCounter->text = std::to_string(count_);
-    if (countBadge) countBadge->SetActive(count_ >= 1);
+    if (countBadge) countBadge->SetActive(count_ >= 1 && !locked_);
     if (plusObject) plusObject->SetActive(count_ < 1 && !locked_);
     if (selectedMark) selectedMark->SetActive(selected);
 }

@@ -6,6 +6,7 @@
 #include "board/Field.h"
 #include "board/Item.h"
 #include "board/NextRandom.h"
+#include "board/OverlapItem.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
@@ -158,8 +159,24 @@ void TutorialGamePopup::UnmaskItems(const std::vector<Item*>& list) {
         if (!piece->sr.empty() && piece->sr[0]->sortingLayerName == "Popups") continue;
         piece->BackupLayer();
         piece->SetLayer(1, "Popups");
+        LiftCover(*piece);
     }
     if (auto* popups = Popups::PopupManager::Instance()) popups->SetUnMask(hole);
+}
+
+// The ice, chain or cage over a lifted piece comes up with it, above it.
+void TutorialGamePopup::LiftCover(Item& piece) {
+    Items::OverlapItem* cover = piece.overlapItem();
+    if (!cover || cover == &piece || cover->sr.empty()) return;
+    liftedCovers_.push_back({cover->ref<Item>(), cover->sr[0]->sortingOrder - cover->layerMultiplicator,
+                             cover->sr[0]->sortingLayerName});
+    cover->SetLayer(2, "Popups");
+}
+
+void TutorialGamePopup::RestoreCovers() {
+    for (auto& lifted : liftedCovers_)
+        if (lifted.cover) lifted.cover->SetLayer(lifted.order, lifted.layer);
+    liftedCovers_.clear();
 }
 
 // --- showing
@@ -280,6 +297,7 @@ void TutorialGamePopup::TutorialCompleted() {
     completed_ = true;
     if (const Field* field = Field::Instance())
         for (Item* piece : field->GetAllItems()) piece->RestoreLayer();
+    RestoreCovers();
     if (finger) finger->SetActive(false);
     InstallAdvanceHook();
     Hide();

@@ -80,6 +80,14 @@ private:
     void PointFingerAtPiece(const Items::Item& piece);
     engine::Rect MaskCanvasRect() const;
     void InstallAdvanceHook();
+    void LiftCover(Items::Item& piece);
+    void RestoreCovers();
+    struct LiftedCover {
+        engine::Ref<Items::Item> cover;
+        int order = 0;
+        std::string layer;
+    };
+    std::vector<LiftedCover> liftedCovers_;
     bool completed_ = false;
     bool advanceHooked_ = false;
     bool prepared_ = false;

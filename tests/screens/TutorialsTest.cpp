@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/Field.h"
+#include "board/OverlapItem.h"
 #include "board/TestBoard.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -42,8 +43,8 @@ using Zephrane::Scripts::Tutorials::TutorialPopup;
 // A level screen whose level 1 plays the given tutorial windows.
 class TutorialScreen {
 public:
-    TutorialScreen(const std::vector<std::string>& rows, const std::string& windows)
-        : board(rows) {
+    TutorialScreen(const std::vector<std::string>& rows, const std::string& windows, const boardtest::Legend& legend = {})
+        : board(rows, 4, 7, legend) {
         board.world().ProvideService<platform::Preferences>(prefs);
         prefs->SetInt("NotFirstTime", 1);
         Build(R"({"name":"GameManager","components":[{"type":"GameManager"}]})");
@@ -120,6 +121,25 @@ TEST(TutorialWindows, TheCornerBlockCanBeTheOneAWindowWaitsFor) {
     screen.board.at(0, 0)->ActivateItem();
     screen.Settle();
     EXPECT_EQ(screen.state(), GameState::Playing);
+}
+
+// The ice over a highlighted block comes up with it and goes back to its own place.
+TEST(TutorialWindows, TheCoverOfAHighlightedBlockIsLiftedWithItAndPutBack) {
+    engine::Json covered = {{"type", "Item"}, {"prefab", "Item"}, {"color", 1}, {"overlapBlockObject", "Ice"}};
+    boardtest::Legend legend{{'i', covered}};
+    TutorialScreen screen({"0i12", "3312", "1203"}, R"([
+        {"description": "Ice", "showButton": true, "selection": {"selectionTypes": "SelectBlock", "selectBlock": [1, 0]}, "showNextWindowOn": "None"}])",
+                          legend);
+    auto* ice = screen.board.at(1, 0)->overlapItem();
+    ASSERT_NE(ice, nullptr);
+    const std::string layer = ice->sr[0]->sortingLayerName;
+    const int order = ice->sr[0]->sortingOrder;
+    screen.Begin();
+    EXPECT_EQ(ice->sr[0]->sortingLayerName, "Popups");
+    EXPECT_GT(ice->sr[0]->sortingOrder, screen.board.at(1, 0)->sr[0]->sortingOrder) << "above the block it covers";
+    screen.window()->TutorialCompleted();
+    EXPECT_EQ(ice->sr[0]->sortingLayerName, layer);
+    EXPECT_EQ(ice->sr[0]->sortingOrder, order);
 }
 
 TEST(TutorialWindows, AGroupWindowHighlightsTheFirstGroupBigEnoughAndPointsAtItsLastPiece) {
