@@ -2,6 +2,8 @@
 // for the targets, obstacles and collectables, and that a seed replays its play.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -84,6 +86,38 @@ TEST(TargetPlayer, NamesOfThePlayers) {
     EXPECT_EQ(levels::PlayerFromName("targets"), levels::Player::Targets);
     EXPECT_FALSE(levels::PlayerFromName("random"));
     EXPECT_STREQ(levels::PlayerName(levels::Player::Targets), "targets");
+}
+
+} // namespace
+
+#include <fstream>
+
+#include "CurveChart.h"
+
+namespace {
+
+// The chart reads each level's results in level order and stops at the first missing file.
+TEST(CurveChart, ReadsEveryLevelsResultsAndDrawsThem) {
+    const auto root = std::filesystem::temp_directory_path() / ("bw-curve-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Levels");
+    auto write = [&](int level, const std::string& aggregate) {
+        std::ofstream(root / "Levels" / ("Level_" + std::to_string(level) + ".json"))
+            << R"({"num": )" << level << R"(, "simulationAggregate": )" << aggregate << "}";
+    };
+    write(1, R"([{"winChance": 90, "fail": false, "moves": 6}, {"winChance": 90, "fail": false, "moves": 4},
+                 {"winChance": 90, "fail": true, "moves": 0}])");
+    write(2, "[]");
+    write(4, R"([{"winChance": 10, "fail": false, "moves": 1}])");  // after a gap: not read
+    auto points = levels::CurveChart::Read(root);
+    ASSERT_TRUE(points) << points.error();
+    ASSERT_EQ(points->size(), 2u);
+    EXPECT_EQ(points.value()[0].winChance, 90);
+    EXPECT_DOUBLE_EQ(points.value()[0].movesLeftOnWins, 5.0) << "the mean over the wins only";
+    EXPECT_EQ(points.value()[1].winChance, 0) << "a level never balanced";
+    const std::string svg = levels::CurveChart::Svg(points.value());
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    EXPECT_NE(svg.find("<polyline"), std::string::npos);
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

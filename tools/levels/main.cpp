@@ -3,6 +3,7 @@
 //   simulate --level N --runs R [--seed S]   one line per run and a summary
 //   balance [--runs R]                       every level; results written into the level files
 //   report [--runs R] [--from A] [--to B]    every level with both players side by side
+//   chart --out curve.svg                    the win chance and moves left per level, drawn
 // --player greedy|targets picks who plays simulate and balance (default: targets).
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CurveChart.h"
 #include "LevelFileUpdater.h"
 #include "Player.h"
 #include "SimulationRunner.h"
@@ -128,6 +130,21 @@ int Report(const engine::ContentStore& content, const std::string& contentDir, i
     return failures > 0 ? 1 : 0;
 }
 
+int DrawChart(const std::string& contentDir, const std::string& out) {
+    if (std::filesystem::path(out).extension() != ".svg") {
+        std::cerr << "brindlewick-levels: the chart is drawn as SVG; give --out a file ending in .svg\n";
+        return 2;
+    }
+    auto points = levels::CurveChart::Read(contentDir);
+    auto written = points ? levels::CurveChart::Write(out, points.value()) : engine::Result<bool>(engine::Error{points.error()});
+    if (!written) {
+        std::cerr << "brindlewick-levels: " << written.error() << "\n";
+        return 1;
+    }
+    std::printf("%s: %zu levels\n", out.c_str(), points->size());
+    return 0;
+}
+
 uint64_t FreshSeed() {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 20) ^ device();
@@ -159,6 +176,9 @@ int main(int argc, char** argv) {
 
     ReportRange range;
     auto* report = AddReportCommand(cli, range);
+    auto* chart = cli.add_subcommand("chart", "Draw the win chance and moves left per level as an SVG picture");
+    std::string chartFile = "curve.svg";
+    chart->add_option("--out", chartFile, "The picture to write (.svg)");
 
     CLI11_PARSE(cli, argc, argv);
     engine::Log::SetEchoToStderr(false);  // the game's own log lines would drown the report
@@ -167,6 +187,7 @@ int main(int argc, char** argv) {
     const levels::SimulationRunner runner(contentDir, jobs, player);
 
     if (*report) return Report(content, contentDir, jobs, range);
+    if (*chart) return DrawChart(contentDir, chartFile);
 
     if (*simulate) {
         if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(level))) {
