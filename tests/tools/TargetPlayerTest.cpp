@@ -102,7 +102,7 @@ TEST(CurveChart, ReadsEveryLevelsResultsAndDrawsThem) {
     std::filesystem::create_directories(root / "Levels");
     auto write = [&](int level, const std::string& aggregate) {
         std::ofstream(root / "Levels" / ("Level_" + std::to_string(level) + ".json"))
-            << R"({"num": )" << level << R"(, "simulationAggregate": )" << aggregate << "}";
+            << R"({"num": )" << level << R"(, "moves": 10, "simulationAggregate": )" << aggregate << "}";
     };
     write(1, R"([{"winChance": 90, "fail": false, "moves": 6}, {"winChance": 90, "fail": false, "moves": 4},
                  {"winChance": 90, "fail": true, "moves": 0}])");
@@ -112,7 +112,7 @@ TEST(CurveChart, ReadsEveryLevelsResultsAndDrawsThem) {
     ASSERT_TRUE(points) << points.error();
     ASSERT_EQ(points->size(), 2u);
     EXPECT_EQ(points.value()[0].winChance, 90);
-    EXPECT_DOUBLE_EQ(points.value()[0].movesLeftOnWins, 5.0) << "the mean over the wins only";
+    EXPECT_DOUBLE_EQ(points.value()[0].movesLeftOnWins, 5.0) << "the limit less the moves made, over the wins only";
     EXPECT_EQ(points.value()[1].winChance, 0) << "a level never balanced";
     const std::string svg = levels::CurveChart::Svg(points.value());
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);

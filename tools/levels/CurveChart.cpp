@@ -25,12 +25,14 @@ engine::Result<CurvePoint> PointOf(const std::filesystem::path& file, int level)
     CurvePoint point{level, 0, 0};
     const auto runs = doc.find("simulationAggregate");
     if (runs == doc.end() || !runs->is_array() || runs->empty()) return point;
+    // Each record keeps the moves its play made; what was left is the level's limit less those.
+    const int limit = doc.value("moves", 0);
     int wins = 0;
     for (const auto& run : *runs) {
         point.winChance = run.value("winChance", 0);
         if (run.value("fail", true)) continue;
         ++wins;
-        point.movesLeftOnWins += run.value("moves", 0);
+        point.movesLeftOnWins += std::max(0, limit - run.value("moves", 0));
     }
     if (wins > 0) point.movesLeftOnWins /= wins;
     return point;
