@@ -2,10 +2,13 @@
 // A full board in play for the measurements: pool, level manager and board on
 // a W x H level of random blocks, settled, in Playing, with the end-of-level
 // test off so the measured moves never end the level.
+#include <cstdio>
+#include <cstdlib>
+
 #include "board/Field.h"
 #include "board/ObjectPooler.h"
 #include "engine/World.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 #include "level/LevelManager.h"
 
 namespace bench {
@@ -29,7 +32,12 @@ struct BenchBoard {
         manager->checkEndOfLevel = false;
         field = &world.CreateGameObject("Field").AddComponent<Field>();
         auto level = Level::FromJson(FullBoard(w, h), "bench", world.content());
-        if (level) manager->PlayLevel(level.value());
+        // A board that cannot be built would measure nothing: stop with the reason.
+        auto played = level ? manager->PlayLevel(level.value()) : engine::Result<bool>(engine::Error{level.error()});
+        if (!played) {
+            std::fprintf(stderr, "bench board: %s\n", played.error().c_str());
+            std::abort();
+        }
         for (int i = 0; i < 120; ++i) world.Step(1.f / 60);
         manager->SetGameState(GameState::Playing);
     }

@@ -1,10 +1,12 @@
-# The game's subsystems, one folder each under src/ (board, level, screens,
-# backend, gamebackend, rewards, ads, shell). Each folder is a static library
-# bw_<name> built from every .cpp in it. The subsystems call each other through
-# single instances and events, so they do not link each other: programs link
-# them all at once, whole (components register themselves from their own
-# source files), through BW_GAME_LIBRARIES.
-set(BW_SUBSYSTEMS board level screens backend gamebackend rewards ads shell)
+# The game's subsystems, one folder each under src/, in the order of the layer
+# table (cmake/Layers.txt) without the engine, the platform, the front end and
+# the app. Each folder is a static library bw_<name> built from every .cpp in it,
+# linked with the libraries of the layers it builds on and showing only their
+# headers. Programs link them all at once, whole (components register
+# themselves from their own source files), through BW_GAME_LIBRARIES.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+set(BW_SUBSYSTEMS ${BW_LAYERS})
+list(REMOVE_ITEM BW_SUBSYSTEMS engine platform frontend app)
 
 function(bw_add_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -12,13 +14,17 @@ function(bw_add_subsystem name)
     return()
   endif()
   add_library(bw_${name} STATIC ${sources})
-  target_include_directories(bw_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(bw_${name} PUBLIC bw_engine bw_platform PRIVATE bw_warnings)
+  bw_layer_includes(bw_${name} ${name})
+  bw_layer_links(bw_${name} ${name})
+  target_link_libraries(bw_${name} PRIVATE bw_warnings)
   set_property(GLOBAL APPEND PROPERTY BW_GAME_LIBRARIES bw_${name})
 endfunction()
 
 # Links every subsystem, the engine and the given extra libraries whole into target.
 function(bw_link_game target)
   get_property(game GLOBAL PROPERTY BW_GAME_LIBRARIES)
+  # Top layers first, so every library comes before the ones it uses and each appears once.
+  list(REVERSE game)
   bw_link_whole(${target} ${ARGN} ${game} bw_engine)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
 endfunction()

@@ -13,8 +13,8 @@
 #include "backend/ScoreOutbox.h"
 #include "platform/DataFolder.h"
 #include "platform/curl/CurlHttpClient.h"
-#include "platform/fake/FakePreferences.h"
-#include "platform/fake/FakeProtectedStorage.h"
+#include "platform/memory/MemoryPreferences.h"
+#include "platform/memory/MemoryProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
 #include "platform/openssl/OpenSslRandom.h"
 #include "platform/sqlite/SqlitePreferences.h"
@@ -94,9 +94,9 @@ void App::ProvideStorage(World& world) {
     }
     if (!preferences) {
         engine::Log::Warning("progress is kept in memory only and will be lost when the game closes");
-        preferences = std::make_shared<platform::FakePreferences>();
+        preferences = std::make_shared<platform::MemoryPreferences>();
     }
-    if (!secrets) secrets = std::make_shared<platform::FakeProtectedStorage>();
+    if (!secrets) secrets = std::make_shared<platform::MemoryProtectedStorage>();
     world.ProvideService<platform::Preferences>(std::move(preferences));
     world.ProvideService<platform::ProtectedStorage>(std::move(secrets));
 }

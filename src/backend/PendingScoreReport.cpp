@@ -8,6 +8,7 @@
 #include "backend/ScoreOutbox.h"
 #include "backend/ScoreSigner.h"
 #include "engine/Log.h"
+#include "level/ScoreReports.h"
 #include "engine/World.h"
 #include "platform/Preferences.h"
 
@@ -18,13 +19,19 @@ std::int64_t NowMilliseconds(const engine::World& world) {
     return duration_cast<milliseconds>(world.clock().NowUtc().time_since_epoch()).count();
 }
 
+// Level play and the screens reach this sender through ScoreReports.
+const bool kInstalled = [] {
+    ScoreReports::Install([](engine::World& world, const std::string& basePath, std::function<void()> onCredited) {
+        const std::string base = basePath.empty() ? BackendSettings::Load(world).basePath : basePath;
+        return PendingScoreReport::Send(world, base, std::move(onCredited));
+    });
+    return true;
+}();
+
 } // namespace
 
 void PendingScoreReport::Set(engine::World& world, int amount, const std::string& type) {
-    auto* preferences = world.Service<platform::Preferences>();
-    if (!preferences) return;
-    preferences->SetInt("server", amount);
-    preferences->SetString("type", type);
+    ScoreReports::SetPending(world, amount, type);
 }
 
 std::string PendingScoreReport::Send(engine::World& world, const std::string& basePath,

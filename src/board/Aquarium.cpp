@@ -3,19 +3,19 @@
 #include "board/Field.h"
 #include "board/ObjectPooler.h"
 #include "engine/ComponentRegistry.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 void Aquarium::DestroyItemStart(bool, float, bool, const std::string&, bool) { DestroyObstacle(this); }
 
 void Aquarium::DestroyObstacle(Item*) {
     auto* field = Field::Instance();
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     if (!field || !manager) return;
     const auto open = field->TargetStillOpen(fishSprite);
     if (!open || !*open) return;  // no fish target on screen, or it is done: the hit is absorbed

@@ -6,17 +6,17 @@
 #include "engine/Timeline.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 void Bomb::ActivateBonus(bool byTouch, Completion callback) {
     Completion done = BeginGoingOff(byTouch, std::move(callback));
     if (!done || doubleBonus) return;
-    if (auto* manager = LevelManager::Instance()) ++manager->moveCounter;
+    if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
     if (auto* field = Field::Instance()) field->DestroyAround(this);
     done();
 }
@@ -53,19 +53,13 @@ engine::Routine Bomb::AnimateBombBomb(BonusItem* secondBonus, Completion callbac
         co_return;
     }
     const Vector2Int cell = pos;
-    Bomb* self = this;
     auto pending = std::make_shared<Completion>(std::move(callback));
-    const BonusLifeRef mine = Life(), theirs = secondBonus->Life();
-    timeline->onSignal.Subscribe(*timeline, [self, secondBonus, cell, pending, mine, theirs](int signal) {
+    timeline->onSignal.Subscribe(*timeline, [cell, pending](int signal) {
         if (signal != 1 || !*pending) return;
         Completion done = std::move(*pending);
         *pending = nullptr;
-        // Both bombs went back to the pool; one handed out again meanwhile is someone else's now.
-        if (self->Life() == mine && secondBonus->Life() == theirs) {
-            self->ActivateDoubleBonus(secondBonus, std::move(done));
-        } else if (auto* field = Field::Instance()) {
-            field->DestroyBombBomb(cell, nullptr, nullptr, std::move(done));
-        }
+        // Both bombs are back in the pool by now: the blast goes off from their cell.
+        if (auto* field = Field::Instance()) field->DestroyBombBomb(cell, nullptr, nullptr, std::move(done));
     });
     secondBonus->PutBackIntoPool(0);
     PutBackIntoPool(0);

@@ -8,13 +8,13 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 void BonusItem::Awake() {
     Item::Awake();
@@ -57,10 +57,9 @@ void BonusItem::ReportToWaiters() {
 void BonusItem::DestroyItemStart(bool, float, bool, const std::string&, bool) {
     if (activated) return;
     auto self = ref<BonusItem>();
-    const BonusLifeRef stay = life_;
-    ActivateBonus(false, [self, stay] {
+    ActivateBonus(false, [self] {
         BonusItem* piece = self.get();
-        if (!piece || piece->Life() != stay || !piece->gameObject().activeInHierarchy()) return;
+        if (!piece || !piece->gameObject().activeInHierarchy()) return;
         auto* field = Field::Instance();
         if (field && field->GetItem(piece->pos) != piece) return;
         piece->DestroyItemFinish();
@@ -97,7 +96,7 @@ Completion BonusItem::BeginGoingOff(bool byTouch, Completion callback) {
         for (Item* near : field->GetItemsCross(*this))
             if (near && near->bonus && near != this) neighbours.push_back(near->bonus);
     if (byTouch && !neighbours.empty()) {
-        if (auto* manager = LevelManager::Instance()) ++manager->moveCounter;
+        if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
         BonusItem* partner = LevelHandle::NextRandom(world().clock(), neighbours);
         CheckDoubleBonus(partner, once);
         doubleBonus = true;

@@ -15,9 +15,10 @@ enum class BonusItemTypes : int32_t { Rocket = 0, Bomb = 1, Pinwheel = 2, None =
 
 using Completion = std::function<void()>;
 
-// One stay of a pooled bonus piece on the board, from the pool handing it out to
-// it going back. Sequences that wait for "every piece has finished" hold these,
-// so a piece object reused meanwhile cannot confuse them.
+// How one checkout of a bonus piece went off: sequences that wait for "every
+// piece has finished" hold these, since a piece can go back to the pool before
+// its effect is over. Whether a piece is still the one a sequence started with
+// is its handle's business (a Ref from an earlier checkout reads empty).
 struct BonusLife {
     bool wentOff = false;  // ActivateBonus ran in this stay
     bool done = false;     // its effect is over and its completion was reported

@@ -7,7 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "level/LevelBlock.h"
+#include "leveldata/LevelBlock.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 

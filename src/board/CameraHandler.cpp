@@ -7,7 +7,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/RectTransform.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -67,7 +67,7 @@ engine::Routine CameraHandler::Fit() {
     }
     // The board slides into view once the level-start popup has gone.
     co_await engine::WaitUntil([] {
-        auto* manager = LevelManager::Instance();
+        auto* manager = LevelPlay::Current();
         return !manager || manager->gameState() == GameState::CameraAnimation;
     });
     const engine::Rect target = TargetArea();
@@ -83,7 +83,7 @@ engine::Routine CameraHandler::Fit() {
 
 void CameraHandler::BeginGame() {
     savepos = transform().position();
-    if (auto* manager = LevelManager::Instance()) manager->SetGameState(GameState::PrepareTutorial);
+    if (auto* manager = LevelPlay::Current()) manager->SetGameState(GameState::PrepareTutorial);
 }
 
 void CameraHandler::Shake() {

@@ -5,7 +5,7 @@
 #include "board/ColorGenerator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SpriteRenderer.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items {
 
@@ -28,7 +28,7 @@ void ColorComponent::SetColor(int c) {
 }
 
 void ColorComponent::RandomizeColor(const std::vector<int>& exceptColors) {
-    auto* manager = LevelHandle::LevelManager::Instance();
+    auto* manager = LevelHandle::LevelPlay::Current();
     const int maxColors = manager ? manager->maxColors : static_cast<int>(std::max<std::size_t>(Sprites.size(), 1));
     const int c = ColorGenerator::GenColor(world().random(), maxColors, exceptColors);
     SetColor(c);

@@ -18,12 +18,12 @@
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
 namespace {
-LevelManager* Manager() { return LevelManager::Instance(); }
+LevelPlay* Manager() { return LevelPlay::Current(); }
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 } // namespace
 
@@ -626,25 +626,24 @@ engine::Routine Field::AnimateBombRocket(Items::BonusItems::BonusItem* item1, It
     co_await engine::WaitForSeconds(2 * time);
 }
 
-void Field::PinwheelEffectFinish(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
-                                 Item* secondBonus,
+void Field::PinwheelEffectFinish(std::function<void()> callback, std::vector<engine::Ref<Item>> list2, int sc,
+                                 Item* item, Item* secondBonus,
                                  std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives) {
     if (lives.empty())
-        for (Item* piece : list2)
+        for (const auto& piece : list2)
             if (piece && piece->bonus) lives.push_back(piece->bonus->Life());
     StartCoroutine(PinwheelEffect(std::move(callback), std::move(list2), sc, item, secondBonus, std::move(lives)));
 }
 
-engine::Routine Field::PinwheelEffect(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
-                                      Item* secondBonus,
+engine::Routine Field::PinwheelEffect(std::function<void()> callback, std::vector<engine::Ref<Item>> list2, int sc,
+                                      Item* item, Item* secondBonus,
                                       std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives) {
     for (Item* piece : {secondBonus, item})
         if (piece && piece->gameObject().activeInHierarchy()) piece->DestroyItemFinish();
     // Set off what the pinwheel made, half a second apart; the move's own pass may be first.
-    for (std::size_t i = 0; i < list2.size(); ++i) {
-        Item* piece = list2[i];
+    for (const auto& made : list2) {
+        Item* piece = made.get();  // empty once it went back to the pool: not ours any more
         if (!piece || !piece->bonus || !piece->explodable || !piece->gameObject().activeInHierarchy()) continue;
-        if (i < lives.size() && piece->bonus->Life() != lives[i]) continue;  // handed out again: not ours
         piece->bonus->ActivateBonus(false, {});
         co_await engine::WaitForSeconds(0.5f);
     }

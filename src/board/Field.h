@@ -13,8 +13,8 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
-#include "level/Level.h"
-#include "level/TargetSprite.h"
+#include "leveldata/Level.h"
+#include "leveldata/TargetSprite.h"
 
 namespace Zephrane::Scripts { class Square; }
 namespace Zephrane::Scripts::Items { class Item; class OverlapItem; }
@@ -99,8 +99,9 @@ public:
     void DestroyBombBomb(Vector2Int pos, Item* item1, Item* item2, std::function<void()> callback);
     void DestroyBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
                            std::function<void()> callback, float time);
-    // lives: the stays of list2's pieces when they were made; empty reads them now.
-    void PinwheelEffectFinish(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+    // list2: the pieces the pinwheel made (a handle reads empty once its piece went back to the
+    // pool); lives: how each went off, empty reads them now.
+    void PinwheelEffectFinish(std::function<void()> callback, std::vector<engine::Ref<Item>> list2, int sc, Item* item,
                               Item* secondBonus,
                               std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives = {});
     std::vector<Item*> GetDoubleRocketLaunchHorizontal(Vector2Int pos) const;
@@ -137,7 +138,8 @@ private:
     engine::Routine AIPlay(float wait);
     engine::Routine AnimateBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
                                       std::function<void()> callback, float time);
-    engine::Routine PinwheelEffect(std::function<void()> callback, std::vector<Item*> list2, int sc, Item* item,
+    engine::Routine PinwheelEffect(std::function<void()> callback, std::vector<engine::Ref<Item>> list2, int sc,
+                                   Item* item,
                                    Item* secondBonus,
                                    std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives);
     void RemoveBlocksUnderFixedPieces();

@@ -14,15 +14,14 @@
 #include "engine/EventSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
-#include "level/GameManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items {
 
 using LevelHandle::Field;
 using LevelHandle::GameState;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 using LevelHandle::OverlapItem;
 
 namespace {
@@ -54,7 +53,7 @@ void Item::OnEnable() {
     latestMoveCounter = 0;
     premadeFromEditor = false;
     gameObject().transform().localScale = saveScale;
-    if (auto* manager = LevelManager::Instance()) {
+    if (auto* manager = LevelPlay::Current()) {
         const auto state = manager->gameState();
         if (state == GameState::Playing || state == GameState::PreWinAnimation) PlaySound(world(), appearSound);
     }
@@ -93,11 +92,10 @@ void Item::SetTrigger(const std::string& trigger) {
 // --- taps
 
 void Item::ActivateItem() {
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     if (!manager) return;
     // An armed booster reaches pieces a tap alone would not (under a chain, an obstacle).
-    const auto* game = GameManager::Instance();
-    if (!touchable && (!game || game->boostTypesGame.empty())) return;
+    if (!touchable && !manager->BoosterArmed()) return;
     const auto state = manager->gameState();
     if (state != GameState::Playing && state != GameState::Tutorial) return;
     if (auto* events = world().FindSystem<engine::EventSystem>(); events && events->IsPointerOverGameObject()) return;
@@ -108,7 +106,7 @@ void Item::ActivateItem() {
 // --- groups: a depth-first walk over the four side neighbours, left, right, up, down
 
 int Item::CheckMatches() {
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     if (!manager) return 0;
     manager->matchedSquares.clear();
     manager->matchedSquares.push_back(this);
@@ -122,7 +120,7 @@ int Item::CheckMatches() {
 
 void Item::CheckMatches(int color) {
     auto* field = Field::Instance();
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     for (Item* next : field->GetItemsCross(*this)) {
         if (!next || !next->matchable || next->falling) continue;
         const int c = next->Color();
@@ -137,7 +135,7 @@ void Item::CheckMatches(int color) {
 
 void Item::DestroyItemStart(bool noScore, float delay, bool noEffect, const std::string& effectName,
                             bool destroyAround) {
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     const int moveCounter = manager ? manager->moveCounter : 0;
     if (latestMoveCounter > 0 && moveCounter <= latestMoveCounter) return;  // already gone this move
     latestMoveCounter = moveCounter;
@@ -150,7 +148,7 @@ void Item::DestroyItemStart(bool noScore, float delay, bool noEffect, const std:
 
 void Item::DestroyItemFinish(float delay, bool noEffect, const std::string& effectName, bool noScore) {
     auto* field = Field::Instance();
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     if (OverlapItem* overlay = overlapItem(); overlay && overlay != this && overlay->gameObject().activeInHierarchy()) {
         // The cover takes the hit; the piece under it leaves only with a cover that goes with it.
         const bool goesWithIt = overlay->destroyWithItem;
@@ -319,7 +317,7 @@ void Item::MoveTo() {
     const engine::Vec2 dest = field->squares[static_cast<std::size_t>(field->IndexOf(pos))]->GetWorldPosition(*this).xy();
     if (moveToCor.IsRunning() && (dest - targetPosition).SqrLength() >= 1e-10f) StopRunningFall();
     targetPosition = dest;
-    moveToCor = StartCoroutine(MoveToCor(dest, LevelManager::Instance() ? LevelManager::Instance()->speed : 20.f));
+    moveToCor = StartCoroutine(MoveToCor(dest, LevelPlay::Current() ? LevelPlay::Current()->speed : 20.f));
 }
 
 void Item::StopRunningFall() {
@@ -334,14 +332,14 @@ engine::Routine Item::MoveToCor(engine::Vec2 destPos, float speed) {
     const float startTime = time.time;
     const engine::Vec3 startPos = gameObject().transform().position();
     const float distance = std::max((destPos - startPos.xy()).Length(), 1e-4f);
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     speed = manager ? manager->fallingCurve.Evaluate(0, 20.f) : 20.f;
     float fracJourney = 0;
     bool rechecked = false;
     while (fracJourney < 1) {
         falling = true;
         co_await engine::WaitWhile([] {
-            auto* m = LevelManager::Instance();
+            auto* m = LevelPlay::Current();
             return m && m->gameState() == GameState::Win;
         });
         fracJourney = (time.time - startTime) * speed / distance;
@@ -368,7 +366,7 @@ engine::Routine Item::MoveToCor(engine::Vec2 destPos, float speed) {
 
 void Item::StopFall() {
     auto* field = Field::Instance();
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     moveToCor = {};
     if (destroyOnBottomRow && field && field->IsBottom(pos, size)) {
         DestroyItemStart();

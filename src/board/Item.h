@@ -10,7 +10,7 @@
 #include "engine/Math.h"
 #include "engine/PointerHandlers.h"
 #include "engine/Routine.h"
-#include "level/LevelBlock.h"
+#include "leveldata/LevelBlock.h"
 
 namespace engine { class SpriteRenderer; class Animator; }
 namespace Zephrane::Scripts::Items::BonusItems { class BonusItem; }

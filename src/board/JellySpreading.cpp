@@ -6,12 +6,12 @@
 #include "board/ItemTypeChanger.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 bool JellySpreading::jellyDestroyed = false;
 bool JellySpreading::jellySpreaded = false;
@@ -19,8 +19,8 @@ bool JellySpreading::jellySpreaded = false;
 void JellySpreading::OnEnable() {
     Item::OnEnable();
     // Tied to this piece: a pooled jelly stops listening until it is back on the board.
-    LevelManager::OnStartMove.Subscribe(*this, [] { OnStartMove(); });
-    LevelManager::OnAfterMove.Subscribe(*this, [] { OnAfterMove(); });
+    LevelPlay::OnStartMove.Subscribe(*this, [] { OnStartMove(); });
+    LevelPlay::OnAfterMove.Subscribe(*this, [] { OnAfterMove(); });
 }
 
 void JellySpreading::DestroyItemStart(bool noScore, float, bool noEffect, const std::string&, bool) {

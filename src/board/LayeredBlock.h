@@ -8,7 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
-#include "level/LevelBlock.h"
+#include "leveldata/LevelBlock.h"
 
 namespace Zephrane::Scripts::Items {
 

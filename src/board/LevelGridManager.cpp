@@ -5,7 +5,7 @@
 #include "board/LevelGridObject.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/World.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 

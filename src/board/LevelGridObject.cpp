@@ -5,7 +5,7 @@
 
 namespace Zephrane::Scripts::LevelHandle {
 
-engine::Event<int> LevelGridObject::OnLevelSelected;
+engine::WorldEvent<int> LevelGridObject::OnLevelSelected;
 
 void LevelGridObject::Show(int levelNumber, int starCount, bool isLocked) {
     number = levelNumber;

@@ -105,6 +105,7 @@ engine::GameObject* ObjectPooler::GetPooledObject(const std::string& name, engin
         engine::GameObject& obj = p->gameObject();
         if (p->itemName != name || (obj.activeSelf() && !canBeActive)) continue;
         if (auto* item = obj.GetComponent<Items::Item>(); item && !item->canBePooled) continue;
+        obj.NextGeneration();
         obj.SetActive(active);
         return &obj;
     }
@@ -112,7 +113,10 @@ engine::GameObject* ObjectPooler::GetPooledObject(const std::string& name, engin
     for (const auto& entry : itemsToPool) {
         if (entry.TemplateName() != name || !entry.shouldExpand) continue;
         engine::GameObject* obj = CreatePooledObject(entry);
-        if (obj) obj->SetActive(active);
+        if (obj) {
+            obj->NextGeneration();
+            obj->SetActive(active);
+        }
         return obj;
     }
     return nullptr;

@@ -48,9 +48,15 @@ public:
     void Awake() override;
     void OnEnable() override;
 
+    // Hands out an object of that template: each checkout is a new generation,
+    // so handles to it from an earlier checkout read empty.
     engine::GameObject* GetPooledObject(const std::string& name, engine::Component* activatedBy = nullptr,
                                         bool active = true, bool canBeActive = false);
-    void PutBack(engine::GameObject& obj) { obj.SetActive(false); }
+    // Takes the object back; handles taken while it was out read empty from now on.
+    void PutBack(engine::GameObject& obj) {
+        obj.SetActive(false);
+        obj.NextGeneration();
+    }
     void HideObjects(const std::string& tag);
     void DestroyObjects(const std::string& tag);
     void LoadFromScriptable();

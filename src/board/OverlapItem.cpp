@@ -4,13 +4,13 @@
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SpriteRenderer.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 Item* OverlapItem::ItemUnder() const {
     auto* field = Field::Instance();
@@ -37,7 +37,7 @@ void OverlapItem::DestroyObstacle(Item* item) {
     if (!field || slot >= field->overlapItems.size() || field->overlapItems[slot] != this) return;
     const engine::Vec3 where = gameObject().transform().position();
     if (!sr.empty() && !sr[0]->sprite.empty())
-        if (auto* manager = LevelManager::Instance()) manager->DestroySpriteEvent(sr[0]->sprite, where.xy(), this);
+        if (auto* manager = LevelPlay::Current()) manager->DestroySpriteEvent(sr[0]->sprite, where.xy(), this);
     field->overlapItems[slot] = nullptr;
     if (field->squares[slot] && field->squares[slot]->overlapItem == this) field->squares[slot]->overlapItem = nullptr;
     if (Item* under = field->items[slot]) under->touchable = true;

@@ -14,13 +14,13 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 namespace {
 void Play(engine::World& world, const char* clip) {
@@ -64,7 +64,7 @@ void Pinwheel::ActivateBonus(bool byTouch, Completion callback) {
         done();  // nothing left to strike from
         return;
     }
-    if (auto* manager = LevelManager::Instance()) ++manager->moveCounter;
+    if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
     ActivationEffect(std::move(done), nullptr);
 }
 
@@ -112,75 +112,89 @@ bool Pinwheel::IsStrikeTarget(const Item* piece, int colour) const {
 engine::Routine Pinwheel::ActivationEffectRoutine(Completion callback, BonusItem* secondBonus) {
     auto* field = Field::Instance();
     const bool pinwheelPair = secondBonus && secondBonus->type == BonusItemTypes::Pinwheel;
+    RiseAboveTheBoard(pinwheelPair);
+    co_await engine::WaitForSeconds(1.f);
+
+    std::vector<engine::Ref<Item>> list2;
+    std::vector<BonusLifeRef> lives;
+    int sc = 0;
+    if (!pinwheelPair) co_await StrikeTheColour(secondBonus, &list2, &lives, &sc);
+    else co_await SweepTheColumns(secondBonus, &sc);
+    co_await engine::WaitForSeconds(0.2f);
+    field->PinwheelEffectFinish(std::move(callback), list2, sc, this, secondBonus, std::move(lives));
+}
+
+// A pinwheel pair turns rainbow; the pinwheel spins up above every piece while it works.
+void Pinwheel::RiseAboveTheBoard(bool pinwheelPair) {
     if (pinwheelPair)
         for (std::size_t i = 0; i < colorComponents.size() && i < kRainbow.size(); ++i)
             colorComponents[i]->SetColor(kRainbow[i]);
-
     Play(world(), pinWheelSound[1]);
-    int sc = 0;
     rotateSpeed = -1;
-    // Above every piece while it works; a world without a "UI" layer draws it with the effects.
+    // A world without a "UI" layer draws it with the effects.
     const bool hasUiLayer = world().System<engine::SortingLayers>().IndexOf("UI") !=
                             world().System<engine::SortingLayers>().IndexOf("Default");
     SetLayer(1, hasUiLayer ? "UI" : "Effects");
     for (auto* r : sr) r->sortingOrder = 1000 + layerMultiplicator;
     falling = true;  // holds its column and keeps it out of groups
     if (childTransform) engine::TweenManager::Of(world()).Scale(*childTransform, 1.2f, 1.f);
-    co_await engine::WaitForSeconds(1.f);
-
-    std::vector<Item*> list2;
-    std::vector<BonusLifeRef> lives;
-    const int colour = Color();
-    if (!pinwheelPair) {
-        int i = 0;
-        // Read lazily: a cell is taken in the state it has when the pass reaches it.
-        for (std::size_t idx = 0; idx < field->items.size(); ++idx) {
-            Item* piece = field->items[idx];
-            if (!IsStrikeTarget(piece, colour) || field->IndexOf(piece->pos) != static_cast<int>(idx)) continue;
-            if (piece->explodable) co_await Strike(piece, secondBonus, &list2, &lives, &sc);
-            if (i % 3 == 0) ExplosionEffect();
-            ++i;
-        }
-        // Blocks of the colour that fell into cells the pass had already left.
-        for (int extra = 0; extra <= 9; ++extra) {
-            std::vector<Item*> candidates;
-            bool anyMatchable = false;
-            for (Item* piece : field->GetAllItems()) {
-                if (!Active(piece) || piece->Color() != colour) continue;
-                if (piece->bonus && piece->bonus->type == BonusItemTypes::Pinwheel) continue;
-                candidates.push_back(piece);
-                anyMatchable = anyMatchable || piece->matchable;
-            }
-            if (!anyMatchable) break;
-            Item* pick = LevelHandle::NextRandom(world().clock(), candidates);
-            if (pick->explodable) co_await Strike(pick, secondBonus, &list2, &lives, &sc);
-            if (extra % 3 == 0) ExplosionEffect();
-        }
-    } else {
-        activated = true;
-        secondBonus->activated = true;
-        for (int c = 0; c < field->size.x; ++c) {
-            for (Item* piece : field->GetColumn(c)) {
-                if (!Active(piece) || !piece->explodable || piece == this || piece == secondBonus) continue;
-                CreateLightning(transform().position(), piece->transform().position());
-                sc += piece->score;
-                if (Item* overlay = OverlayOf(*field, *piece)) overlay->DestroyItemStart(false, 0, false, "", false);
-                else piece->DestroyItemStart(false, 0, false, "", true);
-            }
-            Play(world(), pinWheelSound[0]);
-            co_await engine::WaitForSeconds(0.1f);
-        }
-        if (Active(secondBonus)) secondBonus->DestroyItemFinish();
-        if (Active(this)) DestroyItemFinish();
-    }
-    co_await engine::WaitForSeconds(0.2f);
-    field->PinwheelEffectFinish(std::move(callback), list2, sc, this, secondBonus, std::move(lives));
 }
 
-engine::Routine Pinwheel::Strike(Item* piece, BonusItem* secondBonus, std::vector<Item*>* list2,
+// One pinwheel: lightning strikes every block of its colour, then the ones that fell in behind.
+engine::Routine Pinwheel::StrikeTheColour(BonusItem* secondBonus, std::vector<engine::Ref<Item>>* list2,
+                                          std::vector<BonusLifeRef>* lives, int* sc) {
+    auto* field = Field::Instance();
+    const int colour = Color();
+    int i = 0;
+    // Read lazily: a cell is taken in the state it has when the pass reaches it.
+    for (std::size_t idx = 0; idx < field->items.size(); ++idx) {
+        Item* piece = field->items[idx];
+        if (!IsStrikeTarget(piece, colour) || field->IndexOf(piece->pos) != static_cast<int>(idx)) continue;
+        if (piece->explodable) co_await Strike(piece, secondBonus, list2, lives, sc);
+        if (i % 3 == 0) ExplosionEffect();
+        ++i;
+    }
+    // Blocks of the colour that fell into cells the pass had already left.
+    for (int extra = 0; extra <= 9; ++extra) {
+        std::vector<Item*> candidates;
+        bool anyMatchable = false;
+        for (Item* piece : field->GetAllItems()) {
+            if (!Active(piece) || piece->Color() != colour) continue;
+            if (piece->bonus && piece->bonus->type == BonusItemTypes::Pinwheel) continue;
+            candidates.push_back(piece);
+            anyMatchable = anyMatchable || piece->matchable;
+        }
+        if (!anyMatchable) break;
+        Item* pick = LevelHandle::NextRandom(world().clock(), candidates);
+        if (pick->explodable) co_await Strike(pick, secondBonus, list2, lives, sc);
+        if (extra % 3 == 0) ExplosionEffect();
+    }
+}
+
+// A pinwheel pair: column by column, every piece but the pair goes.
+engine::Routine Pinwheel::SweepTheColumns(BonusItem* secondBonus, int* sc) {
+    auto* field = Field::Instance();
+    activated = true;
+    secondBonus->activated = true;
+    for (int c = 0; c < field->size.x; ++c) {
+        for (Item* piece : field->GetColumn(c)) {
+            if (!Active(piece) || !piece->explodable || piece == this || piece == secondBonus) continue;
+            CreateLightning(transform().position(), piece->transform().position());
+            *sc += piece->score;
+            if (Item* overlay = OverlayOf(*field, *piece)) overlay->DestroyItemStart(false, 0, false, "", false);
+            else piece->DestroyItemStart(false, 0, false, "", true);
+        }
+        Play(world(), pinWheelSound[0]);
+        co_await engine::WaitForSeconds(0.1f);
+    }
+    if (Active(secondBonus)) secondBonus->DestroyItemFinish();
+    if (Active(this)) DestroyItemFinish();
+}
+
+engine::Routine Pinwheel::Strike(Item* piece, BonusItem* secondBonus, std::vector<engine::Ref<Item>>* list2,
                                  std::vector<BonusLifeRef>* lives, int* sc) {
     auto* field = Field::Instance();
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     CreateLightning(transform().position(), piece->transform().position());
     Play(world(), pinWheelSound[0]);
     co_await engine::WaitForSeconds(0.1f);
@@ -193,7 +207,7 @@ engine::Routine Pinwheel::Strike(Item* piece, BonusItem* secondBonus, std::vecto
     piece->DestroyItemStart(false, 0, false, "", true);
     if (!secondBonus) co_return;
     if (Item* made = field->CreateItem(secondBonus->gameObject().name, cellIndex, cell)) {
-        list2->push_back(made);
+        list2->push_back(made->ref<Item>());
         if (made->bonus) lives->push_back(made->bonus->Life());
         if (manager) manager->destroyingBonusesList.push_back(made);
     }

@@ -45,7 +45,11 @@ private:
     engine::Routine AnimateDoubleRoutine(BonusItem* secondBonus, float time, Completion callback);
     engine::Routine ActivationEffectRoutine(Completion callback, BonusItem* secondBonus);
     // One lightning strike: the piece goes, and with a partner a piece of its kind takes the cell.
-    engine::Routine Strike(Item* piece, BonusItem* secondBonus, std::vector<Item*>* list2,
+    void RiseAboveTheBoard(bool pinwheelPair);
+    engine::Routine StrikeTheColour(BonusItem* secondBonus, std::vector<engine::Ref<Item>>* list2,
+                                    std::vector<BonusLifeRef>* lives, int* sc);
+    engine::Routine SweepTheColumns(BonusItem* secondBonus, int* sc);
+    engine::Routine Strike(Item* piece, BonusItem* secondBonus, std::vector<engine::Ref<Item>>* list2,
                            std::vector<BonusLifeRef>* lives, int* sc);
     bool IsStrikeTarget(const Item* piece, int colour) const;
 };

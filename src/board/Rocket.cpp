@@ -10,12 +10,12 @@
 #include "engine/Timeline.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
 using LevelHandle::Field;
-using LevelHandle::LevelManager;
+using LevelHandle::LevelPlay;
 
 namespace {
 int SumScores(const std::vector<Item*>& pieces) {
@@ -47,14 +47,14 @@ engine::Vec3 Rocket::GetOffset(const engine::Transform& transform) {
 void Rocket::ActivateBonus(bool byTouch, Completion callback) {
     Completion done = BeginGoingOff(byTouch, std::move(callback));
     if (!done || doubleBonus) return;
-    if (auto* manager = LevelManager::Instance()) ++manager->moveCounter;
+    if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
     AnimateBonus(pos, std::move(done));
     DestroyItemFinish();  // the sweep flies on without the piece
 }
 
 void Rocket::AnimateBonus(Vector2Int cell, Completion callback) {
     auto* field = Field::Instance();
-    auto* manager = LevelManager::Instance();
+    auto* manager = LevelPlay::Current();
     PlayActivationSound();
     const bool horizontal = IsHorrizontal();
     const int sum = field ? SumScores(horizontal ? field->GetRow(cell.y) : field->GetColumn(cell.x)) : 0;
@@ -118,7 +118,7 @@ engine::Routine Rocket::AnimateRocketRocket(BonusItem* secondBonus, Completion c
     if (auto* timeline = effect->GetComponent<engine::Timeline>(); timeline && field && data) {
         timeline->onSignal.Subscribe(*data, [field, lists, cell, where, ownScore](int signal) {
             if (signal == 0) {
-                if (auto* manager = LevelManager::Instance())
+                if (auto* manager = LevelPlay::Current())
                     manager->ShowScorePop(SumScores(lists->horizontal) + SumScores(lists->vertical) + 2 * ownScore,
                                           where);
             } else if (signal == 1) {

@@ -7,7 +7,7 @@
 #include "engine/Component.h"
 #include "engine/ContactListener.h"
 #include "engine/Math.h"
-#include "level/LevelBlock.h"
+#include "leveldata/LevelBlock.h"
 
 namespace engine { class BoxCollider2D; class Collider2D; }
 namespace Zephrane::Scripts::Items { class Item; }

@@ -2,7 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
-#include "level/LevelManager.h"
+#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items {
@@ -34,7 +34,7 @@ void Snail::DestroyItemStart(bool noScore, float delay, bool noEffect, const std
 
 // One hit per move wave, however many bonuses or blocks reach it.
 bool Snail::FirstHitThisWave() {
-    auto* manager = LevelHandle::LevelManager::Instance();
+    auto* manager = LevelHandle::LevelPlay::Current();
     const int moveCounter = manager ? manager->moveCounter : 0;
     if (latestMoveCounter > 0 && moveCounter <= latestMoveCounter) return false;
     latestMoveCounter = moveCounter;

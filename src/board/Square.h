@@ -6,7 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "level/LevelBlock.h"
+#include "leveldata/LevelBlock.h"
 
 namespace Zephrane::Scripts::Items { class Item; }
 

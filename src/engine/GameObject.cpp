@@ -6,6 +6,9 @@
 
 namespace engine {
 
+uint32_t GenerationOf(const GameObject& object) { return object.generation(); }
+uint32_t GenerationOf(const Component& component) { return component.gameObject().generation(); }
+
 GameObject::GameObject(World& world, std::string name_)
     : name(std::move(name_)), world_(&world), id_(0), transform_(*this) {}
 

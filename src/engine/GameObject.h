@@ -29,6 +29,11 @@ public:
     const Transform& transform() const { return transform_; }
     World& world() const { return *world_; }
     uint64_t id() const { return id_; }
+    // Which checkout from a pool this object is in: 0 for an object never pooled
+    // out, one more each time a pool hands it out or takes it back. A handle
+    // taken in one checkout reads empty in any other.
+    uint32_t generation() const { return generation_; }
+    void NextGeneration() { ++generation_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -88,6 +93,7 @@ private:
     bool constructing_ = true;
     bool destroyRequested_ = false;
     bool dontDestroyOnLoad_ = false;
+    uint32_t generation_ = 0;
 };
 
 template <class T>

@@ -106,30 +106,38 @@ void ParticleSystem::FinishIfDone() {
     }
 }
 
+namespace {
+// A single number reads as that value at both ends of the range.
+FieldError ReadRange(const Json& j, Vec2& range, FieldContext& ctx) {
+    if (j.is_number()) {
+        range = {j.get<float>(), j.get<float>()};
+        return {};
+    }
+    return FieldCodec<Vec2>::Read(j, range, ctx);
+}
+
+FieldError ReadStopAction(ParticleSystem& ps, const Json& j, FieldContext&) {
+    const std::string name = j.is_string() ? j.get<std::string>() : "";
+    if (name == "none") ps.stopAction = ParticleSystem::StopAction::None;
+    else if (name == "disable") ps.stopAction = ParticleSystem::StopAction::Disable;
+    else if (name == "destroy") ps.stopAction = ParticleSystem::StopAction::Destroy;
+    else return std::string("expected \"none\", \"disable\" or \"destroy\"");
+    return {};
+}
+} // namespace
+
 BW_REGISTER_COMPONENT(ParticleSystem, "ParticleSystem") {
     r.Field("burstCount", &ParticleSystem::burstCount);
     r.Field("rateOverTime", &ParticleSystem::rateOverTime);
     r.Field("duration", &ParticleSystem::duration);
     r.Field("looping", &ParticleSystem::looping);
     r.Field("lifetime", &ParticleSystem::lifetime);
-    r.Field("startSpeed", [](ParticleSystem& ps, const Json& j, FieldContext& ctx) -> FieldError {
-        if (j.is_number()) {
-            ps.startSpeed = {j.get<float>(), j.get<float>()};
-            return {};
-        }
-        return FieldCodec<Vec2>::Read(j, ps.startSpeed, ctx);
-    });
+    r.Field("startSpeed", [](ParticleSystem& ps, const Json& j, FieldContext& ctx) { return ReadRange(j, ps.startSpeed, ctx); });
     r.Field("direction", &ParticleSystem::direction);
     r.Field("spread", &ParticleSystem::spread);
     r.Field("gravity", &ParticleSystem::gravity);
     r.Field("startColor", &ParticleSystem::startColor);
-    r.Field("startSize", [](ParticleSystem& ps, const Json& j, FieldContext& ctx) -> FieldError {
-        if (j.is_number()) {
-            ps.startSize = {j.get<float>(), j.get<float>()};
-            return {};
-        }
-        return FieldCodec<Vec2>::Read(j, ps.startSize, ctx);
-    });
+    r.Field("startSize", [](ParticleSystem& ps, const Json& j, FieldContext& ctx) { return ReadRange(j, ps.startSize, ctx); });
     r.Field("sizeOverLife", &ParticleSystem::sizeOverLife);
     r.Field("startRotation", &ParticleSystem::startRotation);
     r.Field("angularVelocity", &ParticleSystem::angularVelocity);
@@ -137,14 +145,7 @@ BW_REGISTER_COMPONENT(ParticleSystem, "ParticleSystem") {
     r.Field("maxParticles", &ParticleSystem::maxParticles);
     r.Field("playOnAwake", &ParticleSystem::playOnAwake);
     r.Field("unscaledTime", &ParticleSystem::unscaledTime);
-    r.Field("stopAction", [](ParticleSystem& ps, const Json& j, FieldContext&) -> FieldError {
-        const std::string name = j.is_string() ? j.get<std::string>() : "";
-        if (name == "none") ps.stopAction = ParticleSystem::StopAction::None;
-        else if (name == "disable") ps.stopAction = ParticleSystem::StopAction::Disable;
-        else if (name == "destroy") ps.stopAction = ParticleSystem::StopAction::Destroy;
-        else return std::string("expected \"none\", \"disable\" or \"destroy\"");
-        return {};
-    });
+    r.Field("stopAction", std::function<FieldError(ParticleSystem&, const Json&, FieldContext&)>(ReadStopAction));
     r.Field("sprite", &ParticleSystem::sprite);
     r.Field("sortingLayerName", &ParticleSystem::sortingLayerName);
     r.Field("sortingOrder", &ParticleSystem::sortingOrder);

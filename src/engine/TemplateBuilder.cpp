@@ -62,55 +62,72 @@ FieldError TemplateBuilder::BuildObject(const JsonPtr& doc, const Json& d, GameO
     if (depth > kMaxTemplateDepth) return Where(where) + ": templates nest too deeply";
 
     GameObject* object = nullptr;
-    if (auto prefab = d.find("prefab"); prefab != d.end()) {
-        if (!prefab->is_string()) return Where(Join(where, "prefab")) + ": expected a template path";
-        const std::string path = prefab->get<std::string>();
-        auto loaded = world_.content().Load(path);
-        if (!loaded) return Where(Join(where, "prefab")) + ": " + loaded.error();
-        TemplateBuilder inner(world_, ContentStore::DisplayName(path));
-        // On failure the half-built object is handed back through out, and the
-        // caller throws it away with the rest.
-        auto e = inner.BuildObject(loaded.value(), *loaded.value(), parent, "", nullptr, object, depth + 1);
-        out = object;
-        if (e) return e;
-        for (auto& deferred : inner.deferred_) deferred_.push_back(std::move(deferred));
-    } else {
-        std::string name = "GameObject";
-        if (auto n = d.find("name"); n != d.end() && n->is_string()) name = n->get<std::string>();
-        object = &world_.NewObject(name, parent, true);
-    }
+    auto made = MakeObject(d, parent, where, object, depth);
     out = object;
+    if (made) return made;
     world_.RememberSource(*object, JsonPtr(doc, &d), sourceName_);
-
-    if (auto n = d.find("name"); n != d.end()) {
-        if (!n->is_string()) return Where(Join(where, "name")) + ": expected a string";
-        object->name = n->get<std::string>();
-    }
-    if (auto t = d.find("tag"); t != d.end()) {
-        if (!t->is_string()) return Where(Join(where, "tag")) + ": expected a string";
-        object->tag = t->get<std::string>();
-    }
-    if (auto l = d.find("layer"); l != d.end()) {
-        if (!l->is_number_integer()) return Where(Join(where, "layer")) + ": expected an integer";
-        object->layer = l->get<int>();
-    }
-    if (auto a = d.find("active"); a != d.end()) {
-        if (!a->is_boolean()) return Where(Join(where, "active")) + ": expected a boolean";
-        object->activeSelf_ = a->get<bool>();
-    }
+    if (auto e = ApplyObjectFields(d, *object, where)) return e;
     if (auto e = ApplyTransform(d, *object, where)) return e;
     // Paths are relative to the root of the file they are written in.
     if (!fileRoot) fileRoot = object;
     if (auto c = d.find("components"); c != d.end())
         if (auto e = ApplyComponents(*c, *object, fileRoot, Join(where, "components"))) return e;
-    if (auto ch = d.find("children"); ch != d.end()) {
-        if (!ch->is_array()) return Where(Join(where, "children")) + ": expected an array";
-        for (std::size_t i = 0; i < ch->size(); ++i) {
-            GameObject* child = nullptr;
-            if (auto e = BuildObject(doc, (*ch)[i], object, Join(where, "children[" + std::to_string(i) + "]"),
-                                     fileRoot, child, depth))
-                return e;
-        }
+    return BuildChildren(doc, d, *object, where, fileRoot, depth);
+}
+
+// A new object, or a copy of the template its "prefab" names. On failure the
+// half-built object is handed back through out, and the caller throws it away
+// with the rest.
+FieldError TemplateBuilder::MakeObject(const Json& d, GameObject* parent, const std::string& where, GameObject*& out,
+                                       int depth) {
+    auto prefab = d.find("prefab");
+    if (prefab == d.end()) {
+        std::string name = "GameObject";
+        if (auto n = d.find("name"); n != d.end() && n->is_string()) name = n->get<std::string>();
+        out = &world_.NewObject(name, parent, true);
+        return {};
+    }
+    if (!prefab->is_string()) return Where(Join(where, "prefab")) + ": expected a template path";
+    const std::string path = prefab->get<std::string>();
+    auto loaded = world_.content().Load(path);
+    if (!loaded) return Where(Join(where, "prefab")) + ": " + loaded.error();
+    TemplateBuilder inner(world_, ContentStore::DisplayName(path));
+    if (auto e = inner.BuildObject(loaded.value(), *loaded.value(), parent, "", nullptr, out, depth + 1)) return e;
+    for (auto& deferred : inner.deferred_) deferred_.push_back(std::move(deferred));
+    return {};
+}
+
+// "name", "tag", "layer" and "active".
+FieldError TemplateBuilder::ApplyObjectFields(const Json& d, GameObject& object, const std::string& where) {
+    if (auto n = d.find("name"); n != d.end()) {
+        if (!n->is_string()) return Where(Join(where, "name")) + ": expected a string";
+        object.name = n->get<std::string>();
+    }
+    if (auto t = d.find("tag"); t != d.end()) {
+        if (!t->is_string()) return Where(Join(where, "tag")) + ": expected a string";
+        object.tag = t->get<std::string>();
+    }
+    if (auto l = d.find("layer"); l != d.end()) {
+        if (!l->is_number_integer()) return Where(Join(where, "layer")) + ": expected an integer";
+        object.layer = l->get<int>();
+    }
+    if (auto a = d.find("active"); a != d.end()) {
+        if (!a->is_boolean()) return Where(Join(where, "active")) + ": expected a boolean";
+        object.activeSelf_ = a->get<bool>();
+    }
+    return {};
+}
+
+FieldError TemplateBuilder::BuildChildren(const JsonPtr& doc, const Json& d, GameObject& object,
+                                          const std::string& where, GameObject* fileRoot, int depth) {
+    auto ch = d.find("children");
+    if (ch == d.end()) return {};
+    if (!ch->is_array()) return Where(Join(where, "children")) + ": expected an array";
+    for (std::size_t i = 0; i < ch->size(); ++i) {
+        GameObject* child = nullptr;
+        if (auto e = BuildObject(doc, (*ch)[i], &object, Join(where, "children[" + std::to_string(i) + "]"), fileRoot,
+                                 child, depth))
+            return e;
     }
     return {};
 }

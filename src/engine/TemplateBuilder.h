@@ -43,6 +43,11 @@ private:
 
     FieldError BuildObject(const JsonPtr& doc, const Json& description, GameObject* parent, const std::string& where,
                            GameObject* fileRoot, GameObject*& out, int depth);
+    FieldError MakeObject(const Json& description, GameObject* parent, const std::string& where, GameObject*& out,
+                          int depth);
+    FieldError ApplyObjectFields(const Json& description, GameObject& object, const std::string& where);
+    FieldError BuildChildren(const JsonPtr& doc, const Json& description, GameObject& object, const std::string& where,
+                             GameObject* fileRoot, int depth);
     FieldError ApplyTransform(const Json& description, GameObject& object, const std::string& where);
     FieldError ApplyComponents(const Json& list, GameObject& object, GameObject* templateRoot,
                                const std::string& where);

@@ -32,6 +32,7 @@ World::~World() {
     routines_.StopEverything();
     objects_.clear();
     systems_.clear();
+    keyed_.clear();
     services_.clear();
     if (g_current == this) g_current = previous_;
 }

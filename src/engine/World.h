@@ -84,6 +84,20 @@ public:
     T* Instance() const;
     template <class T>
     void ClearInstance(T& instance);
+    // The same for an instance reached through an interface it implements, so a
+    // lower layer can call it without knowing its class (the board's LevelPlay).
+    template <class I>
+    void RegisterInstanceAs(Component& instance) { instances_[std::type_index(typeid(I))] = instance.weak_from_this(); }
+    template <class I>
+    I* InstanceAs() const {
+        auto it = instances_.find(std::type_index(typeid(I)));
+        return it == instances_.end() ? nullptr : dynamic_cast<I*>(it->second.lock().get());
+    }
+    template <class I>
+    void ClearInstanceAs(Component& instance) {
+        auto it = instances_.find(std::type_index(typeid(I)));
+        if (it != instances_.end() && it->second.lock().get() == &instance) instances_.erase(it);
+    }
 
     // --- scenes, loaded at the end of the frame
     void LoadScene(std::string name);
@@ -116,6 +130,15 @@ public:
     S* Service() const {
         auto it = services_.find(std::type_index(typeid(S)));
         return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // State this world keeps for one key (a static WorldEvent or WorldHook, by
+    // its address), made on first use and gone with the world.
+    template <class T>
+    T& Keyed(const void* key) {
+        auto& slot = keyed_[key];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
     }
 
     template <class S>
@@ -186,6 +209,7 @@ private:
     std::unordered_map<std::type_index, std::weak_ptr<Component>> instances_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unordered_map<const void*, std::shared_ptr<void>> keyed_;
 
     std::string activeScene_;
     std::string pendingScene_;

@@ -30,6 +30,17 @@ void InputPump::Pointer(engine::Input& input, PointerPhase phase, Vec2 windowPoi
     input.QueuePointer({phase, letterbox.WindowToCanvas(windowPoint), id});
 }
 
+// Finger positions come as shares of the window.
+void InputPump::Finger(const SDL_Event& e, engine::Input& input, const Letterbox& letterbox, SDL_Window* window) {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                               : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                        : PointerPhase::Move;
+    Pointer(input, phase, {e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)},
+            PointerIdForFinger(e.tfinger.fingerId), letterbox);
+}
+
 void InputPump::Handle(const SDL_Event& e, engine::Input& input, const Letterbox& letterbox, SDL_Window* window) {
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
@@ -53,16 +64,7 @@ void InputPump::Handle(const SDL_Event& e, engine::Input& input, const Letterbox
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            int w = 0, h = 0;
-            if (window) SDL_GetWindowSize(window, &w, &h);
-            const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
-                                       : e.type == SDL_FINGERUP ? PointerPhase::Up
-                                                                : PointerPhase::Move;
-            Pointer(input, phase, {e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)},
-                    PointerIdForFinger(e.tfinger.fingerId), letterbox);
-            break;
-        }
+        case SDL_FINGERMOTION: Finger(e, input, letterbox, window); break;
         case SDL_TEXTINPUT: input.QueueText(e.text.text); break;
         case SDL_KEYUP: input.keysReleased.emplace_back(SDL_GetKeyName(e.key.keysym.sym)); break;
         case SDL_KEYDOWN: {

@@ -22,6 +22,7 @@ public:
 
 private:
     void Handle(const SDL_Event& event, engine::Input& input, const Letterbox& letterbox, SDL_Window* window);
+    void Finger(const SDL_Event& event, engine::Input& input, const Letterbox& letterbox, SDL_Window* window);
     void Pointer(engine::Input& input, engine::PointerPhase phase, engine::Vec2 windowPoint, int id,
                  const Letterbox& letterbox);
 

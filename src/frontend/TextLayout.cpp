@@ -84,24 +84,29 @@ std::vector<TextLayout::Line> TextLayout::BreakLines(const std::vector<Token>& t
     return lines;
 }
 
+std::vector<TextPiece> TextLayout::MeasuredPieces(const Line& line) const {
+    std::vector<TextPiece> pieces;
+    for (const Token& token : line.tokens) {
+        if (!pieces.empty() && SameStyle(*token.style, TextRun{"", pieces.back().color, pieces.back().bold, pieces.back().size})) {
+            pieces.back().text += token.text;
+            continue;
+        }
+        pieces.push_back({token.text, token.style->color, token.style->bold, token.style->size, {}, 0, 0});
+    }
+    for (TextPiece& piece : pieces) {
+        piece.width = metrics_.Width(piece.text, piece.size, piece.bold);
+        piece.height = metrics_.LineHeight(piece.size, piece.bold);
+    }
+    return pieces;
+}
+
 TextBlock TextLayout::Place(const std::vector<Line>& lines, const TextBox& box, const TextRun& lastStyle) const {
     TextBlock block;
     float top = 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const Line& line = lines[n];
-        // Merge neighbouring tokens of one style into pieces, measured whole (kerning across words).
-        std::vector<TextPiece> pieces;
-        for (const Token& token : line.tokens) {
-            if (!pieces.empty() && SameStyle(*token.style, TextRun{"", pieces.back().color, pieces.back().bold, pieces.back().size})) {
-                pieces.back().text += token.text;
-                continue;
-            }
-            pieces.push_back({token.text, token.style->color, token.style->bold, token.style->size, {}, 0, 0});
-        }
+        std::vector<TextPiece> pieces = MeasuredPieces(lines[n]);
         float ascent = 0, descent = 0, width = 0;
-        for (TextPiece& piece : pieces) {
-            piece.width = metrics_.Width(piece.text, piece.size, piece.bold);
-            piece.height = metrics_.LineHeight(piece.size, piece.bold);
+        for (const TextPiece& piece : pieces) {
             const float a = metrics_.Ascent(piece.size, piece.bold);
             ascent = std::max(ascent, a);
             descent = std::max(descent, piece.height - a);

@@ -69,6 +69,8 @@ private:
     std::vector<Token> Tokenise(const std::vector<engine::TextRun>& runs) const;
     std::vector<Line> BreakLines(const std::vector<Token>& tokens, const TextBox& box) const;
     TextBlock Place(const std::vector<Line>& lines, const TextBox& box, const engine::TextRun& lastStyle) const;
+    // Neighbouring tokens of one style merged into pieces, measured whole (kerning across words).
+    std::vector<TextPiece> MeasuredPieces(const Line& line) const;
 
     const TextMetrics& metrics_;
 };

@@ -3,18 +3,16 @@
 #include <algorithm>
 
 #include "engine/ComponentRegistry.h"
-#include "engine/EventSystem.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "level/BoostSettings.h"
 #include "level/GUICounter.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
-#include "rewards/DateTime.h"
-#include "rewards/ServerTime.h"
-#include "screens/LevelsMap.h"
-#include "screens/MapProgress.h"
-#include "screens/PopupManager.h"
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
+#include "leveldata/MapProgress.h"
+#include "level/PopupRequests.h"
 
 namespace {
 constexpr const char* kDateOfExitKey = "DateOfExit";
@@ -56,18 +54,6 @@ void GameManager::Awake() {
     world().time().targetFrameRate = 60;
     world().DontDestroyOnLoad(gameObject());
     StartUp();
-}
-
-// The map's pins and its marker tell the game manager where the player is going.
-void GameManager::OnEnable() {
-    using Zephrane::MapScripts::Levels;
-    using Zephrane::MapScripts::LevelsMap;
-    Levels::LevelSelected.Subscribe(*this, [this](const Zephrane::MapScripts::LevelReachedEventArgs& args) {
-        auto* popups = Zephrane::Scripts::Popups::PopupManager::Instance();
-        const bool popupOpen = popups && popups->IsAnyPopupOpen();
-        OnLevelClicked(args.Number, world().System<engine::EventSystem>().IsPointerOverGameObject(), popupOpen);
-    });
-    LevelsMap::OnLevelReached.Subscribe(*this, [this] { OnLevelReached(LevelsMap::GetLastestReachedLevel()); });
 }
 
 void GameManager::StartUp() {
@@ -200,8 +186,8 @@ void GameManager::RememberExit() {
 }
 
 void GameManager::ShowPopup(std::string_view name) {
-    if (auto* popups = Zephrane::Scripts::Popups::PopupManager::Instance()) {
-        popups->Show(name);
+    if (auto* popups = Zephrane::Scripts::Popups::PopupRequests::Current()) {
+        popups->ShowPopup(name);
         return;
     }
     engine::Log::Warning("no popup manager to open " + std::string(name));

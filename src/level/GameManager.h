@@ -33,7 +33,6 @@ public:
     GameSettings gameSettings;
 
     void Awake() override;
-    void OnEnable() override;
 
     int GetCoins() const;
     int GetLife() const;

@@ -5,7 +5,7 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "level/LevelManager.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 namespace Zephrane::Scripts::GameGUI {
 

@@ -1,4 +1,5 @@
 #include "level/LevelManager.h"
+#include "level/ScoreReports.h"
 
 #include <algorithm>
 
@@ -8,8 +9,6 @@
 #include "board/Item.h"
 #include "board/ItemTypeChanger.h"
 #include "board/ObjectPooler.h"
-#include "backend/BackendSettings.h"
-#include "backend/PendingScoreReport.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/RectTransform.h"
@@ -21,21 +20,19 @@
 #include "level/DebugSettings.h"
 #include "level/GUICounter.h"
 #include "level/GameSettings.h"
+#include "level/PopupRequests.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
-#include "screens/MapProgress.h"
-#include "screens/Popup.h"
-#include "screens/PopupManager.h"
+#include "leveldata/MapProgress.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
-engine::Event<GameState> LevelManager::OnGamestateChanged;
-engine::Event<> LevelManager::OnLevelLoaded;
-engine::Event<> LevelManager::OnStartMove;
-engine::Event<> LevelManager::OnAfterMove;
-engine::Event<Item*> LevelManager::OnItemTouched;
-engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> LevelManager::OnDestroySprite;
-engine::Event<int, int, int, bool> LevelManager::WinLoseEvent;
+engine::WorldEvent<GameState> LevelManager::OnGamestateChanged;
+engine::WorldEvent<> LevelManager::OnLevelLoaded;
+engine::WorldEvent<Item*> LevelManager::OnItemTouched;
+engine::WorldEvent<std::string, engine::Vec2, Item*, std::function<void(bool)>> LevelManager::OnDestroySprite;
+engine::WorldEvent<int, int, int, bool> LevelManager::WinLoseEvent;
+engine::WorldHook<void(int, Item&)> LevelManager::proceedBoost;
 
 namespace {
 // A quick start that keeps accelerating, so blocks drop with weight and land.
@@ -53,6 +50,7 @@ void LevelManager::Awake() {
         world().Destroy(gameObject());
         return;
     }
+    world().RegisterInstanceAs<LevelPlay>(*this);
     EnsureCounters();
     if (auto table = BonusMatchesSettings::Load(world().content())) bonusMatch = std::move(table).value();
     else engine::Log::Error(table.error());
@@ -94,7 +92,10 @@ void LevelManager::Start() {
     if (auto loaded = LoadLevel(levelNum); !loaded) engine::Log::Error(loaded.error());
 }
 
-void LevelManager::OnDestroy() { world().ClearInstance(*this); }
+void LevelManager::OnDestroy() {
+    world().ClearInstance(*this);
+    world().ClearInstanceAs<LevelPlay>(*this);
+}
 
 void LevelManager::SetGameState(GameState state) {
     gameState_ = state;
@@ -157,20 +158,19 @@ engine::Routine LevelManager::ShowLevelStart() {
     co_await engine::WaitWhile([this] { return field && field->correctMatchesRoutine.IsRunning(); });
     if (gameState_ != GameState::Prepare) co_return;
     const engine::Ref<LevelManager> self = ref<LevelManager>();
-    auto* popups = Popups::PopupManager::Instance();
-    Popups::Popup* start = popups ? popups->Show("play2", [self] {
+    auto* popups = Popups::PopupRequests::Current();
+    const engine::Ref<engine::Component> shown = popups ? popups->ShowPopup("play2", [self] {
         if (self && self->gameState_ == GameState::Prepare) self->SetGameState(GameState::CameraAnimation);
     })
-                                  : nullptr;
-    if (!start) {
+                                                        : engine::Ref<engine::Component>{};
+    if (!shown) {
         SetGameState(GameState::CameraAnimation);
         co_return;
     }
     // The automatic player reads the targets for a moment and presses play itself.
     if (!field || !field->AI()) co_return;
-    const engine::Ref<Popups::Popup> shown = start->ref<Popups::Popup>();
     co_await engine::WaitForSeconds(1.5f);
-    if (shown && !shown->hiding() && gameState_ == GameState::Prepare) shown->Hide();
+    if (auto* again = Popups::PopupRequests::Current(); again && gameState_ == GameState::Prepare) again->HidePopup(shown);
 }
 
 // --- taps and moves
@@ -179,7 +179,7 @@ void LevelManager::ActivateItem(Item& item) {
     OnItemTouched.Invoke(&item);
     lastTouchPosition = item.gameObject().transform().position();
     if (auto* game = GameManager::Instance(); game && !game->boostTypesGame.empty()) {
-        // The in-game booster's button takes the piece (boosters come with their own screen).
+        // The armed booster takes the piece instead of a move.
         if (proceedBoost) proceedBoost(game->boostTypesGame.front(), item);
         game->boostTypesGame.clear();
         return;
@@ -187,65 +187,88 @@ void LevelManager::ActivateItem(Item& item) {
     if (MovesLeft() >= 1) StartCoroutine(MoveRoutine(item.ref<Item>()));
 }
 
+// One move: the tapped group goes (or the tapped bonus goes off), the bonuses
+// that move made go off, and the board settles before the next move may end the level.
+bool LevelManager::BoosterArmed() const {
+    const auto* game = GameManager::Instance();
+    return game && !game->boostTypesGame.empty();
+}
+
 engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     OnStartMove.Invoke();
     fallingAnimation = true;
     ++movesRunning_;
     Item* piece = tapped.get();
-    if (!piece) {
+    const Matches* group = piece && piece->matchable ? GroupOf(*piece) : nullptr;
+    if (!piece || (piece->matchable ? !group : !dynamic_cast<Items::BonusItems::BonusItem*>(piece))) {
+        if (piece && piece->matchable) {
+            engine::Log::Info("Combination Not found.");
+            piece->SetTrigger("wrong");
+        }
         EndMove();
         co_return;
     }
-    if (!piece->matchable) {
-        auto* bonusPart = dynamic_cast<Items::BonusItems::BonusItem*>(piece);
-        if (!bonusPart) {
-            EndMove();
-            co_return;
-        }
-        auto done = std::make_shared<bool>(false);
-        const auto stay = bonusPart->Life();  // a piece object handed out again later is not ours to finish
-        bonusPart->ActivateBonus(true, [done] { *done = true; });
-        const bool* finished = done.get();  // `done` lives in this routine's frame
-        co_await engine::WaitUntil([finished] { return *finished; });
-        if (tapped && tapped->gameObject().activeInHierarchy() && bonusPart->Life() == stay)
-            tapped->DestroyItemFinish();
-    } else {
-        auto group = std::find_if(matches.begin(), matches.end(), [piece](const Matches& m) {
-            return std::find(m.items.begin(), m.items.end(), piece) != m.items.end();
-        });
-        if (group == matches.end()) {
-            engine::Log::Info("Combination Not found.");
-            piece->SetTrigger("wrong");
-            EndMove();
-            co_return;
-        }
-        const std::vector<Item*> members = group->items;
-        int sum = 0;
-        for (Item* m : members) sum += m->score;
-        ShowScorePop(sum, piece->gameObject().transform().position());
-        ++moveCounter;
-        SetMoves(MovesLeft() - 1);
-        const int b = piece->bonusNum;
-        const Vector2Int cell = piece->pos;
-        const int cellIndex = piece->index;
-        const int colour = piece->Color();
-        if (b > 0) bonusAppearAnimate = true;
-        for (Item* m : members) {
-            if (b == 0) m->DestroyItemStart(false, 0, false, "", true);
-            else m->DestroyItemStart(false, 0, true, "", false);
-        }
-        if (b > 0 && b < static_cast<int>(bonusMatch.BonusMatches.size())) {
-            co_await engine::WaitForSeconds(0.1f);
-            if (const BonusMatch* entry = bonusMatch.EntryFor(b); entry && field)
-                if (Item* made = field->CreateItem(entry->prefab, cellIndex, cell))
-                    if (auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(made);
-                        bonus && bonus->type == Items::BonusItems::BonusItemTypes::Pinwheel)
-                        made->SetColor(colour);
-            co_await engine::WaitForSeconds(0.3f);
-        }
-        bonusAppearAnimate = false;
+    if (piece->matchable) co_await DestroyGroup(tapped, group->items);
+    else co_await GoOffTappedBonus(tapped);
+    co_await SetOffBonusesTheMoveMade();
+    co_await SettleBoard();
+    EndMove();
+}
+
+const Matches* LevelManager::GroupOf(const Item& piece) const {
+    auto group = std::find_if(matches.begin(), matches.end(), [&piece](const Matches& m) {
+        return std::find(m.items.begin(), m.items.end(), &piece) != m.items.end();
+    });
+    return group == matches.end() ? nullptr : &*group;
+}
+
+engine::Routine LevelManager::GoOffTappedBonus(engine::Ref<Item> tapped) {
+    auto* bonusPart = dynamic_cast<Items::BonusItems::BonusItem*>(tapped.get());
+    auto done = std::make_shared<bool>(false);
+    bonusPart->ActivateBonus(true, [done] { *done = true; });
+    const bool* finished = done.get();  // `done` lives in this routine's frame
+    co_await engine::WaitUntil([finished] { return *finished; });
+    // The handle reads empty once the piece went back to the pool: then it is not ours to finish.
+    if (tapped && tapped->gameObject().activeInHierarchy()) tapped->DestroyItemFinish();
+}
+
+// The group scores and goes; a group big enough leaves a bonus piece in the tapped cell.
+engine::Routine LevelManager::DestroyGroup(engine::Ref<Item> tapped, std::vector<Item*> members) {
+    Item* piece = tapped.get();
+    int sum = 0;
+    for (Item* m : members) sum += m->score;
+    ShowScorePop(sum, piece->gameObject().transform().position());
+    ++moveCounter;
+    SetMoves(MovesLeft() - 1);
+    const int b = piece->bonusNum;
+    const Vector2Int cell = piece->pos;
+    const int cellIndex = piece->index;
+    const int colour = piece->Color();
+    if (b > 0) bonusAppearAnimate = true;
+    for (Item* m : members) {
+        if (b == 0) m->DestroyItemStart(false, 0, false, "", true);
+        else m->DestroyItemStart(false, 0, true, "", false);
     }
-    // Pieces a pinwheel pair made; the pinwheel's own sequence sets them off too, and each goes once.
+    if (b > 0 && b < static_cast<int>(bonusMatch.BonusMatches.size())) {
+        co_await engine::WaitForSeconds(0.1f);
+        PlaceGroupBonus(b, cellIndex, cell, colour);
+        co_await engine::WaitForSeconds(0.3f);
+    }
+    bonusAppearAnimate = false;
+}
+
+void LevelManager::PlaceGroupBonus(int bonusNum, int cellIndex, Vector2Int cell, int colour) {
+    const BonusMatch* entry = bonusMatch.EntryFor(bonusNum);
+    if (!entry || !field) return;
+    Item* made = field->CreateItem(entry->prefab, cellIndex, cell);
+    if (!made) return;
+    if (auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(made);
+        bonus && bonus->type == Items::BonusItems::BonusItemTypes::Pinwheel)
+        made->SetColor(colour);
+}
+
+// Pieces a pinwheel pair made; the pinwheel's own sequence sets them off too, and each goes once.
+engine::Routine LevelManager::SetOffBonusesTheMoveMade() {
     std::vector<Items::BonusItems::BonusLifeRef> lives;
     for (std::size_t i = 0; i < destroyingBonusesList.size(); ++i) {
         Item* pending = destroyingBonusesList[i];
@@ -259,6 +282,10 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     // Whoever set them off, the move goes on once every one of them has finished.
     const auto* allLives = &lives;
     co_await engine::WaitUntil([allLives] { return Items::BonusItems::BonusItem::AllFinished(*allLives); });
+}
+
+// Everything lands and every target picture arrives; then the board refills.
+engine::Routine LevelManager::SettleBoard() {
     OnAfterMove.Invoke();
     co_await engine::WaitForFixedUpdate();
     co_await engine::WaitWhile([this] { return field && field->AnyFalling(); });
@@ -268,7 +295,6 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     FinishDestroy();
     co_await engine::NextFrame();
     co_await engine::WaitWhile([this] { return field && field->AnyFalling(); });
-    EndMove();
 }
 
 // A move that makes nothing fall (a tap on a lone block, a blast that only
@@ -402,9 +428,7 @@ void LevelManager::EnterWin() {
     auto* game = GameManager::Instance();
     if (game && game->coins) game->coins->IncrementValue(points);
     else if (prefs) prefs->SetInt("coins", prefs->GetInt("coins", 0) + points);
-    PendingScoreReport::Set(world(), points, "LEVEL" + std::to_string(levelNum));
-    if (basePath.empty()) basePath = BackendSettings::Load(world()).basePath;
-    signatureForScore = PendingScoreReport::Send(world(), basePath);
+    signatureForScore = ScoreReports::Report(world(), points, "LEVEL" + std::to_string(levelNum), basePath);
     if (prefs) {
         prefs->SetInt("LevelPlayedCounter", prefs->GetInt("LevelPlayedCounter", 0) + 1);
         prefs->Save();
@@ -526,8 +550,8 @@ engine::Routine LevelManager::DelayedCallRoutine(float seconds, std::function<vo
 }
 
 bool LevelManager::ShowPopup(std::string_view name, std::function<void()> onHide) {
-    auto* popups = Popups::PopupManager::Instance();
-    return popups && popups->Show(name, std::move(onHide)) != nullptr;
+    auto* popups = Popups::PopupRequests::Current();
+    return popups && popups->ShowPopup(name, std::move(onHide));
 }
 
 void LevelManager::RunDebugShortcuts() {
@@ -567,10 +591,10 @@ BW_REGISTER_COMPONENT(LevelManager, "LevelManager") {
     r.Field("regenText", &LevelManager::regenText);
     r.Field("moves", &LevelManager::moves);
     r.Field("score", &LevelManager::score);
-    r.Field("aiAtStart", &LevelManager::aiAtStart);
+    r.Field("aiAtStart", static_cast<bool LevelManager::*>(&LevelManager::aiAtStart));
     r.Field("loadOnStart", &LevelManager::loadOnStart);
-    r.Field("speed", &LevelManager::speed);
-    r.Field("fallingCurve", &LevelManager::fallingCurve);
+    r.Field("speed", static_cast<float LevelManager::*>(&LevelManager::speed));
+    r.Field("fallingCurve", static_cast<engine::AnimationCurve LevelManager::*>(&LevelManager::fallingCurve));
     r.Field("skipWIn", &LevelManager::skipWIn);
     r.Field("winTrail", &LevelManager::winTrail);
     r.Field("checkEndOfLevel", &LevelManager::checkEndOfLevel);

@@ -8,16 +8,17 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
+#include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
-#include "level/BonusMatchesSettings.h"
+#include "board/LevelPlay.h"
 #include "level/DebugSettings.h"
 #include "level/GameSettings.h"
-#include "level/GameState.h"
-#include "level/Level.h"
+#include "leveldata/GameState.h"
+#include "leveldata/Level.h"
 
 namespace engine { class Text; }
 class GUICounter;
@@ -29,41 +30,27 @@ namespace Zephrane::Scripts::LevelHandle {
 class Field;
 using Items::Item;
 
-struct Matches {
-    std::vector<Item*> items;
-};
-
 // Start-up choices the app hands to the board screen (--level, --ai).
 struct BoardLaunchOptions {
     bool ai = false;
     int level = 0;  // 0: the level the screen would open anyway
 };
 
-class LevelManager : public engine::Component {
+class LevelManager : public engine::Component, public LevelPlay {
 public:
     static LevelManager* Instance() { return engine::World::Current().Instance<LevelManager>(); }
 
-    static engine::Event<GameState> OnGamestateChanged;
-    static engine::Event<> OnLevelLoaded;
-    static engine::Event<> OnStartMove;
-    static engine::Event<> OnAfterMove;
-    static engine::Event<Item*> OnItemTouched;
+    static engine::WorldEvent<GameState> OnGamestateChanged;
+    static engine::WorldEvent<> OnLevelLoaded;
+    static engine::WorldEvent<Item*> OnItemTouched;
     // score, stars, moves left, fail
-    static engine::Event<int, int, int, bool> WinLoseEvent;
+    static engine::WorldEvent<int, int, int, bool> WinLoseEvent;
     // The in-game booster that takes the next tapped piece (booster type, piece).
-    static inline std::function<void(int, Item&)> proceedBoost;
+    static engine::WorldHook<void(int, Item&)> proceedBoost;
     // sprite, position, piece, and a callback the counting target runs when its picture arrives
-    static engine::Event<std::string, engine::Vec2, Item*, std::function<void(bool)>> OnDestroySprite;
+    static engine::WorldEvent<std::string, engine::Vec2, Item*, std::function<void(bool)>> OnDestroySprite;
 
     int32_t levelNum = 1;
-    int32_t maxColors = 4;
-    std::vector<Item*> matchedSquares;
-    std::vector<Item*> destroyingBonusesList;
-    std::vector<Matches> matches;
-    float speed = 20;
-    BonusMatchesSettings bonusMatch;
-    int32_t moveCounter = 0;
-    int32_t moveAfterCounter = 0;
     Level level;
     engine::Ref<GUICounter> moves;  // moves left, shown on screen
     engine::Ref<GUICounter> score;  // the level score, shown on screen
@@ -75,10 +62,6 @@ public:
     engine::Vec3 lastTouchPosition;
     bool boostSetup = false;
     int32_t failAttempts = 0;
-    bool bonusAppearAnimate = false;
-    bool levelLoaded = false;
-    bool fallingAnimation = false;
-    bool aiAtStart = false;
     bool loadOnStart = true;  // the screen loads levelNum as it starts
     // A board sandbox (board tests, piece previews) plays on without ever ending the level.
     bool checkEndOfLevel = true;
@@ -86,27 +69,27 @@ public:
     DebugSettings debugSettings;
     std::string signatureForScore;
     std::string basePath;  // the backend; empty: "Settings/BackendSettings" says
-    engine::AnimationCurve fallingCurve;
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
-    GameState gameState() const { return gameState_; }
-    void SetGameState(GameState state);
+    GameState gameState() const override { return gameState_; }
+    void SetGameState(GameState state) override;
 
     engine::Result<bool> LoadLevel(int num, int overrideColor = 0, int overrideMoves = 0);
     // Builds the board from a record already read (level tools and tests).
     engine::Result<bool> PlayLevel(Level record, int overrideColor = 0, int overrideMoves = 0);
-    void ActivateItem(Item& item);
-    void AddMatches();
-    void ShowScorePop(int value, engine::Vec3 position);
+    void ActivateItem(Item& item) override;
+    bool BoosterArmed() const override;
+    void AddMatches() override;
+    void ShowScorePop(int value, engine::Vec3 position) override;
     void DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item,
-                            std::function<void(bool)> callback = {});
+                            std::function<void(bool)> callback = {}) override;
     void FinishDestroy();
     void RegenLevel();
-    void AddScore(int value);
+    void AddScore(int value) override;
     void SetMoves(int value);
     int MovesLeft() const;
     int Score() const;
@@ -122,6 +105,12 @@ public:
 
 private:
     engine::Routine MoveRoutine(engine::Ref<Item> tapped);
+    const Matches* GroupOf(const Item& piece) const;
+    engine::Routine GoOffTappedBonus(engine::Ref<Item> tapped);
+    engine::Routine DestroyGroup(engine::Ref<Item> tapped, std::vector<Item*> members);
+    void PlaceGroupBonus(int bonusNum, int cellIndex, Vector2Int cell, int colour);
+    engine::Routine SetOffBonusesTheMoveMade();
+    engine::Routine SettleBoard();
     engine::Routine RegenRoutine();
     engine::Routine ShowLevelStart();
     engine::Routine BonusSequence();

@@ -11,8 +11,8 @@
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "platform/Preferences.h"
-#include "rewards/DateTime.h"
-#include "rewards/ServerTime.h"
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 
 using Zephrane::Scripts::ServerTime;
 

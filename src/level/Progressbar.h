@@ -9,7 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
-#include "level/StarsArray.h"
+#include "leveldata/StarsArray.h"
 
 namespace engine { class Slider; }
 

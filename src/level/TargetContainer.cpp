@@ -7,10 +7,10 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 #include "level/LevelManager.h"
 #include "level/TargetObject.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 namespace Zephrane::Scripts::GameGUI {
 

@@ -8,7 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
-#include "level/TargetSprite.h"
+#include "leveldata/TargetSprite.h"
 
 namespace Zephrane::Scripts::GameGUI {
 

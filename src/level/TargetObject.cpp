@@ -172,24 +172,33 @@ void TargetObject::Fly(const std::string& sprite, engine::Vec2 from, Item* item,
     rect.anchoredPosition = start;
     rect.sizeDelta = startSize;
     AddPicture(moving, sprite, engine::Color::White());
+    if (const engine::SpriteRenderer* child = item ? ChildPicture(*item) : nullptr)
+        AddChildPicture(moving, *item, *child, startSize);
 
-    if (const engine::SpriteRenderer* child = item ? ChildPicture(*item) : nullptr) {
-        engine::GameObject& top = w.CreateGameObject(child->sprite, &moving);
-        auto& topRect = top.AddComponent<engine::RectTransform>();
-        const engine::Vec2 offset = CanvasPoint::FromWorld(child->transform().position()) -
-                                    CanvasPoint::FromWorld(item->transform().position());
-        const engine::Vec2 childSize = CanvasSize(*child);
-        // Anchored as a share of the piece, so it shrinks with it on the way.
-        const engine::Vec2 centre{0.5f + offset.x / startSize.x, 0.5f + offset.y / startSize.y};
-        const engine::Vec2 half{childSize.x / startSize.x / 2, childSize.y / startSize.y / 2};
-        topRect.anchorMin = centre - half;
-        topRect.anchorMax = centre + half;
-        topRect.sizeDelta = {0, 0};
-        AddPicture(top, child->sprite, child->color);
-    }
-
-    engine::Vec2 end = start;
     engine::Vec2 endSize = startSize;
+    const engine::Vec2 end = FlightEnd(start, endSize);
+    LaunchFlight(flight, rect, {start, end, startSize, endSize}, std::move(onArrival));
+}
+
+// The piece's top picture rides along, anchored as a share of the piece so it shrinks with it.
+void TargetObject::AddChildPicture(engine::GameObject& moving, const Item& item, const engine::SpriteRenderer& child,
+                                   engine::Vec2 startSize) {
+    engine::GameObject& top = world().CreateGameObject(child.sprite, &moving);
+    auto& topRect = top.AddComponent<engine::RectTransform>();
+    const engine::Vec2 offset = CanvasPoint::FromWorld(child.transform().position()) -
+                                CanvasPoint::FromWorld(item.transform().position());
+    const engine::Vec2 childSize = CanvasSize(child);
+    const engine::Vec2 centre{0.5f + offset.x / startSize.x, 0.5f + offset.y / startSize.y};
+    const engine::Vec2 half{childSize.x / startSize.x / 2, childSize.y / startSize.y / 2};
+    topRect.anchorMin = centre - half;
+    topRect.anchorMax = centre + half;
+    topRect.sizeDelta = {0, 0};
+    AddPicture(top, child.sprite, child.color);
+}
+
+// Where the flight lands: this target's picture (taking its size), a little off its centre.
+engine::Vec2 TargetObject::FlightEnd(engine::Vec2 start, engine::Vec2& endSize) {
+    engine::Vec2 end = start;
     if (const engine::Image* shown = image.get(); shown && shown->rectTransform()) {
         end = CanvasPoint::CentreOf(*shown->rectTransform());
         const engine::Rect box = shown->rectTransform()->WorldRect();
@@ -197,21 +206,24 @@ void TargetObject::Fly(const std::string& sprite, engine::Vec2 from, Item* item,
     } else if (const auto* ownRect = GetComponent<engine::RectTransform>()) {
         end = CanvasPoint::CentreOf(*ownRect);
     }
-    engine::Random& random = w.random();
-    end += engine::Vec2{random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f)} * units;
+    engine::Random& random = world().random();
+    return end + engine::Vec2{random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f)} * CanvasPoint::UnitsPerWorldUnit();
+}
 
-    auto& tweens = engine::TweenManager::Of(w);
+void TargetObject::LaunchFlight(engine::GameObject& flight, engine::RectTransform& rect, FlightPath way,
+                                std::function<void()> onArrival) {
+    auto& tweens = engine::TweenManager::Of(world());
     engine::Ref<engine::RectTransform> path = rect.ref<engine::RectTransform>();
     engine::Ref<engine::GameObject> flying = flight.ref();
     tweens
         .Value(0, 1, kFlightSeconds,
-               [path, start, end, startSize, endSize](float t) {
+               [path, way](float t) {
                    if (engine::RectTransform* r = path.get()) {
-                       r->anchoredPosition = start + (end - start) * t;
-                       r->sizeDelta = startSize + (endSize - startSize) * t;
+                       r->anchoredPosition = way.start + (way.end - way.start) * t;
+                       r->sizeDelta = way.startSize + (way.endSize - way.startSize) * t;
                    }
                },
-               moving)
+               rect.gameObject())
         .SetEase(engine::Ease::InQuart)
         .OnComplete([flying, onArrival = std::move(onArrival)] {
             if (engine::GameObject* landed = flying.get()) {
@@ -220,7 +232,7 @@ void TargetObject::Fly(const std::string& sprite, engine::Vec2 from, Item* item,
             }
             if (onArrival) onArrival();
         });
-    tweens.Rotate(moving.transform(), kSpinDegrees, kFlightSeconds).SetEase(engine::Ease::Linear);
+    tweens.Rotate(rect.gameObject().transform(), kSpinDegrees, kFlightSeconds).SetEase(engine::Ease::Linear);
 }
 
 void TargetObject::Arrive(const std::function<void(bool)>& callback) {

@@ -9,10 +9,13 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
-#include "level/TargetSprite.h"
+#include "leveldata/TargetSprite.h"
 
 namespace engine {
+class GameObject;
 class Image;
+class RectTransform;
+class SpriteRenderer;
 class Text;
 }
 namespace Zephrane::Scripts::Items { class Item; }
@@ -52,7 +55,16 @@ public:
 
 private:
     bool MatchesTemplate(const Items::Item& item) const;
+    // A flight from the board to this target: canvas points and sizes at both ends.
+    struct FlightPath {
+        engine::Vec2 start, end, startSize, endSize;
+    };
     void Fly(const std::string& sprite, engine::Vec2 from, Items::Item* item, std::function<void()> onArrival);
+    void AddChildPicture(engine::GameObject& moving, const Items::Item& item, const engine::SpriteRenderer& child,
+                         engine::Vec2 startSize);
+    engine::Vec2 FlightEnd(engine::Vec2 start, engine::Vec2& endSize);
+    void LaunchFlight(engine::GameObject& flight, engine::RectTransform& rect, FlightPath way,
+                      std::function<void()> onArrival);
     void Arrive(const std::function<void(bool)>& callback);
 };
 

@@ -8,8 +8,8 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "platform/Preferences.h"
-#include "rewards/HttpFetch.h"
-#include "rewards/TimeServiceReply.h"
+#include "clock/HttpFetch.h"
+#include "clock/TimeServiceReply.h"
 
 namespace {
 constexpr const char* kTargetDateKey = "TargetDate";

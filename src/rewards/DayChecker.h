@@ -7,7 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "rewards/DateTime.h"
+#include "clock/DateTime.h"
 
 namespace engine {
 class Text;

@@ -3,8 +3,8 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "rewards/HttpFetch.h"
-#include "rewards/TimeServiceReply.h"
+#include "clock/HttpFetch.h"
+#include "clock/TimeServiceReply.h"
 
 BW_REGISTER_COMPONENT(TimeManger, "TimeManger") {
     r.Field("_url", &TimeManger::_url);

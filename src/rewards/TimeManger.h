@@ -6,7 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
-#include "rewards/DateTime.h"
+#include "clock/DateTime.h"
 
 struct HttpFetch;
 

@@ -14,7 +14,7 @@
 #include "platform/Preferences.h"
 #include "screens/BoostEffects.h"
 #include "screens/BoostShop.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::Boosts {

@@ -6,7 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "level/GameState.h"
+#include "leveldata/GameState.h"
 
 namespace Zephrane::Scripts::Boosts {
 

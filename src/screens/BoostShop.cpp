@@ -1,13 +1,12 @@
 #include "screens/BoostShop.h"
 
-#include "backend/BackendSettings.h"
-#include "backend/PendingScoreReport.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "level/GameManager.h"
+#include "level/ScoreReports.h"
 #include "platform/Preferences.h"
 
 namespace Zephrane::Scripts::Popups {
@@ -46,13 +45,13 @@ void BoostShop::BuyBoost() {
         prefs->SetInt(key, prefs->GetInt(key, 0) + parameters.purchasingAmount);
         prefs->Save();
     }
-    PendingScoreReport::Set(world(), -parameters.cost, "Bought_boost");
+    ScoreReports::SetPending(world(), -parameters.cost, "Bought_boost");
     postScoresLevels();
     Hide();
 }
 
 void BoostShop::postScoresLevels() {
-    signatureForScore = PendingScoreReport::Send(world(), BackendSettings::Load(world()).basePath);
+    signatureForScore = ScoreReports::Send(world());
 }
 
 } // namespace Zephrane::Scripts::Popups

@@ -8,7 +8,7 @@ namespace Zephrane::MapScripts {
 
 void GridLevelSelection::OnEnable() {
     Zephrane::Scripts::LevelHandle::LevelGridObject::OnLevelSelected.Subscribe(
-        *this, [](int number) { Levels::LevelSelected.Invoke(LevelReachedEventArgs{number}); });
+        *this, [](int number) { Levels::Select(number); });
 }
 
 BW_REGISTER_COMPONENT(GridLevelSelection, "GridLevelSelection") {}

@@ -4,6 +4,7 @@
 // manager opens the level-start popup); LevelReached when the marker arrives at
 // a level.
 #include "engine/Component.h"
+#include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "screens/LevelReachedEventArgs.h"
 
@@ -11,8 +12,13 @@ namespace Zephrane::MapScripts {
 
 class Levels : public engine::Component {
 public:
-    static engine::Event<const LevelReachedEventArgs&> LevelSelected;
-    static engine::Event<const LevelReachedEventArgs&> LevelReached;
+    static engine::WorldEvent<const LevelReachedEventArgs&> LevelSelected;
+    static engine::WorldEvent<const LevelReachedEventArgs&> LevelReached;
+
+    // The player picked an open level: the game manager hears first, then LevelSelected goes out.
+    static void Select(int32_t number);
+    // The marker arrived: the game manager hears first, then onReached's listeners.
+    static void Arrive(const engine::WorldEvent<>& onReached, int32_t lastReachedLevel);
 };
 
 } // namespace Zephrane::MapScripts

@@ -11,10 +11,10 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "platform/Preferences.h"
-#include "screens/IMapProgressManager.h"
+#include "leveldata/IMapProgressManager.h"
 #include "screens/MapCamera.h"
 #include "screens/MapLevel.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/MapRoute.h"
 #include "screens/MapScenery.h"
 #include "screens/PathMap.h"
@@ -22,7 +22,7 @@
 
 namespace Zephrane::MapScripts {
 
-engine::Event<> LevelsMap::OnLevelReached;
+engine::WorldEvent<> LevelsMap::OnLevelReached;
 
 namespace {
 engine::World& CurrentWorld() { return engine::World::Current(); }
@@ -145,7 +145,7 @@ bool LevelsMap::IsLevelLocked(int32_t number) {
 }
 
 void LevelsMap::OnLevelSelected(int32_t number) {
-    if (!IsLevelLocked(number)) LevelSelected.Invoke(LevelReachedEventArgs{number});
+    if (!IsLevelLocked(number)) Select(number);
     if (!GetIsConfirmationEnabled()) GoToLevel(number);
 }
 
@@ -243,7 +243,7 @@ void LevelsMap::WalkToLevelInternal(int32_t number) {
         if (!map) return;
         map->RaiseLevelReached(number);
         map->CharacterLevel = targetRef;
-        OnLevelReached.Invoke();
+        Arrive(OnLevelReached, GetLastestReachedLevel());
     });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/WorldEvent.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "screens/Levels.h"
@@ -27,7 +28,7 @@ enum class StarsType { Separated = 0, Solid = 1 };
 class LevelsMap : public Levels {
 public:
     // Raised when the marker has walked to a new level.
-    static engine::Event<> OnLevelReached;
+    static engine::WorldEvent<> OnLevelReached;
 
     bool IsGenerated = false;
     std::string MapLevelPrefab = "Prefabs/MapLevel";

@@ -1,7 +1,7 @@
 #include "screens/MainMenu.h"
 
 #include "engine/ComponentRegistry.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::Popups {

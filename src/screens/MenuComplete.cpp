@@ -7,9 +7,9 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "level/GameManager.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 #include "level/LevelManager.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/PopupManager.h"
 #include "screens/PopupStars.h"
 

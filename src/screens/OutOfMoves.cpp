@@ -1,11 +1,10 @@
 #include "screens/OutOfMoves.h"
 
-#include "backend/BackendSettings.h"
-#include "backend/PendingScoreReport.h"
 #include "engine/ComponentRegistry.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "level/ScoreReports.h"
 
 namespace Zephrane::Scripts::Popups {
 
@@ -35,13 +34,13 @@ void OutOfMoves::BuyContinue() {
     if (hiding()) return;
     GameManager* game = GameManager::Instance();
     if (!game || !game->Purchasing(gameSettings.continuePrice)) return;
-    PendingScoreReport::Set(world(), -gameSettings.continuePrice, "Out_of_Moves");
+    ScoreReports::SetPending(world(), -gameSettings.continuePrice, "Out_of_Moves");
     postScoresLevels();
     Continue();
 }
 
 void OutOfMoves::postScoresLevels() {
-    signatureForScore = PendingScoreReport::Send(world(), BackendSettings::Load(world()).basePath);
+    signatureForScore = ScoreReports::Send(world());
 }
 
 void OutOfMoves::Continue() {

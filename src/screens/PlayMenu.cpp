@@ -11,8 +11,8 @@
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/Preferences.h"
+#include "leveldata/MapProgress.h"
 #include "screens/BoostButton.h"
-#include "screens/MapProgress.h"
 #include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::Popups {

@@ -13,8 +13,8 @@
 namespace Zephrane::Scripts::Popups {
 
 engine::Ref<Popup> Popup::mypopup;
-engine::Event<std::string> Popup::OnShowPopup;
-engine::Event<std::string> Popup::OnHidePopup;
+engine::WorldEvent<std::string> Popup::OnShowPopup;
+engine::WorldEvent<std::string> Popup::OnHidePopup;
 
 BW_REGISTER_COMPONENT(Popup, "Popup") {
     r.Field("animator", &Popup::animator);

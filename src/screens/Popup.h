@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
 #include "level/GameSettings.h"
@@ -39,8 +40,8 @@ public:
     engine::Event<> OnHide;                  // run when the popup has finished hiding
 
     static engine::Ref<Popup> mypopup;  // the popup shown last
-    static engine::Event<std::string> OnShowPopup;
-    static engine::Event<std::string> OnHidePopup;
+    static engine::WorldEvent<std::string> OnShowPopup;
+    static engine::WorldEvent<std::string> OnHidePopup;
 
     void Awake() override;
 

@@ -11,8 +11,8 @@
 #include "engine/World.h"
 #include "level/LevelManager.h"
 #include "platform/Preferences.h"
-#include "rewards/DateTime.h"
-#include "rewards/ServerTime.h"
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "screens/FaderCutout.h"
 #include "screens/Popup.h"
 
@@ -71,6 +71,7 @@ PopupManager* PopupManager::Instance() {
 
 void PopupManager::Awake() {
     if (!world().RegisterInstance(*this)) engine::Log::Warning("a second popup manager on this screen is not used");
+    else world().RegisterInstanceAs<PopupRequests>(*this);
     if (auto loaded = DebugSettings::Load(world().content())) debugSettings = std::move(loaded).value();
     else engine::Log::Error(loaded.error());
 }
@@ -81,7 +82,20 @@ void PopupManager::OnEnable() {
 
 void PopupManager::Start() { ShowDailyReward(); }
 
-void PopupManager::OnDestroy() { world().ClearInstance(*this); }
+void PopupManager::OnDestroy() {
+    world().ClearInstance(*this);
+    world().ClearInstanceAs<PopupRequests>(*this);
+}
+
+engine::Ref<engine::Component> PopupManager::ShowPopup(std::string_view menuName, std::function<void()> onHide) {
+    Popup* shown = Show(menuName, std::move(onHide));
+    return shown ? shown->ref<engine::Component>() : engine::Ref<engine::Component>{};
+}
+
+void PopupManager::HidePopup(const engine::Ref<engine::Component>& popup) {
+    auto* shown = dynamic_cast<Popup*>(popup.get());
+    if (shown && !shown->hiding()) shown->Hide();
+}
 
 // --- showing
 

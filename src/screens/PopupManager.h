@@ -13,6 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "level/DebugSettings.h"
+#include "level/PopupRequests.h"
 
 namespace engine {
 class Image;
@@ -23,7 +24,7 @@ namespace Zephrane::Scripts::Popups {
 
 class Popup;
 
-class PopupManager : public engine::Component {
+class PopupManager : public engine::Component, public PopupRequests {
 public:
     static constexpr float kFadeAlpha = 0.9f;
     static constexpr float kFadeSeconds = 1.0f;
@@ -69,8 +70,10 @@ public:
     // Show for buttons: content calls pass a single value.
     void ShowMenu(const std::string& menuName) { Show(menuName); }
 
+    engine::Ref<engine::Component> ShowPopup(std::string_view menuName, std::function<void()> onHide = {}) override;
+    void HidePopup(const engine::Ref<engine::Component>& popup) override;
     // More than the two fixed children (fader and highlight).
-    bool IsAnyPopupOpen() const;
+    bool IsAnyPopupOpen() const override;
     void SetUnMask(engine::Rect rect);
     void HideMask();
 

@@ -9,7 +9,7 @@
 #include "board/BonusItem.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
-#include "level/LevelBlock.h"
+#include "leveldata/LevelBlock.h"
 #include "screens/Popup.h"
 #include "screens/TutorialLevelDescription.h"
 

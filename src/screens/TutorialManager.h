@@ -6,7 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "level/GameState.h"
+#include "leveldata/GameState.h"
 #include "screens/ShowNextTutorial.h"
 #include "screens/TutorialSettings.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/BonusItem.h"
-#include "level/LevelBlock.h"
+#include "leveldata/LevelBlock.h"
 #include "screens/Conditions.h"
 #include "screens/SelectionTypes.h"
 

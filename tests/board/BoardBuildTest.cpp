@@ -10,7 +10,7 @@ using Zephrane::Scripts::Square;
 using LevelHandle = Vector2Int;
 
 TEST(Queries, CrossVectorsMarkDirectionsOffTheGrid) {
-    TestBoard board({"###", "###", "###"});
+    SandboxBoard board({"###", "###", "###"});
     const auto v = board.field().GetCrossVectors({0, 0});
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[0], (Vector2Int{-1000, 0}));
@@ -20,7 +20,7 @@ TEST(Queries, CrossVectorsMarkDirectionsOffTheGrid) {
 }
 
 TEST(Queries, ItemsCrossKeepsFourEntriesLeftRightUpDown) {
-    TestBoard board({"01.", "23#", "###"});
+    SandboxBoard board({"01.", "23#", "###"});
     const auto cross = board.field().GetItemsCross(*board.at(0, 0));
     ASSERT_EQ(cross.size(), 4u);
     EXPECT_EQ(cross[0], nullptr);
@@ -32,14 +32,14 @@ TEST(Queries, ItemsCrossKeepsFourEntriesLeftRightUpDown) {
 }
 
 TEST(Queries, ItemsAroundTheMiddleOfAFullBoardIsTwentyFive) {
-    TestBoard board(std::vector<std::string>(9, "#########"));
+    SandboxBoard board(std::vector<std::string>(9, "#########"));
     const auto around = board.field().GetItemsAround({4, 4}, 2);
     EXPECT_EQ(around.size(), 25u);
     EXPECT_EQ(board.field().GetItemsAround({0, 0}, 2).size(), 9u);
 }
 
 TEST(Queries, SquareLookupClampsOnlyWhenAsked) {
-    TestBoard board({"###", "###"});
+    SandboxBoard board({"###", "###"});
     EXPECT_EQ(board.field().GetSquare(5, -1, false), nullptr);
     Square* clamped = board.field().GetSquare(5, -1, true);
     ASSERT_NE(clamped, nullptr);
@@ -48,7 +48,7 @@ TEST(Queries, SquareLookupClampsOnlyWhenAsked) {
 }
 
 TEST(Build, AHoleHasAHiddenCellAndNeverAPiece) {
-    TestBoard board({"##.#", "####", "####"});
+    SandboxBoard board({"##.#", "####", "####"});
     Square* hole = board.field().GetSquare(2, 0, false);
     ASSERT_NE(hole, nullptr);
     EXPECT_EQ(hole->gameObject().name, "Square_2_0");
@@ -60,7 +60,7 @@ TEST(Build, AHoleHasAHiddenCellAndNeverAPiece) {
 }
 
 TEST(Build, CellsAreCentredOnThePivotAndWorldRectIsSet) {
-    TestBoard board({"####", "####"});
+    SandboxBoard board({"####", "####"});
     const auto rect = board.field().worldRect;
     EXPECT_NEAR(rect.Center().x, 0, 1e-4);
     EXPECT_NEAR(rect.Center().y, 0, 1e-4);
@@ -69,7 +69,7 @@ TEST(Build, CellsAreCentredOnThePivotAndWorldRectIsSet) {
 }
 
 TEST(Build, LevelPiecesKeepTheirColourAndRandomOnesFillTheRest) {
-    TestBoard board({"5#", "#4"}, 4);
+    SandboxBoard board({"5#", "#4"}, 4);
     EXPECT_EQ(board.at(0, 0)->Color(), 5);
     EXPECT_TRUE(board.at(0, 0)->premadeFromEditor);
     EXPECT_FALSE(board.at(1, 0)->premadeFromEditor);
@@ -77,7 +77,7 @@ TEST(Build, LevelPiecesKeepTheirColourAndRandomOnesFillTheRest) {
 }
 
 TEST(Build, NoBottomArrowsWithoutPiecesThatLeaveAtTheBottom) {
-    TestBoard board({"##", "##"});
+    SandboxBoard board({"##", "##"});
     for (auto* s : board.field().squares) EXPECT_FALSE(s->bottom);
 }
 

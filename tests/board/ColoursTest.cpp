@@ -21,7 +21,7 @@ class ExceptColours : public ::testing::TestWithParam<ExceptCase> {};
 
 TEST_P(ExceptColours, AvoidsTheCrowdedColoursWhileTwoStay) {
     const auto& c = GetParam();
-    TestBoard board(kCrowded, c.colours);
+    SandboxBoard board(kCrowded, c.colours);
     Item* centre = board.at(2, 2);
     EXPECT_EQ(board.field().GetExceptColors(*centre), c.excluded);
     std::set<int> seen;
@@ -41,7 +41,7 @@ TEST(GenColor, TooManyExclusionsLeaveTheFirstDrawStanding) {
 }
 
 TEST(Refill, DuringPlayABlockOverAPieceAvoidsItsNeighbourhoodColours) {
-    TestBoard board(kCrowded, 4);
+    SandboxBoard board(kCrowded, 4);
     board.Play();
     std::set<int> seen;
     // Refill fills the top of a column down to the first piece: empty (2, 0) and (2, 1).
@@ -56,7 +56,7 @@ TEST(Refill, DuringPlayABlockOverAPieceAvoidsItsNeighbourhoodColours) {
 
 TEST(LevelStart, NoRandomGroupStartsBigEnoughForABonus) {
     for (uint64_t seed : {1u, 2u, 3u}) {
-        TestBoard board({"######", "######", "######", "######", "######", "######"}, 3, seed);
+        SandboxBoard board({"######", "######", "######", "######", "######", "######"}, 3, seed);
         board.harness().RunUntil([&] { return !board.field().correctMatchesRoutine.IsRunning(); }, 10);
         board.field().CheckMatches(2);
         const int limit = board.manager().bonusMatch.MaxMatchesWithoutBonus();
@@ -65,7 +65,7 @@ TEST(LevelStart, NoRandomGroupStartsBigEnoughForABonus) {
 }
 
 TEST(LevelStart, LevelPlacedGroupKeepsItsColours) {
-    TestBoard board({"000000", "######", "######"}, 3);
+    SandboxBoard board({"000000", "######", "######"}, 3);
     board.harness().RunFor(1);
     EXPECT_EQ(board.Colours()[0], "000000");
 }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Harness.h"
-#include "level/BonusMatchesSettings.h"
-#include "level/Level.h"
+#include "leveldata/BonusMatchesSettings.h"
+#include "leveldata/Level.h"
 
 namespace {
 

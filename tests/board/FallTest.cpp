@@ -8,10 +8,10 @@
 namespace boardtest {
 namespace {
 
-void Remove(TestBoard& board, int x, int y) { board.field().FillItemsArray(nullptr, x, y, {1, 1}, true); }
+void Remove(SandboxBoard& board, int x, int y) { board.field().FillItemsArray(nullptr, x, y, {1, 1}, true); }
 
 // An overlay that holds whatever drops into its cell, laid over an empty cell.
-Zephrane::Scripts::Items::OverlapItem* LayFixedOverlay(TestBoard& board, int x, int y) {
+Zephrane::Scripts::Items::OverlapItem* LayFixedOverlay(SandboxBoard& board, int x, int y) {
     auto* obj = board.field().GetPooledObject("Chain");
     auto* overlay = obj->GetComponent<Zephrane::Scripts::Items::OverlapItem>();
     overlay->fixedItem = true;
@@ -22,12 +22,12 @@ Zephrane::Scripts::Items::OverlapItem* LayFixedOverlay(TestBoard& board, int x, 
     return overlay;
 }
 
-void Settle(TestBoard& board) {
+void Settle(SandboxBoard& board) {
     board.harness().RunUntil([&] { return !board.field().AnyFalling(); }, 5);
 }
 
 TEST(Falling, BlockFallsThroughAHoleAndLandsOnTheBottom) {
-    TestBoard board({"1", ".", "2"});
+    SandboxBoard board({"1", ".", "2"});
     Item* top = board.at(0, 0);
     Remove(board, 0, 2);
     board.field().PrepareFallItems();
@@ -42,7 +42,7 @@ TEST(Falling, BlockFallsThroughAHoleAndLandsOnTheBottom) {
 }
 
 TEST(Falling, BlockDropsIntoACellUnderAFixedOverlayButNeverPastIt) {
-    TestBoard board({"1", "2", "3", "4"});
+    SandboxBoard board({"1", "2", "3", "4"});
     Item* first = board.at(0, 1);
     Item* second = board.at(0, 0);
     Remove(board, 0, 2);
@@ -59,7 +59,7 @@ TEST(Falling, BlockDropsIntoACellUnderAFixedOverlayButNeverPastIt) {
 }
 
 TEST(Falling, PieceLandsOnTheFirstOccupiedCellBelow) {
-    TestBoard board({"1", "#", "#", "2"});
+    SandboxBoard board({"1", "#", "#", "2"});
     Item* top = board.at(0, 0);
     Remove(board, 0, 1);
     Remove(board, 0, 2);
@@ -70,7 +70,7 @@ TEST(Falling, PieceLandsOnTheFirstOccupiedCellBelow) {
 // The refill loop leaves falling pieces alone, so only the fall itself can carry
 // the block on when the cell under its landing cell empties.
 TEST(Falling, AFallCarriesOnWhenTheCellBelowEmptiesMidway) {
-    TestBoard board({"1", "#", "#", "#", "2"});
+    SandboxBoard board({"1", "#", "#", "#", "2"});
     Item* top = board.at(0, 0);
     Remove(board, 0, 1);
     Remove(board, 0, 2);
@@ -89,7 +89,7 @@ TEST(Falling, AFallCarriesOnWhenTheCellBelowEmptiesMidway) {
 }
 
 TEST(Refill, ImmovablePieceStopsRefillBelowIt) {
-    TestBoard board({"#", "#", "#", "1", "#"});
+    SandboxBoard board({"#", "#", "#", "1", "#"});
     board.at(0, 3)->fixedPosition = true;
     for (int y : {0, 1, 2, 4}) Remove(board, 0, y);
     EXPECT_EQ(board.field().GetBottomEmptySquare(0), 2);
@@ -102,7 +102,7 @@ TEST(Refill, ImmovablePieceStopsRefillBelowIt) {
 }
 
 TEST(Refill, NewBlocksSpawnStackedAboveTheBoardLowestFirst) {
-    TestBoard board({"##", "##", "##"});
+    SandboxBoard board({"##", "##", "##"});
     for (int y = 0; y < 3; ++y) Remove(board, 0, y);
     const auto made = board.field().GenItems(true);
     ASSERT_EQ(made.size(), 3u);
@@ -118,14 +118,14 @@ TEST(Refill, NewBlocksSpawnStackedAboveTheBoardLowestFirst) {
 }
 
 TEST(Refill, NothingIsCreatedInAHole) {
-    TestBoard board({"#.#", "###"});
+    SandboxBoard board({"#.#", "###"});
     EXPECT_EQ(board.at(1, 0), nullptr);
     EXPECT_EQ(board.field().CreateItem("Item", 1, {1, 0}), nullptr);
     EXPECT_TRUE(board.field().GenItems(true).empty());
 }
 
 TEST(Falling, FallFreezesWhileTheLevelIsWon) {
-    TestBoard board({"1", "#", "#", "#", "#", "2"});
+    SandboxBoard board({"1", "#", "#", "#", "#", "2"});
     Item* top = board.at(0, 0);
     for (int y = 1; y < 5; ++y) Remove(board, 0, y);
     board.field().PrepareFallItems();

@@ -1,5 +1,5 @@
 #pragma once
-// A board screen built in code for one test: pool, level manager and board,
+// A board screen built in code for one test: pool, the level being played and board,
 // with the level given as a small picture turned into a level document:
 //   '.' a hole, '#' a cell the board fills at random, '0'..'5' a block of that colour placed by the level,
 //   and any other letter the cell the legend gives it (an obstacle, a covered block ...).
@@ -12,8 +12,9 @@
 #include "board/Field.h"
 #include "board/Item.h"
 #include "board/ObjectPooler.h"
+#include "FakeLevelPlay.h"
 #include "engine/Harness.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 #include "level/LevelManager.h"
 
 namespace boardtest {
@@ -36,15 +37,20 @@ inline engine::Json LevelJson(const std::vector<std::string>& rows, int colors =
             {"size", {static_cast<int>(rows[0].size()), static_cast<int>(rows.size())}}, {"Blocks", blocks}};
 }
 
-class TestBoard {
+// LevelPlayer is the level being played: the real level manager for tests of whole
+// moves, FakeLevelPlay for tests of the board alone.
+template <class LevelPlayer>
+class BasicTestBoard {
 public:
-    explicit TestBoard(const std::vector<std::string>& rows, int colors = 4, uint64_t seed = 7, const Legend& legend = {})
+    explicit BasicTestBoard(const std::vector<std::string>& rows, int colors = 4, uint64_t seed = 7, const Legend& legend = {})
         : harness_(engine::WorldOptions{BW_CONTENT_DIR, seed}) {
         auto& w = harness_.world();
         w.CreateGameObject("Pool").AddComponent<Zephrane::Scripts::Pool::ObjectPooler>();
-        auto& lm = w.CreateGameObject("LevelManager").AddComponent<LevelManager>();
-        lm.loadOnStart = false;
-        lm.checkEndOfLevel = false;  // board tests play on; the level flow tests switch it back on
+        auto& lm = w.CreateGameObject("LevelManager").AddComponent<LevelPlayer>();
+        if constexpr (requires { lm.loadOnStart; }) {
+            lm.loadOnStart = false;
+            lm.checkEndOfLevel = false;  // board tests play on; the level flow tests switch it back on
+        }
         field_ = &w.CreateGameObject("Field").AddComponent<Field>();
         manager_ = &lm;
         auto level = Level::FromJson(LevelJson(rows, colors, legend), "test level", w.content());
@@ -57,7 +63,7 @@ public:
     engine::Harness& harness() { return harness_; }
     engine::World& world() { return harness_.world(); }
     Field& field() { return *field_; }
-    LevelManager& manager() { return *manager_; }
+    LevelPlayer& manager() { return *manager_; }
     Item* at(int x, int y) { return field_->GetItem(x, y); }
     // Board play without the camera: the tests start in Playing themselves.
     void Play() { manager_->SetGameState(GameState::Playing); }
@@ -79,7 +85,12 @@ public:
 private:
     engine::Harness harness_;
     Field* field_ = nullptr;
-    LevelManager* manager_ = nullptr;
+    LevelPlayer* manager_ = nullptr;
 };
+
+// A board with the whole level manager: taps play real moves.
+using TestBoard = BasicTestBoard<LevelManager>;
+// A board alone: the level being played is a stand-in that only takes notes.
+using SandboxBoard = BasicTestBoard<FakeLevelPlay>;
 
 } // namespace boardtest

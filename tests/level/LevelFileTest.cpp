@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ContentStore.h"
-#include "level/Level.h"
-#include "level/TargetSprite.h"
-#include "level/TSVParseObject.h"
+#include "leveldata/Level.h"
+#include "leveldata/TargetSprite.h"
+#include "leveldata/TSVParseObject.h"
 
 namespace {
 

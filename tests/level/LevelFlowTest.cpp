@@ -14,7 +14,7 @@
 #include "level/GameManager.h"
 #include "level/TargetObject.h"
 #include "platform/fake/FakePreferences.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/TutorialManager.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "level/LifeTimer.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
-#include "rewards/DateTime.h"
-#include "rewards/ServerTime.h"
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 
 using platform::HttpMethod;
 
@@ -116,8 +116,8 @@ TEST_F(LifeTimerTest, NothingIsCreditedBeforeTheServerTimeArrives) {
                     {"name":"Clock","components":[{"type":"ServerTime","timeScriptAddress":"http://time.test/gettime.php"}]}]})"),
                                                    "test manager");
     ASSERT_TRUE(manager);
-    harness->world().InstantiateJson(engine::Json::parse(R"({"name":"LifeTimer","components":[{"type":"LifeTimer"}]})"),
-                                    "test timer");
+    ASSERT_TRUE(harness->world().InstantiateJson(
+        engine::Json::parse(R"({"name":"LifeTimer","components":[{"type":"LifeTimer"}]})"), "test timer"));
     harness->beforeFrame = nullptr;  // the time script's answer is on its way
     harness->Frames(10);
     EXPECT_EQ(Manager().GetLife(), 1);

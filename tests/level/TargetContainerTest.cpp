@@ -13,7 +13,7 @@
 #include "engine/Text.h"
 #include "level/TargetContainer.h"
 #include "level/TargetObject.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "level/CanvasPoint.h"
 #include "level/LevelCounter.h"
 #include "level/ScoreAnimation.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "rewards/DayChecker.h"
-#include "rewards/ServerTime.h"
+#include "clock/ServerTime.h"
 #include "rewards/TimeManger.h"
 
 using platform::HttpMethod;

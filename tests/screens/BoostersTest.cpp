@@ -24,7 +24,7 @@
 #include "screens/BoostEffects.h"
 #include "screens/BoostPanel.h"
 #include "screens/BoostShop.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/PopupManager.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/fake/FakePreferences.h"
 #include "screens/LevelsMap.h"
 #include "screens/MapLevel.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/Path.h"
-#include "screens/PlayerPrefsMapProgressManager.h"
+#include "leveldata/PlayerPrefsMapProgressManager.h"
 #include "screens/WaypointsMover.h"
 
 namespace {

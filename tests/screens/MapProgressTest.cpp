@@ -7,7 +7,7 @@
 
 #include "engine/Harness.h"
 #include "platform/fake/FakePreferences.h"
-#include "screens/PlayerPrefsMapProgressManager.h"
+#include "leveldata/PlayerPrefsMapProgressManager.h"
 
 namespace {
 

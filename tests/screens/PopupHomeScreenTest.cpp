@@ -5,9 +5,9 @@
 
 #include "level/GUICounter.h"
 #include "PopupTestScreen.h"
-#include "rewards/ServerTime.h"
+#include "clock/ServerTime.h"
 #include "screens/MainMenu.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/GameObject.h"
 #include "PopupTestScreen.h"
 #include "screens/LifeShop.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/MenuComplete.h"
 #include "screens/OutOfMoves.h"
 #include "screens/PlayMenu.h"

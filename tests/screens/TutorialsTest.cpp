@@ -17,7 +17,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "level/GameManager.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 #include "platform/fake/FakePreferences.h"
 #include "screens/BoostButton.h"
 #include "screens/FaderCutout.h"

@@ -23,7 +23,7 @@
 #include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeProtectedStorage.h"
 #include "screens/LevelsMap.h"
-#include "screens/MapProgress.h"
+#include "leveldata/MapProgress.h"
 #include "screens/MenuComplete.h"
 #include "screens/OutOfMoves.h"
 #include "screens/PlayMenu.h"

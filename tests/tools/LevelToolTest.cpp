@@ -15,7 +15,7 @@
 #include "LevelSimulator.h"
 #include "SimulationRunner.h"
 #include "engine/ContentStore.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "level/GameManager.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 #include "level/LevelManager.h"
-#include "platform/fake/FakePreferences.h"
+#include "platform/memory/MemoryPreferences.h"
 #include "screens/OutOfMoves.h"
 #include "screens/PlayMenu.h"
 #include "screens/TutorialManager.h"
@@ -50,7 +50,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         result.error = "there is no " + engine::ContentStore::DisplayName(Level::PathFor(level));
         return result;
     }
-    world.ProvideService<platform::Preferences>(std::make_shared<platform::FakePreferences>());
+    world.ProvideService<platform::Preferences>(std::make_shared<platform::MemoryPreferences>());
     auto launch = std::make_shared<BoardLaunchOptions>();
     launch->ai = player_ == Player::Greedy;
     launch->level = level;

@@ -22,7 +22,7 @@
 #include "SimulationRunner.h"
 #include "engine/ContentStore.h"
 #include "engine/Log.h"
-#include "level/Level.h"
+#include "leveldata/Level.h"
 
 namespace {
 
