@@ -9,8 +9,10 @@
 #include "frontend/FrameLoop.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudio.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "backend/ScoreOutbox.h"
+#include "screens/SettingsPopup.h"
 #include "platform/DataFolder.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/memory/MemoryPreferences.h"
@@ -28,10 +30,18 @@ bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLA
 } // namespace
 
 int App::Run() {
+    const int exitCode = RunGame();
+    RemoveTemporaryData();  // after the world and its stores have closed
+    return exitCode;
+}
+
+int App::RunGame() {
     const auto sprites = frontend::Painter::PaintAll();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
     const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    engine::Log::SetStderrLevel(options_.verbose || options_.script ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    if (options_.script && !LoadScript()) return 2;
     World world(engine::WorldOptions{options_.contentDir, seed});
     const Drawing drawing = ChooseDrawing();
     ProvideServices(world, drawing);
@@ -42,7 +52,7 @@ int App::Run() {
     const int exitCode = RunFrames(world, drawing, sprites);
     // Timers and counters write where they stand before the game closes.
     world.NotifyApplicationQuit();
-    return exitCode;
+    return script_ && script_->exitCode() != 0 ? script_->exitCode() : exitCode;
 }
 
 int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites) {
@@ -57,7 +67,8 @@ int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::Pa
 
 // A screenshot is always drawn, offscreen when there is no window (headless) or no display to put one on.
 App::Drawing App::ChooseDrawing() const {
-    if (options_.screenshot && (options_.headless || !HasDisplay())) return Drawing::Offscreen;
+    // An input script may take screenshots at any frame.
+    if ((options_.screenshot || options_.script) && (options_.headless || !HasDisplay())) return Drawing::Offscreen;
     return options_.headless ? Drawing::None : Drawing::Window;
 }
 
@@ -80,7 +91,13 @@ void App::ProvideBoardLaunch(World& world) {
 // Preferences and protected storage live in the data folder. When it cannot be
 // used the game still runs, on in-memory stores, and says that nothing will be kept.
 void App::ProvideStorage(World& world) {
-    auto folder = platform::DataFolder::Resolve(options_.dataDir);
+    // Headless runs (tests, tools) never touch the player's own save unless told to.
+    if (options_.headless && !options_.dataDir) {
+        auto fresh = platform::DataFolder::FreshTemporary();
+        if (fresh) temporaryData_ = fresh.value();
+        else engine::Log::Error(fresh.error());
+    }
+    auto folder = platform::DataFolder::Resolve(temporaryData_ ? temporaryData_ : options_.dataDir);
     std::shared_ptr<platform::Preferences> preferences;
     std::shared_ptr<platform::ProtectedStorage> secrets;
     if (folder) {
@@ -114,6 +131,23 @@ void App::ProvideNetwork(World& world) {
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 
+void App::RemoveTemporaryData() {
+    if (!temporaryData_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(*temporaryData_, ignored);
+}
+
+bool App::LoadScript() {
+    auto script = engine::InputScript::Load(*options_.script);
+    if (!script) {
+        std::cerr << "brindlewick: " << script.error() << "\n";
+        return false;
+    }
+    // Headless nobody can take over when the script ends; in a window the player can.
+    script_.emplace(std::move(script).value(), options_.headless);
+    return true;
+}
+
 engine::Result<bool> App::LoadStartScene(World& world) const {
     std::string name = options_.scene.value_or(options_.level ? std::string("game") : world.SceneNameAt(0));
     if (options_.level && !world.content().Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(*options_.level)))
@@ -122,7 +156,21 @@ engine::Result<bool> App::LoadStartScene(World& world) const {
     if (name.empty())
         return engine::Error{engine::ContentStore::DisplayName("Scenes/BuildSettings") +
                              ": scenes[0]: no start scene (expected a scene name)"};
-    return world.LoadSceneNow(name);
+    auto loaded = world.LoadSceneNow(name);
+    if (!loaded) return loaded;
+    return Bootstrap(world);
+}
+
+// The long-lived objects (the game manager with its coins, lives and clocks)
+// are there whatever the first screen; the start screen carries them itself.
+engine::Result<bool> App::Bootstrap(World& world) {
+    // Score reports kept from an earlier run go out now, not at the next win.
+    ScoreOutbox::Ensure(world);
+    Zephrane::Scripts::Popups::SettingsPopup::ApplyStoredSound(world);
+    if (world.Instance<GameManager>()) return true;
+    auto made = world.Instantiate(kBootstrapTemplate);
+    if (!made) return engine::Error{made.error()};
+    return true;
 }
 
 int App::RunHeadless(World& world) const {
@@ -144,7 +192,11 @@ int App::RunDrawn(World& world, WindowMode mode, const std::vector<frontend::Pai
     frontend::FrameLoopOptions loopOptions;
     loopOptions.frames = options_.frames;
     loopOptions.screenshot = options_.screenshot;
-    loopOptions.beforeUpdate = pollNetwork_;
+    loopOptions.beforeUpdate = [this, &world] {
+        if (pollNetwork_) pollNetwork_();
+        if (script_) script_->BeforeUpdate(world);
+    };
+    if (script_) loopOptions.screenshotNow = [this] { return script_->TakeScreenshot(); };
     return loop.Run(world, loopOptions);
 }
 

@@ -19,6 +19,8 @@ struct AppOptions {
     std::optional<std::string> scene;  // default: build index 0
     std::optional<int> level;          // open the board screen on this level
     bool ai = false;                   // the automatic player taps for you
+    std::optional<std::filesystem::path> script;  // an input script to play (see engine/InputScript.h)
+    bool verbose = false;              // info lines on stderr too, not only warnings and errors
 };
 
 // Either the options, or the exit code to leave with at once (--help, a bad flag).

@@ -22,19 +22,23 @@ bool FrameLoop::RunFrame(engine::World& world, const FrameLoopOptions& options, 
     if (options.beforeUpdate) options.beforeUpdate();
     world.Update(NextFrameTime());
     const bool quitting = last || world.quitRequested();
-    // Offscreen nobody sees the frames in between: only the screenshot is drawn.
-    if (window_.mode() != WindowMode::Offscreen || quitting) renderer_.Draw(world, letterbox);
-    if (quitting && options.screenshot) {
-        if (auto saved = window_.SaveScreenshot(*options.screenshot); !saved) {
-            engine::Log::Error(saved.error());
-            screenshotFailed_ = true;
-        }
-    }
+    const auto wanted = options.screenshotNow ? options.screenshotNow() : std::nullopt;
+    // Offscreen nobody sees the frames in between: only the screenshots are drawn.
+    if (window_.mode() != WindowMode::Offscreen || quitting || wanted) renderer_.Draw(world, letterbox);
+    if (wanted) Save(*wanted);
+    if (quitting && options.screenshot) Save(*options.screenshot);
     window_.Present();
     world.EndFrame();
     renderer_.EndFrame();
     if (window_.mode() != WindowMode::Offscreen) WaitForNextFrame(world.time().targetFrameRate);
     return !world.quitRequested();
+}
+
+void FrameLoop::Save(const std::filesystem::path& file) {
+    if (auto saved = window_.SaveScreenshot(file); !saved) {
+        engine::Log::Error(saved.error());
+        screenshotFailed_ = true;
+    }
 }
 
 float FrameLoop::NextFrameTime() {

@@ -216,7 +216,7 @@ void TutorialGamePopup::PrepareTutorial() {
         std::vector<Item*> plain;
         for (Item* piece : chosen)
             if (!piece->bonus) plain.push_back(piece);
-        if (!plain.empty()) PointFingerAtPiece(*LevelHandle::NextRandom(world().clock(), plain));
+        if (!plain.empty()) PointFingerAtPiece(*LevelHandle::NextRandom(world().random(), plain));
     }
     ShowSelection();
     HighlightUIObject();

@@ -185,6 +185,19 @@ TEST_F(CurlHttpTest, HeadersAndJsonBodyArrive) {
     EXPECT_EQ(arrival.body, record.dump()) << "member order kept";
 }
 
+// A request carries the headers it was given and nothing the library would add
+// of its own accord (the backend's request list has no User-Agent, Accept or
+// Accept-Encoding).
+TEST_F(CurlHttpTest, OnlyTheRequestsOwnHeadersAreAdded) {
+    HttpRequest request = HttpRequest::Get(server_.Url("/echo"));
+    request.Header("jwt", "token");
+    ASSERT_TRUE(Run(request).response.has_value());
+    const auto arrival = server_.Arrivals().back();
+    EXPECT_EQ(Header(arrival, "jwt"), "token");
+    for (const char* added : {"User-Agent", "Accept", "Accept-Encoding"})
+        EXPECT_EQ(Header(arrival, added), "<absent>") << added;
+}
+
 TEST_F(CurlHttpTest, ExpectContinueFollowsTheOption) {
     const struct {
         bool option;

@@ -1,5 +1,7 @@
 #include "platform/curl/CurlHttpClient.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -59,6 +61,12 @@ bool HeaderIsSafe(const HttpHeader& header) {
            !hasBreak(header.name) && !hasBreak(header.value);
 }
 
+bool HasHeader(const HttpRequest& request, std::string_view name) {
+    for (const HttpHeader& header : request.headers)
+        if (strcasecmp(header.name.c_str(), std::string(name).c_str()) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 struct CurlHttpClient::Impl {
@@ -90,6 +98,8 @@ struct CurlHttpClient::Impl {
         // request decides instead, either way.
         transfer.headers =
             curl_slist_append(transfer.headers, request.expect100Continue ? "Expect: 100-continue" : "Expect:");
+        // Nor does curl's own "Accept: */*" go out unless the request asks for an Accept.
+        if (!HasHeader(request, "Accept")) transfer.headers = curl_slist_append(transfer.headers, "Accept:");
 
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -100,8 +110,7 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!options.caBundleFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundleFile.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (!options.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.0, request.timeoutSeconds) * 1000.0));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CollectReply);
