@@ -20,6 +20,7 @@
 #include "platform/openssl/AesGcmProtectedStorage.h"
 #include "platform/openssl/OpenSslRandom.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "frontend/PaintedSheetCache.h"
 
 namespace app {
 using engine::World;
@@ -36,7 +37,7 @@ int App::Run() {
 }
 
 int App::RunGame() {
-    const auto sprites = frontend::Painter::PaintAll();
+    const auto sprites = frontend::PaintedSheetCache::LoadOrPaint();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
     const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
@@ -121,7 +122,10 @@ void App::ProvideStorage(World& world) {
 // One HTTP client for every request, polled once per frame on the main thread
 // so its continuations run there. The local services' clients will sit on it.
 void App::ProvideNetwork(World& world) {
-    auto client = platform::CurlHttpClient::Create();
+    // BRINDLEWICK_CA_FILE: trust exactly this authority (the local services' own under --https).
+    platform::CurlHttpClient::Options options;
+    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority) options.caBundleFile = authority;
+    auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());
         return;
