@@ -197,7 +197,14 @@ void TutorialGamePopup::ShowSelection() {
 
 void TutorialGamePopup::AfterShowAnimation() { PrepareTutorial(); }
 
-void TutorialGamePopup::BackButton() { Popup::BackButton(); }
+// The back key presses the window's button; a window without one still lets the player leave the level.
+void TutorialGamePopup::BackButton() {
+    if (backButton && backButton->gameObject().activeInHierarchy()) {
+        Popup::BackButton();
+        return;
+    }
+    if (auto* popups = Popups::PopupManager::Instance()) popups->Show("exit");
+}
 
 bool TutorialGamePopup::ListensForTaps() const {
     return hideByTouchItem || selectAllItems || selection == SelectionTypes::SelectBlock;
