@@ -18,6 +18,7 @@
 #include "push/InboxRoutes.h"
 #include "push/PushRoutes.h"
 #include "push/PushStore.h"
+#include "gamebackend/SatoshiServices.h"
 #include "limits/RequestRules.h"
 #include "tls/ServerListener.h"
 
@@ -43,6 +44,18 @@ bool PrepareFolder(const std::filesystem::path& folder) {
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                      error);
     return true;
+}
+
+// The game-backend reaches the payment provider and the database on this same listener.
+std::unique_ptr<SatoshiServices> MountSatoshis(httplib::Server& server, const ServerOptions& options) {
+    const std::string scheme = options.https ? "https://" : "http://";
+    const std::string authority = options.https ? (options.dataFolder / "tls" / "ca.pem").string() : std::string();
+    auto satoshis = SatoshiServices::Open(options.dataFolder, options.contentFolder, options.gameBackend,
+                                          scheme + "127.0.0.1:" + std::to_string(options.port) + "/", authority);
+    if (!satoshis) return nullptr;
+    satoshis->Mount(server);
+    if (options.tlsPort > 0 && !satoshis->ServeTls(options.dataFolder, options.host, options.tlsPort)) return nullptr;
+    return satoshis;
 }
 
 // Listens until a signal stops the server; the process exit status.
@@ -104,6 +117,8 @@ int LocalServer::Run(const ServerOptions& options) {
     clock.MountAdmin(server);
     AdsModule ads(options.ads);
     ads.Mount(server);
+    auto satoshis = MountSatoshis(server, options);
+    if (!satoshis) return 1;
 
     return Serve(server, options);
 }
