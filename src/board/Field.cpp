@@ -16,6 +16,7 @@
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
+#include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
 #include "board/LevelPlay.h"
@@ -64,6 +65,7 @@ void Field::LoadLevel(const Level& newLevel) {
     const engine::Vec3 p = t.position();
     t.SetPosition({p.x + pivot.x - centre.x, p.y + pivot.y - centre.y, p.z + pivot.z});
     worldRect = GetWorldRect();
+    MaskAboveTheBoard();
     GenItems(false);
     PreCreateItems();
     CorrectMatches();
@@ -252,6 +254,13 @@ engine::Rect Field::GetWorldRect() const {
     if (!any) return {};
     minX -= sqSize.x / 2, minY -= sqSize.y / 2, maxX += sqSize.x / 2, maxY += sqSize.y / 2;
     return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// New blocks start above the board and fall in: they show only once past its top edge.
+void Field::MaskAboveTheBoard() {
+    auto* mask = GetComponent<engine::SpriteMask>();
+    if (!mask) mask = &gameObject().AddComponent<engine::SpriteMask>();
+    mask->ShowBelow(worldRect.yMax());
 }
 
 engine::Vec2 Field::GetCenter() {

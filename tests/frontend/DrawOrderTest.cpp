@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/LineRenderer.h"
+#include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "frontend/WorldRenderer.h"
@@ -62,6 +64,31 @@ TEST_F(DrawOrderTest, SkipsWhatCannotBeSeen) {
     world.CreateGameObject("oneLinePoint").AddComponent<engine::LineRenderer>().positions = {{0, 0, 0}};
 
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"shown"}));
+}
+
+// The board's mask: a sprite anywhere below the masked object is clipped to its
+// area (on the canvas, through the camera); a sprite elsewhere is not.
+TEST_F(DrawOrderTest, ASpriteBelowAMaskIsClippedToItsArea) {
+    auto& cameraObject = world.CreateGameObject("camera");
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.orthographicSize = 6.4f;
+    GameObject& board = world.CreateGameObject("board");
+    auto& mask = board.AddComponent<engine::SpriteMask>();
+    mask.ShowBelow(2.0f);
+    GameObject& piece = world.CreateGameObject("piece", &board);
+    Sprite("block", "Default", 0, &piece);
+    Sprite("outside", "Default", 0);
+
+    const auto items = WorldRenderer::CollectInDrawOrder(world);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].mask, &mask) << "a grandchild of the masked object is masked";
+    EXPECT_EQ(items[1].mask, nullptr);
+
+    const engine::Rect onCanvas = WorldRenderer::MaskRectOnCanvas(mask, camera);
+    const engine::Vec2 above = camera.WorldToScreenPoint({0, 2.05f, 0});
+    const engine::Vec2 below = camera.WorldToScreenPoint({0, 1.95f, 0});
+    EXPECT_FALSE(onCanvas.Contains(above)) << "above the board's top edge is hidden";
+    EXPECT_TRUE(onCanvas.Contains(below));
 }
 
 } // namespace
