@@ -256,7 +256,8 @@ engine::Rect Field::GetWorldRect() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-// New blocks start above the board and fall in: they show only once past its top edge.
+// New blocks start above the board and fall in: the pieces (their sprites are
+// marked when they come onto the board) show only once past its top edge.
 void Field::MaskAboveTheBoard() {
     auto* mask = GetComponent<engine::SpriteMask>();
     if (!mask) mask = &gameObject().AddComponent<engine::SpriteMask>();
@@ -283,6 +284,7 @@ Item* Field::CreateItem(const std::string& templateName, int index, Vector2Int p
     engine::GameObject* obj = GetPooledObject(templateName);
     Item* item = obj ? obj->GetComponent<Item>() : nullptr;
     if (!item) return nullptr;
+    for (auto* sprite : obj->GetComponentsInChildren<engine::SpriteRenderer>(true)) sprite->visibleInsideMask = true;
     item->pos = pos;
     item->index = index;
     FillItemsArray(item, pos.x, pos.y, item->size, true);

@@ -1,6 +1,6 @@
 #pragma once
-// Clips the world sprites below it to a rectangle in world units: the board
-// hides the new blocks until they fall in past its top edge.
+// The area, in world units, outside which the sprites marked visibleInsideMask
+// are not drawn: the board hides its new blocks until they fall in past its top.
 #include "engine/Component.h"
 #include "engine/Math.h"
 

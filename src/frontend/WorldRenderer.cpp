@@ -23,21 +23,26 @@ bool Visible(const R& r) {
     return r.enabled() && r.gameObject().activeInHierarchy();
 }
 
-const engine::SpriteMask* MaskOf(const engine::SpriteRenderer& sprite) {
-    const auto* mask = sprite.gameObject().GetComponentInParent<engine::SpriteMask>();
-    return mask && mask->enabled() ? mask : nullptr;
+const engine::SpriteMask* FirstMask(engine::World& world) {
+    for (auto* root : world.roots()) {
+        if (!root->activeInHierarchy()) continue;
+        for (auto* mask : root->GetComponentsInChildren<engine::SpriteMask>())
+            if (Visible(*mask)) return mask;
+    }
+    return nullptr;
 }
 } // namespace
 
 std::vector<WorldRenderer::Item> WorldRenderer::CollectInDrawOrder(engine::World& world) {
     const auto& layers = world.System<engine::SortingLayers>();
     std::vector<Item> items;
+    const engine::SpriteMask* mask = FirstMask(world);
     // Objects are visited depth first in sibling order, which is the hierarchy order ties fall back to.
     for (auto* root : world.roots()) {
         if (!root->activeInHierarchy()) continue;
         for (auto* s : root->GetComponentsInChildren<engine::SpriteRenderer>())
             if (Visible(*s) && !s->sprite.empty())
-                items.push_back({layers.IndexOf(s->sortingLayerName), s->sortingOrder, s, nullptr, nullptr, MaskOf(*s)});
+                items.push_back({layers.IndexOf(s->sortingLayerName), s->sortingOrder, s, nullptr, nullptr, s->visibleInsideMask ? mask : nullptr});
         for (auto* l : root->GetComponentsInChildren<engine::LineRenderer>())
             if (Visible(*l) && l->positions.size() >= 2)
                 items.push_back({layers.IndexOf(l->sortingLayerName), l->sortingOrder, nullptr, l, nullptr});

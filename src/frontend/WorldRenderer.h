@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world through the main camera: every active, enabled SpriteRenderer,
 // LineRenderer and ParticleSystem, back to front by sorting layer, then sorting order, then
-// their order in the hierarchy. A sprite below a SpriteMask shows only inside its area.
+// their order in the hierarchy. A sprite marked visibleInsideMask shows only inside the
+// scene's first active SpriteMask.
 #include <vector>
 
 #include "engine/World.h"
@@ -31,7 +32,7 @@ public:
         const engine::SpriteRenderer* sprite = nullptr;
         const engine::LineRenderer* line = nullptr;
         const engine::ParticleSystem* particles = nullptr;
-        const engine::SpriteMask* mask = nullptr;  // the sprite's nearest mask above it, if any
+        const engine::SpriteMask* mask = nullptr;  // the mask a masked sprite shows inside
     };
     static std::vector<Item> CollectInDrawOrder(engine::World& world);
 

@@ -66,22 +66,21 @@ TEST_F(DrawOrderTest, SkipsWhatCannotBeSeen) {
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"shown"}));
 }
 
-// The board's mask: a sprite anywhere below the masked object is clipped to its
-// area (on the canvas, through the camera); a sprite elsewhere is not.
-TEST_F(DrawOrderTest, ASpriteBelowAMaskIsClippedToItsArea) {
+// The board's mask: a sprite marked to show inside it is clipped to its area
+// (on the canvas, through the camera); a sprite not marked is not.
+TEST_F(DrawOrderTest, AMarkedSpriteIsClippedToTheMasksArea) {
     auto& cameraObject = world.CreateGameObject("camera");
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 6.4f;
     GameObject& board = world.CreateGameObject("board");
     auto& mask = board.AddComponent<engine::SpriteMask>();
     mask.ShowBelow(2.0f);
-    GameObject& piece = world.CreateGameObject("piece", &board);
-    Sprite("block", "Default", 0, &piece);
-    Sprite("outside", "Default", 0);
+    Sprite("block", "Default", 0).visibleInsideMask = true;
+    Sprite("effect", "Default", 0);
 
     const auto items = WorldRenderer::CollectInDrawOrder(world);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].mask, &mask) << "a grandchild of the masked object is masked";
+    EXPECT_EQ(items[0].mask, &mask);
     EXPECT_EQ(items[1].mask, nullptr);
 
     const engine::Rect onCanvas = WorldRenderer::MaskRectOnCanvas(mask, camera);
