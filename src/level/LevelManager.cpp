@@ -209,7 +209,7 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     if (!piece || (piece->matchable ? !group : !dynamic_cast<Items::BonusItems::BonusItem*>(piece))) {
         if (piece && piece->matchable) {
             engine::Log::Info("Combination Not found.");
-            piece->SetTrigger("wrong");
+            piece->RefuseTap();
         }
         EndMove();
         co_return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BonusBoard.h"
+#include "engine/TweenManager.h"
 
 namespace boardtest {
 namespace {
@@ -142,6 +143,30 @@ TEST(PinwheelStrikeAndTap, ABlockStruckInTheFrameOfTheTapIsReportedOnce) {
     b.manager().ActivateItem(*left);  // same frame as the strike
     b.board().harness().RunFor(8);
     EXPECT_EQ(pooledReports, 0) << "a struck block was destroyed and reported again by the tap";
+}
+
+} // namespace
+} // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// A lone block makes no move: tapping it shakes it a little and plays a sound,
+// costs no move, and it ends where it was.
+TEST(RefusedTap, ALoneBlockShakesAndSoundsAndStaysPut) {
+    BonusBoard b({"0123", "1230"});
+    b.board().harness().Frames(2);
+    Item* lone = b.board().at(0, 0);
+    const engine::Vec3 before = lone->transform().position();
+    const int moves = b.manager().MovesLeft();
+    b.manager().ActivateItem(*lone);
+    b.board().harness().Frames(3);
+    EXPECT_EQ(b.audio().played[Item::kRefusedTapSound], 1);
+    EXPECT_TRUE(engine::TweenManager::Of(b.board().world()).IsTweening(lone->transform())) << "no shake";
+    b.board().harness().RunFor(1);
+    EXPECT_EQ(b.manager().MovesLeft(), moves);
+    EXPECT_NEAR(lone->transform().position().x, before.x, 1e-4);
+    EXPECT_NEAR(lone->transform().position().y, before.y, 1e-4);
 }
 
 } // namespace
