@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdsSettings.h"
+#include "gamebackend/GameBackendRules.h"
+
 class ServerStore;
 
 struct ServerOptions {
@@ -12,6 +15,14 @@ struct ServerOptions {
     int port = 48620;
     std::filesystem::path dataFolder;
     std::string signingKey;
+    int64_t clockOffsetSeconds = 0;  // --clock-offset
+    AdsSettings ads;                 // --ad-fill, --ad-fail, --ad-latency, --ad-min-watch
+    std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
+    std::filesystem::path contentFolder;  // the level files the credit rules read
+    std::filesystem::path tokenSecretFile;  // empty: the data folder's own secret
+    bool https = false;  // HTTPS with the local certificate authority (made in dataFolder/tls)
+    GameBackendRules gameBackend;
+    int tlsPort = 0;  // 0: no second https listener for the sat services
 };
 
 class LocalServer {
@@ -21,7 +32,7 @@ public:
     // process exit status.
     static int Run(const ServerOptions& options);
     // Marks an account blocked (or lifts it); returns the exit status.
-    static int SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked);
+    static int SetBlocked(const ServerOptions& options, const std::string& email, bool blocked);
 
-    static std::unique_ptr<ServerStore> OpenStore(const std::filesystem::path& dataFolder);
+    static std::unique_ptr<ServerStore> OpenStore(const ServerOptions& options);
 };

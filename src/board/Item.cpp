@@ -30,9 +30,6 @@ void PlaySound(engine::World& world, const std::string& clip) {
     if (auto* audio = world.Service<platform::Audio>()) audio->PlayOneShot(clip);
 }
 
-bool Contains(const std::vector<Item*>& list, const Item* item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 } // namespace
 
 void Item::RefuseTap() {
@@ -113,28 +110,19 @@ void Item::ActivateItem() {
 
 int Item::CheckMatches() {
     auto* manager = LevelPlay::Current();
-    if (!manager) return 0;
-    manager->matchedSquares.clear();
-    manager->matchedSquares.push_back(this);
-    CheckMatches(Color());
-    localMatches = static_cast<int32_t>(manager->matchedSquares.size());
-    bonusNum = manager->bonusMatch.BonusNumFor(localMatches);
-    latestMoveCounterMatch = manager->moveAfterCounter;
-    OnMatch.Invoke(bonusNum);
+    auto* field = Field::Instance();
+    if (!manager || !field) return 0;
+    field->FloodGroup(*this, manager->matchedSquares);
+    NoteGroupSize(static_cast<int>(manager->matchedSquares.size()));
     return localMatches;
 }
 
-void Item::CheckMatches(int color) {
-    auto* field = Field::Instance();
+void Item::NoteGroupSize(int size) {
     auto* manager = LevelPlay::Current();
-    for (Item* next : field->GetItemsCross(*this)) {
-        if (!next || !next->matchable || next->falling) continue;
-        const int c = next->Color();
-        if (c != color && c != kAnyColor) continue;
-        if (Contains(manager->matchedSquares, next)) continue;
-        manager->matchedSquares.push_back(next);
-        next->CheckMatches(color);
-    }
+    localMatches = static_cast<int32_t>(size);
+    bonusNum = manager->bonusMatch.BonusNumFor(localMatches);
+    latestMoveCounterMatch = manager->moveAfterCounter;
+    OnMatch.Invoke(bonusNum);
 }
 
 // --- destruction, in two steps: the start decides, the finish clears and reports

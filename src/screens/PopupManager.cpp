@@ -231,9 +231,15 @@ void PopupManager::ShowDailyReward() {
         auto last = DateTime::ParseText(stored);
         due = !last || now.SecondsSince(last.value()) >= kSecondsPerDay;
     }
-    // Until the daily reward popup exists the main menu stands in for it.
-    if (due && !dailyReward.empty()) ShowUnlessOpen("dailyReward");
-    else ShowUnlessOpen("mainMenu");
+    // The main menu follows the daily reward once it has closed.
+    if (due && !dailyReward.empty()) {
+        if (!FindOpen(Popup::TemplateName(dailyReward)))
+            Show("dailyReward", [self = ref<PopupManager>()] {
+                if (auto* manager = self.get()) manager->ShowUnlessOpen("mainMenu");
+            });
+    } else {
+        ShowUnlessOpen("mainMenu");
+    }
 }
 
 } // namespace Zephrane::Scripts::Popups

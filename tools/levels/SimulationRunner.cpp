@@ -1,8 +1,10 @@
 #include "SimulationRunner.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -86,6 +88,18 @@ RunResult Collect(const Child& child, int level, uint64_t seed) {
     return crashed;
 }
 
+// Waits until one of the running plays has written its result or ended.
+std::map<int, Child>::iterator FirstFinished(std::map<int, Child>& running) {
+    std::vector<pollfd> fds;
+    fds.reserve(running.size());
+    for (const auto& [fd, child] : running) fds.push_back({fd, POLLIN, 0});
+    while (poll(fds.data(), fds.size(), -1) < 0)
+        if (errno != EINTR) return running.begin();
+    for (const pollfd& p : fds)
+        if (p.revents != 0) return running.find(p.fd);
+    return running.begin();
+}
+
 } // namespace
 
 std::vector<RunResult> SimulationRunner::Simulate(int level, int runs, uint64_t firstSeed,
@@ -111,12 +125,11 @@ std::vector<RunResult> SimulationRunner::Simulate(int level, int runs, uint64_t 
             ++next;
         }
         if (running.empty()) continue;
-        // The oldest play finishes first often enough; reading it blocks until it has.
-        auto oldest = running.begin();
-        for (auto it = running.begin(); it != running.end(); ++it)
-            if (it->second.run < oldest->second.run) oldest = it;
-        const Child child = oldest->second;
-        running.erase(oldest);
+        // Whichever play finishes first is collected first, so a long play never
+        // holds back the start of the next ones.
+        auto finished = FirstFinished(running);
+        const Child child = finished->second;
+        running.erase(finished);
         results[static_cast<std::size_t>(child.run)] =
             Collect(child, level, firstSeed + static_cast<uint64_t>(child.run));
         ++done;

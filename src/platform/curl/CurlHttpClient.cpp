@@ -8,10 +8,22 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include "engine/Log.h"
 
 namespace platform {
+
+namespace {
+
+bool MayFollowRedirects(const HttpRequest& request) {
+    if (!request.followRedirects) return false;
+    for (const HttpHeader& header : request.headers)
+        if (header.name.size() == 3 && ::strncasecmp(header.name.c_str(), "jwt", 3) == 0) return false;
+    return true;
+}
+
+} // namespace
 namespace {
 
 // One request on its way: the easy handle and everything it points into,
@@ -85,6 +97,14 @@ struct CurlHttpClient::Impl {
         curl_multi_cleanup(multi);
     }
 
+    // Followed only where the request allows it, never from https to http.
+    void SetRedirects(CURL* easy, const HttpRequest& request) {
+        const bool secure = request.url.rfind("https://", 0) == 0;
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, MayFollowRedirects(request) ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
+    }
+
     std::optional<std::string> Configure(Transfer& transfer) {
         CURL* easy = transfer.easy;
         const HttpRequest& request = transfer.request;
@@ -103,9 +123,7 @@ struct CurlHttpClient::Impl {
 
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
+        SetRedirects(easy, request);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!options.caBundleFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundleFile.c_str());
