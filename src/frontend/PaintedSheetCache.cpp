@@ -106,11 +106,14 @@ std::optional<std::filesystem::path> PaintedSheetCache::DefaultFile() {
     return std::nullopt;
 }
 
+uint32_t PaintedSheetCache::CurrentVersion() { return Painter::kVersion * 0x9E3779B1u ^ BW_PAINTER_SOURCES_HASH; }
+
 std::vector<PaintedSprite> PaintedSheetCache::LoadOrPaint(const std::optional<std::filesystem::path>& file) {
+    const uint32_t version = CurrentVersion();
     if (file)
-        if (auto kept = Load(*file, Painter::kVersion)) return std::move(*kept);
+        if (auto kept = Load(*file, version)) return std::move(*kept);
     auto sprites = Painter::PaintAll();
-    if (file) Save(*file, sprites, Painter::kVersion);  // a start without a writable cache just paints again
+    if (file) Save(*file, sprites, version);  // a start without a writable cache just paints again
     return sprites;
 }
 
