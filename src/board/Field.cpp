@@ -17,6 +17,7 @@
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
+#include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
 #include "board/LevelPlay.h"
@@ -65,6 +66,7 @@ void Field::LoadLevel(const Level& newLevel) {
     const engine::Vec3 p = t.position();
     t.SetPosition({p.x + pivot.x - centre.x, p.y + pivot.y - centre.y, p.z + pivot.z});
     worldRect = GetWorldRect();
+    MaskAboveTheBoard();
     GenItems(false);
     PreCreateItems();
     CorrectMatches();
@@ -255,6 +257,14 @@ engine::Rect Field::GetWorldRect() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+// New blocks start above the board and fall in: the pieces (their sprites are
+// marked when they come onto the board) show only once past its top edge.
+void Field::MaskAboveTheBoard() {
+    auto* mask = GetComponent<engine::SpriteMask>();
+    if (!mask) mask = &gameObject().AddComponent<engine::SpriteMask>();
+    mask->ShowBelow(worldRect.yMax());
+}
+
 engine::Vec2 Field::GetCenter() {
     worldRect = GetWorldRect();
     return worldRect.Center();
@@ -275,6 +285,7 @@ Item* Field::CreateItem(const std::string& templateName, int index, Vector2Int p
     engine::GameObject* obj = GetPooledObject(templateName);
     Item* item = obj ? obj->GetComponent<Item>() : nullptr;
     if (!item) return nullptr;
+    for (auto* sprite : obj->GetComponentsInChildren<engine::SpriteRenderer>(true)) sprite->visibleInsideMask = true;
     item->pos = pos;
     item->index = index;
     FillItemsArray(item, pos.x, pos.y, item->size, true);

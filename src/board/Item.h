@@ -121,6 +121,9 @@ public:
 
     void SqueezeAnimation(std::function<void()> squeeze, std::function<void()> unsqueeze, float duration);
     void SetTrigger(const std::string& trigger);
+    // A tap that makes no move: the piece gives a small shake and a sound.
+    static constexpr const char* kRefusedTapSound = "click";
+    void RefuseTap();
 
     // --- falling
     void CheckBelow(int itemX, int itemY);
