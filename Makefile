@@ -9,6 +9,7 @@ play:
 	./scripts/setup
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET) -j $(JOBS)
+	./scripts/install-link-handler
 	./scripts/play
 
 test:

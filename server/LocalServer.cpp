@@ -14,6 +14,7 @@
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
+#include "gamebackend/SatoshiServices.h"
 #include "limits/RequestRules.h"
 #include "tls/ServerListener.h"
 
@@ -81,6 +82,15 @@ int LocalServer::Run(const ServerOptions& options) {
     clock.MountAdmin(server);
     AdsModule ads(options.ads);
     ads.Mount(server);
+    TimeServices::Mount(server);
+    // The game-backend reaches the payment provider and the database on this same listener.
+    const std::string scheme = options.https ? "https://" : "http://";
+    const std::string authority = options.https ? (options.dataFolder / "tls" / "ca.pem").string() : std::string();
+    auto satoshis = SatoshiServices::Open(options.dataFolder, options.contentFolder, options.gameBackend,
+                                          scheme + "127.0.0.1:" + std::to_string(options.port) + "/", authority);
+    if (!satoshis) return 1;
+    satoshis->Mount(server);
+    if (options.tlsPort > 0 && !satoshis->ServeTls(options.dataFolder, options.host, options.tlsPort)) return 1;
 
     if (!server.bind_to_port(options.host, options.port)) {
         std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/AdsSettings.h"
+#include "gamebackend/GameBackendRules.h"
 
 class ServerStore;
 
@@ -20,6 +21,8 @@ struct ServerOptions {
     std::filesystem::path contentFolder;  // the level files the credit rules read
     std::filesystem::path tokenSecretFile;  // empty: the data folder's own secret
     bool https = false;  // HTTPS with the local certificate authority (made in dataFolder/tls)
+    GameBackendRules gameBackend;
+    int tlsPort = 0;  // 0: no second https listener for the sat services
 };
 
 class LocalServer {

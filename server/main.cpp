@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
                  "speak HTTPS with a local certificate authority made in --data/tls (the game trusts its ca.pem)");
     app.add_option("--database", options.database, "postgresql://... to share one database (default: SQLite in --data)");
 
+    options.gameBackend.AddOptions(app);
+    app.add_option("--tls-port", options.tlsPort, "also serve the sat services over https on this port")
+        ->check(CLI::Range(0, 65535));
+
     std::string email;
     CLI::App* block = app.add_subcommand("block", "block an account by e-mail");
     block->add_option("email", email, "the account's e-mail")->required();

@@ -18,6 +18,10 @@
 #include "ads/OverlayAdPresenter.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/local/VastAds.h"
+#include "gamebackend/GameBackendSettings.h"
+#include "platform/desktop/DesktopSystemServices.h"
+#include "platform/http/HttpGameBackend.h"
+#include "platform/loopback/LoopbackRedirectListener.h"
 #include "platform/memory/MemoryPreferences.h"
 #include "platform/memory/MemoryProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
@@ -138,6 +142,14 @@ void App::ProvideNetwork(World& world) {
     // House ads from the local ad network, shown as overlays in this world.
     world.ProvideService<platform::Ads>(std::make_shared<platform::VastAds>(
         http, std::make_shared<OverlayAdPresenter>(world), AdSettings::Load(world).baseUrl));
+    // The sat balance's service, the browser, and the way back from the payment provider's login page.
+    const auto satoshis = GameBackendSettings::Load(world);
+    world.ProvideService<platform::GameBackend>(
+        std::make_shared<platform::HttpGameBackend>(http, satoshis.baseUrl, satoshis.titleId));
+    world.ProvideService<platform::RedirectListener>(std::make_shared<platform::LoopbackRedirectListener>());
+    if (!world.Service<platform::SystemServices>())
+        world.ProvideService<platform::SystemServices>(std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""),
+                                                                                     options_.link.value_or("")));
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 

@@ -107,10 +107,13 @@ std::optional<std::filesystem::path> PaintedSheetCache::DefaultFile() {
 }
 
 std::vector<PaintedSprite> PaintedSheetCache::LoadOrPaint(const std::optional<std::filesystem::path>& file) {
+    // The painter's version and its sources both: a sheet from another build of
+    // the painter is painted anew, even when nobody raised the version.
+    constexpr uint32_t version = Painter::kVersion * 0x9E3779B1u ^ BW_PAINTER_SOURCES_HASH;
     if (file)
-        if (auto kept = Load(*file, Painter::kVersion)) return std::move(*kept);
+        if (auto kept = Load(*file, version)) return std::move(*kept);
     auto sprites = Painter::PaintAll();
-    if (file) Save(*file, sprites, Painter::kVersion);  // a start without a writable cache just paints again
+    if (file) Save(*file, sprites, version);  // a start without a writable cache just paints again
     return sprites;
 }
 

@@ -1,4 +1,5 @@
 #include "frontend/Painter.h"
+#include "frontend/SatsPainter.h"
 
 #include <array>
 #include <cmath>
@@ -925,6 +926,7 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBack(i));
     all.push_back(PaintPinwheelHub());
     for (auto& sprite : RewardPainter::PaintAll()) all.push_back(std::move(sprite));  // ads and rewards
+    for (auto& sprite : SatsPainter::PaintAll()) all.push_back(std::move(sprite));  // sats, the lucky wheel
     return all;
 }
 
