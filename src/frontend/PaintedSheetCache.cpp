@@ -106,10 +106,14 @@ std::optional<std::filesystem::path> PaintedSheetCache::DefaultFile() {
     return std::nullopt;
 }
 
-std::vector<PaintedSprite> PaintedSheetCache::LoadOrPaint(const std::optional<std::filesystem::path>& file) {
+uint32_t PaintedSheetCache::CurrentKey() {
     // The painter's version and its sources both: a sheet from another build of
     // the painter is painted anew, even when nobody raised the version.
-    constexpr uint32_t version = Painter::kVersion * 0x9E3779B1u ^ BW_PAINTER_SOURCES_HASH;
+    return Painter::kVersion * 0x9E3779B1u ^ BW_PAINTER_SOURCES_HASH;
+}
+
+std::vector<PaintedSprite> PaintedSheetCache::LoadOrPaint(const std::optional<std::filesystem::path>& file) {
+    const uint32_t version = CurrentKey();
     if (file)
         if (auto kept = Load(*file, version)) return std::move(*kept);
     auto sprites = Painter::PaintAll();

@@ -92,7 +92,7 @@ TEST_F(PaintedSheetCacheTest, AStaleFileIsPaintedOverWithTheCurrentSprites) {
     ASSERT_TRUE(PaintedSheetCache::Save(file, sprites, Painter::kVersion + 1));
     const auto painted = PaintedSheetCache::LoadOrPaint(file);
     EXPECT_EQ(painted.size(), Painter::PaintAll().size());
-    const auto kept = PaintedSheetCache::Load(file, Painter::kVersion);
+    const auto kept = PaintedSheetCache::Load(file, PaintedSheetCache::CurrentKey());
     ASSERT_TRUE(kept) << "the file is rewritten for the next start";
     EXPECT_TRUE(Same(*kept, painted));
 }
