@@ -91,7 +91,9 @@ void Item::SetTrigger(const std::string& trigger) {
 
 void Item::ActivateItem() {
     auto* manager = LevelPlay::Current();
-    if (!manager || !touchable) return;  // boosters are armed by a later screen
+    if (!manager) return;
+    // An armed booster reaches pieces a tap alone would not (under a chain, an obstacle).
+    if (!touchable && !manager->BoosterArmed()) return;
     const auto state = manager->gameState();
     if (state != GameState::Playing && state != GameState::Tutorial) return;
     if (auto* events = world().FindSystem<engine::EventSystem>(); events && events->IsPointerOverGameObject()) return;

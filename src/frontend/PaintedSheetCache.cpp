@@ -106,14 +106,10 @@ std::optional<std::filesystem::path> PaintedSheetCache::DefaultFile() {
     return std::nullopt;
 }
 
-uint32_t PaintedSheetCache::CurrentKey() {
-    // The painter's version and its sources both: a sheet from another build of
-    // the painter is painted anew, even when nobody raised the version.
-    return Painter::kVersion * 0x9E3779B1u ^ BW_PAINTER_SOURCES_HASH;
-}
+uint32_t PaintedSheetCache::CurrentVersion() { return Painter::kVersion * 0x9E3779B1u ^ BW_PAINTER_SOURCES_HASH; }
 
 std::vector<PaintedSprite> PaintedSheetCache::LoadOrPaint(const std::optional<std::filesystem::path>& file) {
-    const uint32_t version = CurrentKey();
+    const uint32_t version = CurrentVersion();
     if (file)
         if (auto kept = Load(*file, version)) return std::move(*kept);
     auto sprites = Painter::PaintAll();

@@ -19,8 +19,10 @@ public:
     // The sprites from the file when it is whole and of this painter's version, else painted (and the file written).
     static std::vector<PaintedSprite> LoadOrPaint(const std::optional<std::filesystem::path>& file = DefaultFile());
 
-    // The key a sheet of this build of the painter is kept under.
-    static uint32_t CurrentKey();
+    // The painter's version mixed with a digest of the front end's sources, so
+    // a sheet from another build of the painter is painted anew even when
+    // nobody raised the version.
+    static uint32_t CurrentVersion();
     static std::optional<std::vector<PaintedSprite>> Load(const std::filesystem::path& file, uint32_t version);
     static bool Save(const std::filesystem::path& file, const std::vector<PaintedSprite>& sprites, uint32_t version);
 };

@@ -89,10 +89,10 @@ TEST_F(PaintedSheetCacheTest, AnotherVersionOrNoFileIsNotUsed) {
 }
 
 TEST_F(PaintedSheetCacheTest, AStaleFileIsPaintedOverWithTheCurrentSprites) {
-    ASSERT_TRUE(PaintedSheetCache::Save(file, sprites, Painter::kVersion + 1));
+    ASSERT_TRUE(PaintedSheetCache::Save(file, sprites, PaintedSheetCache::CurrentVersion() + 1));
     const auto painted = PaintedSheetCache::LoadOrPaint(file);
     EXPECT_EQ(painted.size(), Painter::PaintAll().size());
-    const auto kept = PaintedSheetCache::Load(file, PaintedSheetCache::CurrentKey());
+    const auto kept = PaintedSheetCache::Load(file, PaintedSheetCache::CurrentVersion());
     ASSERT_TRUE(kept) << "the file is rewritten for the next start";
     EXPECT_TRUE(Same(*kept, painted));
 }

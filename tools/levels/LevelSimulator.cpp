@@ -12,6 +12,8 @@
 #include "platform/memory/MemoryPreferences.h"
 #include "screens/OutOfMoves.h"
 #include "screens/PlayMenu.h"
+#include "screens/TutorialManager.h"
+#include "TargetPlayer.h"
 
 namespace levels {
 
@@ -50,7 +52,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
     }
     world.ProvideService<platform::Preferences>(std::make_shared<platform::MemoryPreferences>());
     auto launch = std::make_shared<BoardLaunchOptions>();
-    launch->ai = true;
+    launch->ai = player_ == Player::Greedy;
     launch->level = level;
     world.ProvideService(std::move(launch));
 
@@ -61,6 +63,8 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         result.error = loaded.error();
         return result;
     }
+    // A player who knows the game reads no tutorial.
+    if (auto* tutorials = Zephrane::Scripts::TutorialManager::Instance()) tutorials->tutorialLevels.clear();
     int movesAtWin = -1, movesAtStart = -1;
     for (double t = 0; t < kLongestGameSeconds; t += kFrameSeconds) {
         clock->Advance(std::chrono::duration<double>(kFrameSeconds));
@@ -72,6 +76,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         }
         const GameState state = manager->gameState();
         AnswerPopups(world, state);
+        if (player_ == Player::Targets) TargetPlayer::Move(world);
         // The fireworks spend what is left; the player's own saving is read as the win begins.
         if (state == GameState::PreWin && movesAtWin < 0) movesAtWin = manager->MovesLeft();
         if (state == GameState::Playing && movesAtStart < 0) movesAtStart = manager->MovesLeft();

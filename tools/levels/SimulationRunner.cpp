@@ -45,13 +45,13 @@ struct Child {
 };
 
 // Starts one play in a child process that writes its result as one JSON line.
-Child Spawn(const std::filesystem::path& contentDir, int level, uint64_t seed, int run) {
+Child Spawn(const std::filesystem::path& contentDir, Player player, int level, uint64_t seed, int run) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const RunResult result = LevelSimulator(contentDir).Run(level, seed);
+        const RunResult result = LevelSimulator(contentDir, player).Run(level, seed);
         const std::string line = ToJson(result).dump() + "\n";
         std::size_t written = 0;
         while (written < line.size()) {
@@ -111,7 +111,7 @@ std::vector<RunResult> SimulationRunner::Simulate(int level, int runs, uint64_t 
     std::fflush(nullptr);  // children must not repeat buffered output
     while (done < runs) {
         while (next < runs && static_cast<int>(running.size()) < jobs) {
-            Child child = Spawn(contentDir_, level, firstSeed + static_cast<uint64_t>(next), next);
+            Child child = Spawn(contentDir_, player_, level, firstSeed + static_cast<uint64_t>(next), next);
             if (child.pid < 0) {
                 RunResult failed;
                 failed.level = level;
