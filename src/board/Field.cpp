@@ -228,8 +228,15 @@ std::vector<Item*> Field::GetColumn(int col) const {
 
 std::vector<Item*> Field::GetAllItems() const {
     std::vector<Item*> out;
-    for (Item* item : items)
-        if (item && std::find(out.begin(), out.end(), item) == out.end()) out.push_back(item);
+    // Listings are numbered across every field (and every job's thread), so a piece
+    // that moves to another field is never mistaken for one already listed.
+    static std::atomic<uint32_t> listings{0};
+    const uint32_t listing = ++listings;
+    for (Item* item : items) {
+        if (!item || item->listedIn == listing) continue;
+        item->listedIn = listing;
+        out.push_back(item);
+    }
     return out;
 }
 

@@ -30,6 +30,8 @@ public:
     std::vector<engine::SpriteRenderer*> sr;
     std::vector<ColorComponent*> colorComponent;
     bool canBePooled = true;
+    // The field's listing that last took this piece (Field::GetAllItems lists each piece once).
+    uint32_t listedIn = 0;
     bool explodable = true;
     bool fixedPosition = false;
     bool matchable = true;
