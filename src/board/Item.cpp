@@ -119,9 +119,9 @@ int Item::CheckMatches() {
     return localMatches;
 }
 
-void Item::NoteGroupSize(int size) {
+void Item::NoteGroupSize(int matched) {
     auto* manager = LevelPlay::Current();
-    localMatches = static_cast<int32_t>(size);
+    localMatches = static_cast<int32_t>(matched);
     bonusNum = manager->bonusMatch.BonusNumFor(localMatches);
     latestMoveCounterMatch = manager->moveAfterCounter;
     OnMatch.Invoke(bonusNum);

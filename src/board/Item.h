@@ -94,7 +94,7 @@ public:
     // Floods this piece's group and takes its size, as the group rebuild does for every piece.
     int CheckMatches();
     // Takes a group size found for this piece: its size, bonus and the move it was found in.
-    void NoteGroupSize(int size);
+    void NoteGroupSize(int matched);
 
     // The group rebuild's marks (see Field::CheckMatches): the flood that last
     // reached this piece, and the rebuild whose group of one colour it is in.

@@ -140,7 +140,7 @@ TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, JourneyTest, ::testing::ValuesIn(kJourneys),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 // Outside the table: runs that check the game binary's own promises.
 class GameBinaryTest : public ::testing::Test {

@@ -145,8 +145,9 @@ TEST_P(FirstStarThreshold, SitsUnderEveryWin) {
     }
     const auto stars = levels::StarThresholds::FirstWithinEveryWin(c.stars, runs);
     EXPECT_EQ(stars, c.expected);
-    if (c.plays >= levels::StarThresholds::kMinPlays)
+    if (c.plays >= levels::StarThresholds::kMinPlays) {
         for (int score : c.winScores) EXPECT_GE(score, stars[0]) << "a win of " << score << " earns no star";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
