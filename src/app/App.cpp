@@ -31,10 +31,17 @@ int App::Run() {
     const auto sprites = frontend::Painter::PaintAll();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
+    auto recording = PlayRecording::Prepare(options_);
+    if (!recording) {
+        std::cerr << "brindlewick: " << recording.error() << "\n";
+        return 2;
+    }
+    recording_ = std::move(recording).value();
     const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     World world(engine::WorldOptions{options_.contentDir, seed});
     const Drawing drawing = ChooseDrawing();
     ProvideServices(world, drawing);
+    recording_->Attach(world, drawing == Drawing::None);
     if (auto loaded = LoadStartScene(world); !loaded) {
         std::cerr << "brindlewick: cannot load the start scene: " << loaded.error() << "\n";
         return 2;
@@ -42,7 +49,7 @@ int App::Run() {
     const int exitCode = RunFrames(world, drawing, sprites);
     // Timers and counters write where they stand before the game closes.
     world.NotifyApplicationQuit();
-    return exitCode;
+    return recording_->ExitCode(exitCode);
 }
 
 int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites) {
@@ -64,8 +71,12 @@ App::Drawing App::ChooseDrawing() const {
 void App::ProvideServices(World& world, Drawing drawing) {
     world.ProvideService<platform::Audio>(frontend::SdlAudio::Open(drawing == Drawing::Window, options_.mute));
     world.ProvideService<platform::SecureRandom>(std::make_shared<platform::OpenSslRandom>());
-    ProvideStorage(world);
-    ProvideNetwork(world);
+    if (recording_ && recording_->replaying()) {
+        ProvideStoresInMemory(world);  // a replay plays offline and keeps nothing
+    } else {
+        ProvideStorage(world);
+        ProvideNetwork(world);
+    }
     ProvideBoardLaunch(world);
 }
 
@@ -112,6 +123,11 @@ void App::ProvideNetwork(World& world) {
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
     pollNetwork_ = [http] { http->Poll(); };
     world.ProvideService<platform::HttpClient>(std::move(http));
+}
+
+void App::ProvideStoresInMemory(World& world) {
+    world.ProvideService<platform::Preferences>(std::make_shared<platform::MemoryPreferences>());
+    world.ProvideService<platform::ProtectedStorage>(std::make_shared<platform::MemoryProtectedStorage>());
 }
 
 engine::Result<bool> App::LoadStartScene(World& world) const {

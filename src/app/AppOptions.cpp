@@ -30,6 +30,11 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
 
     auto* levelOption = cli.add_option("--level", level, "Open the board screen on level N")->check(CLI::PositiveNumber);
     cli.add_flag("--ai", o.ai, "Let the automatic player tap the board");
+    std::string record, replay, trace;
+    auto* recordOption = cli.add_option("--record", record, "Write the level's play to FILE when it ends");
+    auto* replayOption = cli.add_option("--replay", replay, "Play the replay in FILE back (its level, seed and inputs)");
+    auto* traceOption = cli.add_option("--trace", trace, "Write the board hash of every step that changes the board to FILE");
+    replayOption->excludes(recordOption);
 
     try {
         cli.parse(argc, argv);
@@ -42,6 +47,9 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     if (shotOption->count()) o.screenshot = screenshot;
     if (sceneOption->count()) o.scene = scene;
     if (levelOption->count()) o.level = level;
+    if (recordOption->count()) o.record = record;
+    if (replayOption->count()) o.replay = replay;
+    if (traceOption->count()) o.trace = trace;
     return {o, 0};
 }
 

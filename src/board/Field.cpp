@@ -13,6 +13,7 @@
 #include "board/NextRandom.h"
 #include "board/ObjectPooler.h"
 #include "board/OverlapItem.h"
+#include "board/PlayInputs.h"
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
@@ -46,6 +47,8 @@ void Field::Update() {
 
 void Field::SetAI(bool value) {
     ai = value;
+    // A replay plays its recorded taps; the automatic player only watches.
+    if (ai && PlayInputs::Of(world()).replaying()) return;
     if (ai && !aiCoroutine.IsRunning()) aiCoroutine = StartCoroutine(AIPlay(0.5f));
     if (!ai && aiCoroutine.IsRunning()) StopCoroutine(aiCoroutine);
 }
@@ -53,6 +56,10 @@ void Field::SetAI(bool value) {
 // --- the level build, in the order the board comes together
 
 void Field::LoadLevel(const Level& newLevel) {
+    PlayInputs& inputs = PlayInputs::Of(world());
+    inputs.BoardBuilt();
+    aiRandom.Seed(inputs.seed() ^ 0xa1a1a1a1ULL);
+    TakeTapInputs();
     for (auto& t : TargetSprite::Expand(newLevel.targets)) targets.push_back(std::move(t));
     level = newLevel;
     size = level.size;
@@ -73,6 +80,17 @@ void Field::LoadLevel(const Level& newLevel) {
     StartCoroutine(RareUpdate());
     StartCoroutine(CheckNoMatch());
     SetAI(Manager() && Manager()->aiAtStart);
+}
+
+void Field::TakeTapInputs() {
+    const engine::Ref<Field> self = ref<Field>();
+    PlayInputs::Of(world()).Handle("tap", [self](const PlayInput& tap) -> std::optional<std::string> {
+        if (!self) return "there is no board";
+        if (!self->IsInsideField(tap.cell)) return "the cell is off the board";
+        Item* piece = self->GetItem(tap.cell);
+        if (!piece || !piece->gameObject().activeInHierarchy()) return "there is no piece in the cell";
+        return piece->ApplyTap();
+    });
 }
 
 void Field::GenField() {

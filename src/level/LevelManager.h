@@ -112,6 +112,10 @@ private:
     engine::Routine SettleBoard();
     engine::Routine RegenRoutine();
     engine::Routine ShowLevelStart();
+    // The level-start popup's play button and the level's end, as play inputs see them.
+    void TakeStartInputs();
+    void ReportLevelEnd(bool won);
+    engine::Ref<engine::Component> startPopup_;
     engine::Routine BonusSequence();
     engine::Routine PlacePreLevelBoosters();
     engine::Routine DelayedCallRoutine(float seconds, std::function<void()> callback);
