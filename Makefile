@@ -2,7 +2,8 @@
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test
+.PHONY: play test fuzz fuzz-smoke
+FUZZ_SECONDS ?= 60
 
 play:
 	./scripts/setup
@@ -15,3 +16,16 @@ test:
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET) -j $(JOBS)
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# libFuzzer targets (clang, ASan + UBSan), FUZZ_SECONDS each, corpus in tests/fuzz/corpus.
+fuzz:
+	./scripts/setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	./scripts/fuzz $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	./scripts/setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	./scripts/fuzz --smoke 3

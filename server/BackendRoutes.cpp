@@ -3,30 +3,37 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "ErrorReplies.h"
 #include "PasswordHasher.h"
+#include "ServerCrypto.h"
+#include "ledger/ReportRefusal.h"
 
 namespace {
 
 using nlohmann::json;
 
-std::int64_t NowSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+std::int64_t Seconds(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
-std::int64_t NowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+std::int64_t Milliseconds(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
 void Reply(httplib::Response& res, const ErrorReply& error) {
     res.status = error.status;
     res.set_content(std::string(error.body), "application/json");
+}
+
+void Reply(httplib::Response& res, const ErrorReply& error, int retryAfterSeconds) {
+    Reply(res, error);
+    res.set_header("Retry-After", std::to_string(retryAfterSeconds));
 }
 
 void Reply(httplib::Response& res, const nlohmann::ordered_json& body) {
@@ -52,7 +59,20 @@ std::optional<std::int64_t> Number(const json& record, const char* name) {
     auto member = record.find(name);
     if (member == record.end()) return std::nullopt;
     if (!member->is_number_integer()) return std::nullopt;
+    // 2^64 - 1 must not read as -1.
+    if (member->is_number_unsigned() && member->get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
     return member->get<std::int64_t>();
+}
+
+// The server's calendar day in UTC, yyyymmdd: once-a-day allowances count by it.
+std::string ServerDay(std::int64_t nowSeconds) {
+    const std::time_t seconds = static_cast<std::time_t>(nowSeconds);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char out[48];
+    std::snprintf(out, sizeof out, "%04d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    return out;
 }
 
 bool LooksLikeEmail(const std::string& email) {
@@ -79,6 +99,16 @@ nlohmann::ordered_json UserRecord(const Account& account) {
 
 } // namespace
 
+BackendRoutes::BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier, CreditRules rules,
+                             AuthThrottle::Settings limits, Now now)
+    : store_(store),
+      signer_(std::move(signer)),
+      verifier_(std::move(verifier)),
+      rules_(std::move(rules)),
+      throttle_(limits),
+      now_(now ? std::move(now) : Now(&std::chrono::system_clock::now)),
+      dummyHash_(PasswordHasher::Hash(ServerCrypto::RandomHex(16)).value_or(std::string{})) {}
+
 void BackendRoutes::Mount(httplib::Server& server) {
     server.Post("/user/register", [this](const auto& req, auto& res) { RegisterAccount(req, res); });
     server.Post("/user/login", [this](const auto& req, auto& res) { LogIn(req, res); });
@@ -88,6 +118,7 @@ void BackendRoutes::Mount(httplib::Server& server) {
 }
 
 void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Response& res) {
+    if (AddressThrottled(req, res)) return;
     auto record = ParseObject(req.body);
     auto email = record ? Text(*record, "email") : std::nullopt;
     auto password = record ? Text(*record, "password") : std::nullopt;
@@ -100,7 +131,12 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     if (auto existing = store_.FindByEmail(*email)) {
         return Reply(res, existing->blocked ? ErrorReplies::kAccountBlocked : ErrorReplies::kEmailAlreadyRegistered);
     }
-    auto hash = PasswordHasher::Hash(*password);
+    std::optional<std::string> hash;
+    {
+        auto permit = throttle_.HashPermit();
+        if (!permit.ok()) return Reply(res, ErrorReplies::kHashesBusy, 1);
+        hash = PasswordHasher::Hash(*password);
+    }
     if (!hash) return Reply(res, ErrorReplies::kStorageFailed);
     auto account = store_.CreateAccount(*email, *hash, *referredBy);
     // Lost a race with the same address: it is registered now either way.
@@ -108,11 +144,12 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "registered"},
                                       {"email", account->email},
-                                      {"token", signer_.Issue(account->id, NowSeconds())},
+                                      {"token", signer_.Issue(account->id, Seconds(now_()))},
                                       {"referralCode", account->referralCode}});
 }
 
 void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
+    if (AddressThrottled(req, res)) return;
     auto record = ParseObject(req.body);
     auto email = record ? Text(*record, "email") : std::nullopt;
     auto password = record ? Text(*record, "password") : std::nullopt;
@@ -122,18 +159,22 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
     // e-mail accounts, so such a login is refused as bad credentials.
     if (*loginType != "local") return Reply(res, ErrorReplies::kInvalidCredentials);
     if (!LooksLikeEmail(*email)) return Reply(res, ErrorReplies::kIncorrectEmail);
+    if (const int wait = throttle_.AccountLocked(*email)) return Reply(res, ErrorReplies::kTooManyAttempts, wait);
     auto account = store_.FindByEmail(*email);
-    if (!account) return Reply(res, ErrorReplies::kUserNotFound);
-    if (account->blocked) return Reply(res, ErrorReplies::kAccountBlocked);
-    if (!PasswordHasher::Verify(account->passwordHash, *password)) return Reply(res, ErrorReplies::kIncorrectPassword);
+    if (account && account->blocked) return Reply(res, ErrorReplies::kAccountBlocked);
+    const auto verified = VerifyPassword(account ? account->passwordHash : dummyHash_, *password);
+    if (!verified) return Reply(res, ErrorReplies::kHashesBusy, 1);
+    if (!account) return FailLogin(*email, ErrorReplies::kUserNotFound, res);
+    if (!*verified) return FailLogin(*email, ErrorReplies::kIncorrectPassword, res);
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "logged in"},
-                                      {"token", signer_.Issue(account->id, NowSeconds())},
+                                      {"token", signer_.Issue(account->id, Seconds(now_()))},
                                       {"referral_id", account->referralCode},
                                       {"user", UserRecord(*account)}});
 }
 
 void BackendRoutes::ForgetPassword(const httplib::Request& req, httplib::Response& res) {
+    if (AddressThrottled(req, res)) return;
     auto record = ParseObject(req.body);
     auto email = record ? Text(*record, "email") : std::nullopt;
     if (!email) return Reply(res, ErrorReplies::kBadRequest);
@@ -146,8 +187,26 @@ void BackendRoutes::ForgetPassword(const httplib::Request& req, httplib::Respons
                                       {"description", "a password reset would be mailed to this address"}});
 }
 
+bool BackendRoutes::AddressThrottled(const httplib::Request& req, httplib::Response& res) {
+    const int wait = throttle_.AddressAttempt(req.remote_addr);
+    if (wait == 0) return false;
+    Reply(res, ErrorReplies::kTooManyAttempts, wait);
+    return true;
+}
+
+std::optional<bool> BackendRoutes::VerifyPassword(const std::string& hash, const std::string& password) {
+    auto permit = throttle_.HashPermit();
+    if (!permit.ok()) return std::nullopt;
+    return PasswordHasher::Verify(hash, password);
+}
+
+void BackendRoutes::FailLogin(const std::string& email, const ErrorReply& reply, httplib::Response& res) {
+    throttle_.AccountFailed(email);
+    Reply(res, reply);
+}
+
 std::optional<Account> BackendRoutes::Authenticate(const httplib::Request& req, httplib::Response& res) {
-    auto accountId = signer_.Check(req.get_header_value("jwt"), NowSeconds());
+    auto accountId = signer_.Check(req.get_header_value("jwt"), Seconds(now_()));
     auto account = accountId ? store_.FindById(*accountId) : std::nullopt;
     if (!account) {
         Reply(res, ErrorReplies::kNotLoggedIn);
@@ -171,32 +230,61 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
     auto timestamp = Number(*record, "timestamp");
     auto gameId = Number(*record, "gameId");
     auto message = Text(*record, "message");
-    if (!score || !type || !signature || !timestamp || !gameId || !message ||
+    auto reportId = Text(*record, "reportId");
+    if (!score || !type || !signature || !timestamp || !gameId || !message || !reportId ||
         *score < std::numeric_limits<std::int32_t>::min() || *score > std::numeric_limits<std::int32_t>::max())
         return Reply(res, ErrorReplies::kBadRequest);
+    if (!ReportRefusal::LooksLikeReportId(*reportId))
+        return ReportRefusal::Content(res, 400, "the reportId is not a UUID");
     ScoreReport report{static_cast<std::int32_t>(*score), *type, *signature, *timestamp, *gameId, *message};
-    switch (verifier_.Check(report, NowMilliseconds())) {
+    switch (verifier_.Check(report, Milliseconds(now_()))) {
     case ReportCheck::BadSignature: return Reply(res, ErrorReplies::kBadSignature);
-    case ReportCheck::Stale: return Reply(res, ErrorReplies::kStaleReport);
+    case ReportCheck::Stale: return ReportRefusal::Time(res, Milliseconds(now_()));
     case ReportCheck::Valid: break;
     }
-    const CreditResult credit = store_.Credit(account->id, report.score, report.type, report.signature, report.timestamp);
-    if (credit == CreditResult::Failed) return Reply(res, ErrorReplies::kStorageFailed);
+    auto entry = EntryFor(*account, report, *reportId, res);
+    if (!entry) return;
+    AnswerCredit(store_.Credit(*entry), report, res);
+}
+
+std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const ScoreReport& report,
+                                                   const std::string& reportId, httplib::Response& res) {
+    const CreditDecision decision = rules_.Check(report.type, report.score);
+    if (!decision.allowed) {
+        ReportRefusal::Content(res, 400, decision.reason);
+        return std::nullopt;
+    }
+    LedgerEntry entry{account.id, report.score, report.type, report.signature, reportId, report.timestamp, {}};
+    if (decision.limit == CreditLimit::OncePerServerDay) entry.onceKey = report.type + ":" + ServerDay(Seconds(now_()));
+    return entry;
+}
+
+void BackendRoutes::AnswerCredit(CreditResult credit, const ScoreReport& report, httplib::Response& res) {
+    switch (credit) {
+    case CreditResult::Failed: return Reply(res, ErrorReplies::kStorageFailed);
+    case CreditResult::SignatureTaken:
+        return ReportRefusal::Content(res, 400, "this report was credited to another account");
+    case CreditResult::OnceUsed: return ReportRefusal::Content(res, 400, "already paid today");
+    case CreditResult::Overdrawn: return ReportRefusal::Content(res, 400, "the balance would go below zero");
+    case CreditResult::Credited:
+    case CreditResult::Repeat: break;
+    }
     // A repeat is answered like the first time, so a client whose reply got
-    // lost can stop sending; the ledger keeps one row.
+    // lost can stop sending; the ledger keeps one line.
     Reply(res, nlohmann::ordered_json{{"score", report.score},
                                       {"type", report.type},
                                       {"signature", report.signature},
                                       {"timestamp", report.timestamp},
                                       {"gameId", report.gameId},
-                                      {"message", credit == CreditResult::Credited ? "credited" : "already credited"}});
+                                      {"message", credit == CreditResult::Credited ? "credited" : "already credited"},
+                                      {"serverTime", Milliseconds(now_())}});
 }
 
 void BackendRoutes::ReadTotal(const httplib::Request& req, httplib::Response& res) {
     auto account = Authenticate(req, res);
     if (!account) return;
-    std::int64_t total = store_.Total(account->id);
-    total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max());
-    Reply(res, nlohmann::ordered_json{{"code", 200}, {"message", "total"}, {"score", total}});
+    // The whole 64-bit sum of the ledger: never clamped, never a guess.
+    const auto total = store_.Total(account->id);
+    if (!total) return Reply(res, ErrorReplies::kStorageFailed);
+    Reply(res, nlohmann::ordered_json{{"code", 200}, {"message", "total"}, {"score", *total}});
 }

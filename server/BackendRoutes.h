@@ -1,10 +1,15 @@
 #pragma once
 // The REST backend's calls: register, log in, forgotten password, post a
 // signed score, read the point total. Every refusal is one of ErrorReplies.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
+#include "ErrorReplies.h"
 #include "ScoreVerifier.h"
+#include "ledger/CreditRules.h"
+#include "limits/AuthThrottle.h"
 #include "ServerStore.h"
 #include "TokenSigner.h"
 
@@ -16,8 +21,12 @@ struct Response;
 
 class BackendRoutes {
 public:
-    BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier)
-        : store_(store), signer_(std::move(signer)), verifier_(std::move(verifier)) {}
+    // The server's clock: the report window, the server day of once-a-day
+    // allowances, the time named in replies. Default: this machine's.
+    using Now = std::function<std::chrono::system_clock::time_point()>;
+
+    BackendRoutes(ServerStore& store, TokenSigner signer, ScoreVerifier verifier, CreditRules rules,
+                  AuthThrottle::Settings limits = {}, Now now = {});
 
     void Mount(httplib::Server& server);
 
@@ -28,10 +37,27 @@ private:
     void PostScore(const httplib::Request& req, httplib::Response& res);
     void ReadTotal(const httplib::Request& req, httplib::Response& res);
 
+    // The ledger line a checked report asks for, or the refusal already set.
+    std::optional<LedgerEntry> EntryFor(const Account& account, const ScoreReport& report, const std::string& reportId,
+                                        httplib::Response& res);
+    void AnswerCredit(CreditResult credit, const ScoreReport& report, httplib::Response& res);
+
+    // True when the caller's address has used its attempts (the 429 is set).
+    bool AddressThrottled(const httplib::Request& req, httplib::Response& res);
+    // Verifies under the bound on hashes at once; none when no place came free.
+    std::optional<bool> VerifyPassword(const std::string& hash, const std::string& password);
+    void FailLogin(const std::string& email, const ErrorReply& reply, httplib::Response& res);
+
     // The account behind the "jwt" header, or the reply already set.
     std::optional<Account> Authenticate(const httplib::Request& req, httplib::Response& res);
 
     ServerStore& store_;
     TokenSigner signer_;
     ScoreVerifier verifier_;
+    CreditRules rules_;
+    AuthThrottle throttle_;
+    Now now_;
+    // Checked against when the account does not exist, so an unknown address
+    // takes as long to answer as a wrong password.
+    std::string dummyHash_;
 };

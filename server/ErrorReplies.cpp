@@ -38,5 +38,6 @@ const ErrorReply ErrorReplies::kEmailNotRegistered{404, kNoEmail};
 const ErrorReply ErrorReplies::kNotLoggedIn{401, R"({"code":401,"message":"Log in first: the login token is missing or not valid"})"};
 const ErrorReply ErrorReplies::kBadRequest{400, R"({"code":400,"message":"The request body is not the expected record."})"};
 const ErrorReply ErrorReplies::kBadSignature{400, R"({"code":400,"message":"The report's signature does not match its text"})"};
-const ErrorReply ErrorReplies::kStaleReport{400, R"({"code":400,"message":"The report's timestamp is too old or too far ahead"})"};
 const ErrorReply ErrorReplies::kStorageFailed{500, R"({"code":500,"message":"The server could not store this; try again"})"};
+const ErrorReply ErrorReplies::kTooManyAttempts{429, R"({"code":429,"message":"Too many attempts; wait a little and try again"})"};
+const ErrorReply ErrorReplies::kHashesBusy{503, R"({"code":503,"message":"The server is busy checking passwords; try again in a moment"})"};

@@ -24,6 +24,7 @@ public:
     static const ErrorReply kNotLoggedIn;
     static const ErrorReply kBadRequest;
     static const ErrorReply kBadSignature;
-    static const ErrorReply kStaleReport;
     static const ErrorReply kStorageFailed;
+    static const ErrorReply kTooManyAttempts;  // 429, with Retry-After
+    static const ErrorReply kHashesBusy;       // 503, with Retry-After
 };

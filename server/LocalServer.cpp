@@ -11,6 +11,8 @@
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
+#include "limits/RequestRules.h"
+#include "tls/ServerListener.h"
 
 namespace {
 
@@ -22,22 +24,24 @@ void StopOnSignal(int) {
 
 bool PrepareFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const bool created = std::filesystem::create_directories(folder, error);
     if (error) {
         std::cerr << "cannot create " << folder << ": " << error.message() << "\n";
         return false;
     }
     // The folder holds the token secret and the password hashes: owner only.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 error);
+    // A folder that was there already keeps the rights its owner gave it.
+    if (created)
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                     error);
     return true;
 }
 
 } // namespace
 
-std::unique_ptr<ServerStore> LocalServer::OpenStore(const std::filesystem::path& dataFolder) {
-    if (!PrepareFolder(dataFolder)) return nullptr;
-    return ServerStore::Open(dataFolder / "brindlewick-server.sqlite");
+std::unique_ptr<ServerStore> LocalServer::OpenStore(const ServerOptions& options) {
+    if (!PrepareFolder(options.dataFolder)) return nullptr;
+    return ServerStore::Open(options.database, options.dataFolder);
 }
 
 int LocalServer::Run(const ServerOptions& options) {
@@ -49,15 +53,21 @@ int LocalServer::Run(const ServerOptions& options) {
         std::cerr << "libsodium could not start\n";
         return 1;
     }
-    auto store = OpenStore(options.dataFolder);
+    auto store = OpenStore(options);
     if (!store) return 1;
-    auto signer = TokenSigner::Open(options.dataFolder);
+    auto signer = options.tokenSecretFile.empty() ? TokenSigner::Open(options.dataFolder)
+                                                  : TokenSigner::OpenShared(options.tokenSecretFile);
     if (!signer) {
         std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
         return 1;
     }
-    httplib::Server server;
-    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey));
+    auto listener = ServerListener::Make(options);
+    if (!listener) return 1;
+    httplib::Server& server = *listener;
+    RequestRules requestRules({options.host});
+    requestRules.Mount(server);
+    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
+                         CreditRules(LevelScoreCaps::Load(options.contentFolder)));
     routes.Mount(server);
     TimeServices::Mount(server);
 
@@ -74,8 +84,8 @@ int LocalServer::Run(const ServerOptions& options) {
     return clean ? 0 : 1;
 }
 
-int LocalServer::SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked) {
-    auto store = OpenStore(dataFolder);
+int LocalServer::SetBlocked(const ServerOptions& options, const std::string& email, bool blocked) {
+    auto store = OpenStore(options);
     if (!store) return 1;
     if (!store->SetBlocked(email, blocked)) {
         std::cerr << "no account for " << email << "\n";

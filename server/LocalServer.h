@@ -12,6 +12,10 @@ struct ServerOptions {
     int port = 48620;
     std::filesystem::path dataFolder;
     std::string signingKey;
+    std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
+    std::filesystem::path contentFolder;  // the level files the credit rules read
+    std::filesystem::path tokenSecretFile;  // empty: the data folder's own secret
+    bool https = false;  // HTTPS with the local certificate authority (made in dataFolder/tls)
 };
 
 class LocalServer {
@@ -21,7 +25,7 @@ public:
     // process exit status.
     static int Run(const ServerOptions& options);
     // Marks an account blocked (or lifts it); returns the exit status.
-    static int SetBlocked(const std::filesystem::path& dataFolder, const std::string& email, bool blocked);
+    static int SetBlocked(const ServerOptions& options, const std::string& email, bool blocked);
 
-    static std::unique_ptr<ServerStore> OpenStore(const std::filesystem::path& dataFolder);
+    static std::unique_ptr<ServerStore> OpenStore(const ServerOptions& options);
 };

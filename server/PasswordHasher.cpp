@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <atomic>
+
 bool PasswordHasher::Initialise() { return sodium_init() >= 0; }
 
 std::optional<std::string> PasswordHasher::Hash(std::string_view password) {
@@ -13,7 +15,14 @@ std::optional<std::string> PasswordHasher::Hash(std::string_view password) {
     return std::string(out);
 }
 
+namespace {
+std::atomic<std::size_t> verifications{0};
+}
+
+std::size_t PasswordHasher::Verifications() { return verifications.load(); }
+
 bool PasswordHasher::Verify(std::string_view hash, std::string_view password) {
+    ++verifications;
     std::string stored(hash);  // sodium wants a terminated string
     return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
 }

@@ -1,17 +1,16 @@
 #pragma once
-// The server's one SQLite file: accounts and the append-only points ledger.
-// A score report is one ledger row keyed by its signature, so a repeat of a
-// report can never add a second row. Every statement binds its values; no
-// outside text is ever part of the SQL.
+// The services' storage: accounts and the append-only points ledger, behind
+// one interface with two engines. SQLite (one file in the data folder) is the
+// default; PostgreSQL ("postgresql://..." as the database) lets several server
+// processes share one player base. Every money change is one transaction that
+// holds the account's lock while it checks and writes, and every statement
+// binds its values: no outside text is ever part of the SQL.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
 
 struct Account {
     std::int64_t id = 0;
@@ -21,31 +20,45 @@ struct Account {
     bool blocked = false;
 };
 
-enum class CreditResult { Credited, Repeat, Failed };
+// One ledger line as the credit rules allowed it.
+struct LedgerEntry {
+    std::int64_t accountId = 0;
+    std::int64_t amount = 0;
+    std::string type;
+    std::string signature;  // credited to one account only: the first that posted it
+    std::string reportId;   // the client's id; empty for reports that carry none
+    std::int64_t timestampMs = 0;
+    std::string onceKey;    // at most one line per (account, onceKey); empty: no such limit
+};
+
+enum class CreditResult {
+    Credited,
+    Repeat,          // this account already has this report: nothing added
+    SignatureTaken,  // another account was credited this signature first
+    OnceUsed,        // the once-only allowance (a day's reward) is used up
+    Overdrawn,       // the balance would go below zero
+    Failed,
+};
 
 class ServerStore {
 public:
-    static std::unique_ptr<ServerStore> Open(const std::filesystem::path& file);
-    ~ServerStore();
-    ServerStore(const ServerStore&) = delete;
-    ServerStore& operator=(const ServerStore&) = delete;
+    // database: empty for the SQLite file in dataFolder, a path ending in
+    // ".sqlite", or a "postgresql://" / "postgres://" connection address.
+    static std::unique_ptr<ServerStore> Open(const std::string& database, const std::filesystem::path& dataFolder);
+    static bool IsPostgresAddress(std::string_view database);
 
-    std::optional<Account> CreateAccount(std::string_view email, std::string_view passwordHash,
-                                         std::string_view referredBy);
-    std::optional<Account> FindByEmail(std::string_view email);
-    std::optional<Account> FindById(std::int64_t id);
-    bool ReferralCodeExists(std::string_view code);
+    virtual ~ServerStore() = default;
+
+    virtual std::optional<Account> CreateAccount(std::string_view email, std::string_view passwordHash,
+                                                 std::string_view referredBy) = 0;
+    virtual std::optional<Account> FindByEmail(std::string_view email) = 0;
+    virtual std::optional<Account> FindById(std::int64_t id) = 0;
+    virtual bool ReferralCodeExists(std::string_view code) = 0;
     // False when there is no such account.
-    bool SetBlocked(std::string_view email, bool blocked);
+    virtual bool SetBlocked(std::string_view email, bool blocked) = 0;
 
-    CreditResult Credit(std::int64_t accountId, std::int32_t amount, std::string_view type,
-                        std::string_view signature, std::int64_t timestampMs);
-    std::int64_t Total(std::int64_t accountId);
-
-private:
-    explicit ServerStore(sqlite3* db) : db_(db) {}
-    bool CreateSchema();
-
-    sqlite3* db_;
-    std::mutex mutex_;  // the HTTP server answers on several threads
+    // Adds the line in one transaction, or tells why not.
+    virtual CreditResult Credit(const LedgerEntry& entry) = 0;
+    // The sum of the account's ledger lines; none when the storage failed.
+    virtual std::optional<std::int64_t> Total(std::int64_t accountId) = 0;
 };

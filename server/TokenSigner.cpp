@@ -45,6 +45,11 @@ std::optional<TokenSigner> TokenSigner::Open(const std::filesystem::path& dataFo
     return std::nullopt;
 }
 
+std::optional<TokenSigner> TokenSigner::OpenShared(const std::filesystem::path& secretFile) {
+    if (auto secret = ReadSecret(secretFile)) return TokenSigner(*secret);
+    return std::nullopt;
+}
+
 std::string TokenSigner::Issue(std::int64_t accountId, std::int64_t nowSeconds) const {
     nlohmann::json claims = {{"sub", accountId}, {"iat", nowSeconds}, {"exp", nowSeconds + kLifetimeSeconds}};
     std::string signedPart = ServerCrypto::Base64Url(kHeader) + "." + ServerCrypto::Base64Url(claims.dump());

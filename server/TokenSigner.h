@@ -13,6 +13,8 @@ public:
     static constexpr std::int64_t kLifetimeSeconds = 30LL * 24 * 3600;
 
     static std::optional<TokenSigner> Open(const std::filesystem::path& dataFolder);
+    // A secret shared by several servers of one player base (at least 32 bytes).
+    static std::optional<TokenSigner> OpenShared(const std::filesystem::path& secretFile);
     explicit TokenSigner(std::string secret) : secret_(std::move(secret)) {}
 
     std::string Issue(std::int64_t accountId, std::int64_t nowSeconds) const;

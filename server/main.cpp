@@ -1,6 +1,6 @@
 // brindlewick-server: the game's backend, clocks and connectivity probe on
 // this machine.
-//   brindlewick-server [--port N] [--data DIR] [--signing-key KEY] [--host ADDR]
+//   brindlewick-server [--port N] [--data DIR] [--signing-key-file FILE] [--host ADDR] [--database URL]
 //   brindlewick-server block EMAIL --data DIR      (unblock EMAIL lifts it)
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +22,16 @@ std::string KeyFromContent(const std::filesystem::path& contentFolder) {
     return settings["signingKey"].get<std::string>();
 }
 
+// The key is the file's first line.
+bool KeyFromFile(const std::string& file, std::string& key) {
+    std::ifstream in(file);
+    if (!in || !std::getline(in, key) || key.empty()) {
+        std::cerr << "cannot read a signing key from " << file << "\n";
+        return false;
+    }
+    return true;
+}
+
 std::filesystem::path DefaultDataFolder() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
         return std::filesystem::path(data) / "brindlewick" / "server";
@@ -37,12 +47,19 @@ int main(int argc, char** argv) {
     ServerOptions options;
     options.dataFolder = DefaultDataFolder();
     std::string contentFolder = BW_CONTENT_DIR;
-    std::string signingKey;
+    std::string signingKeyFile;
     app.add_option("--port", options.port, "TCP port (default 48620)")->check(CLI::Range(0, 65535));
     app.add_option("--host", options.host, "address to listen on (default 127.0.0.1: this machine only)");
     app.add_option("--data", options.dataFolder, "folder for the database and the token secret");
-    app.add_option("--signing-key", signingKey, "score signing key (else BRINDLEWICK_SIGNING_KEY, else the game's)");
-    app.add_option("--content", contentFolder, "the game's content folder, for its default signing key");
+    // Never the key itself on the command line: every user of the machine can read it in ps.
+    app.add_option("--signing-key-file", signingKeyFile,
+                   "file holding the score signing key (else BRINDLEWICK_SIGNING_KEY, else the game's)");
+    app.add_option("--content", contentFolder, "the game's content folder: its default signing key and level files");
+    app.add_option("--token-secret-file", options.tokenSecretFile,
+                   "login-token secret shared by several servers (default: made in --data)");
+    app.add_flag("--https", options.https,
+                 "speak HTTPS with a local certificate authority made in --data/tls (the game trusts its ca.pem)");
+    app.add_option("--database", options.database, "postgresql://... to share one database (default: SQLite in --data)");
 
     std::string email;
     CLI::App* block = app.add_subcommand("block", "block an account by e-mail");
@@ -54,10 +71,11 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
-    if (block->parsed()) return LocalServer::SetBlocked(options.dataFolder, email, true);
-    if (unblock->parsed()) return LocalServer::SetBlocked(options.dataFolder, email, false);
+    options.contentFolder = contentFolder;
+    if (block->parsed()) return LocalServer::SetBlocked(options, email, true);
+    if (unblock->parsed()) return LocalServer::SetBlocked(options, email, false);
 
-    options.signingKey = signingKey;
+    if (!signingKeyFile.empty() && !KeyFromFile(signingKeyFile, options.signingKey)) return 2;
     if (options.signingKey.empty())
         if (const char* fromEnvironment = std::getenv("BRINDLEWICK_SIGNING_KEY")) options.signingKey = fromEnvironment;
     if (options.signingKey.empty()) options.signingKey = KeyFromContent(contentFolder);

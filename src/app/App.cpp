@@ -9,8 +9,10 @@
 #include "frontend/FrameLoop.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudio.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "backend/ScoreOutbox.h"
+#include "screens/SettingsPopup.h"
 #include "platform/DataFolder.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/memory/MemoryPreferences.h"
@@ -28,6 +30,12 @@ bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLA
 } // namespace
 
 int App::Run() {
+    const int exitCode = RunGame();
+    RemoveTemporaryData();  // after the world and its stores have closed
+    return exitCode;
+}
+
+int App::RunGame() {
     const auto sprites = frontend::Painter::PaintAll();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
@@ -38,6 +46,8 @@ int App::Run() {
     }
     recording_ = std::move(recording).value();
     const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    engine::Log::SetStderrLevel(options_.verbose || options_.script ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    if (options_.script && !LoadScript()) return 2;
     World world(engine::WorldOptions{options_.contentDir, seed});
     const Drawing drawing = ChooseDrawing();
     ProvideServices(world, drawing);
@@ -49,6 +59,7 @@ int App::Run() {
     const int exitCode = RunFrames(world, drawing, sprites);
     // Timers and counters write where they stand before the game closes.
     world.NotifyApplicationQuit();
+    if (script_ && script_->exitCode() != 0) return script_->exitCode();
     return recording_->ExitCode(exitCode);
 }
 
@@ -64,7 +75,8 @@ int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::Pa
 
 // A screenshot is always drawn, offscreen when there is no window (headless) or no display to put one on.
 App::Drawing App::ChooseDrawing() const {
-    if (options_.screenshot && (options_.headless || !HasDisplay())) return Drawing::Offscreen;
+    // An input script may take screenshots at any frame.
+    if ((options_.screenshot || options_.script) && (options_.headless || !HasDisplay())) return Drawing::Offscreen;
     return options_.headless ? Drawing::None : Drawing::Window;
 }
 
@@ -91,7 +103,13 @@ void App::ProvideBoardLaunch(World& world) {
 // Preferences and protected storage live in the data folder. When it cannot be
 // used the game still runs, on in-memory stores, and says that nothing will be kept.
 void App::ProvideStorage(World& world) {
-    auto folder = platform::DataFolder::Resolve(options_.dataDir);
+    // Headless runs (tests, tools) never touch the player's own save unless told to.
+    if (options_.headless && !options_.dataDir) {
+        auto fresh = platform::DataFolder::FreshTemporary();
+        if (fresh) temporaryData_ = fresh.value();
+        else engine::Log::Error(fresh.error());
+    }
+    auto folder = platform::DataFolder::Resolve(temporaryData_ ? temporaryData_ : options_.dataDir);
     std::shared_ptr<platform::Preferences> preferences;
     std::shared_ptr<platform::ProtectedStorage> secrets;
     if (folder) {
@@ -115,7 +133,10 @@ void App::ProvideStorage(World& world) {
 // One HTTP client for every request, polled once per frame on the main thread
 // so its continuations run there. The local services' clients will sit on it.
 void App::ProvideNetwork(World& world) {
-    auto client = platform::CurlHttpClient::Create();
+    // BRINDLEWICK_CA_FILE: trust exactly this authority (the local services' own under --https).
+    platform::CurlHttpClient::Options options;
+    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority) options.caBundleFile = authority;
+    auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());
         return;
@@ -130,6 +151,23 @@ void App::ProvideStoresInMemory(World& world) {
     world.ProvideService<platform::ProtectedStorage>(std::make_shared<platform::MemoryProtectedStorage>());
 }
 
+void App::RemoveTemporaryData() {
+    if (!temporaryData_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(*temporaryData_, ignored);
+}
+
+bool App::LoadScript() {
+    auto script = engine::InputScript::Load(*options_.script);
+    if (!script) {
+        std::cerr << "brindlewick: " << script.error() << "\n";
+        return false;
+    }
+    // Headless nobody can take over when the script ends; in a window the player can.
+    script_.emplace(std::move(script).value(), options_.headless);
+    return true;
+}
+
 engine::Result<bool> App::LoadStartScene(World& world) const {
     std::string name = options_.scene.value_or(options_.level ? std::string("game") : world.SceneNameAt(0));
     if (options_.level && !world.content().Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(*options_.level)))
@@ -138,7 +176,21 @@ engine::Result<bool> App::LoadStartScene(World& world) const {
     if (name.empty())
         return engine::Error{engine::ContentStore::DisplayName("Scenes/BuildSettings") +
                              ": scenes[0]: no start scene (expected a scene name)"};
-    return world.LoadSceneNow(name);
+    auto loaded = world.LoadSceneNow(name);
+    if (!loaded) return loaded;
+    return Bootstrap(world);
+}
+
+// The long-lived objects (the game manager with its coins, lives and clocks)
+// are there whatever the first screen; the start screen carries them itself.
+engine::Result<bool> App::Bootstrap(World& world) {
+    // Score reports kept from an earlier run go out now, not at the next win.
+    ScoreOutbox::Ensure(world);
+    Zephrane::Scripts::Popups::SettingsPopup::ApplyStoredSound(world);
+    if (world.Instance<GameManager>()) return true;
+    auto made = world.Instantiate(kBootstrapTemplate);
+    if (!made) return engine::Error{made.error()};
+    return true;
 }
 
 int App::RunHeadless(World& world) const {
@@ -160,7 +212,11 @@ int App::RunDrawn(World& world, WindowMode mode, const std::vector<frontend::Pai
     frontend::FrameLoopOptions loopOptions;
     loopOptions.frames = options_.frames;
     loopOptions.screenshot = options_.screenshot;
-    loopOptions.beforeUpdate = pollNetwork_;
+    loopOptions.beforeUpdate = [this, &world] {
+        if (pollNetwork_) pollNetwork_();
+        if (script_) script_->BeforeUpdate(world);
+    };
+    if (script_) loopOptions.screenshotNow = [this] { return script_->TakeScreenshot(); };
     return loop.Run(world, loopOptions);
 }
 

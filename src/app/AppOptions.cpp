@@ -10,7 +10,7 @@ namespace app {
 
 ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     AppOptions o;
-    std::string contentDir = BW_CONTENT_DIR, dataDir, screenshot, scene;
+    std::string contentDir = BW_CONTENT_DIR, dataDir, screenshot, scene, script;
     int level = 0;
     uint64_t seed = 0;
     bool windowed = false;
@@ -19,7 +19,9 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "No window: step the world with a fixed frame time of 1/60 s");
     cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
-    auto* dataOption = cli.add_option("--data-dir", dataDir, "Where preferences and saves live");
+    auto* dataOption = cli.add_option("--data-dir", dataDir,
+                                      "Where preferences and saves live (default: the XDG data home; with --headless, "
+                                      "a fresh temporary folder removed at the end)");
     cli.add_option("--content-dir", contentDir, "Where the game reads its content from")->capture_default_str();
     auto* shotOption = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (works without a display)");
     auto* windowedFlag = cli.add_flag("--windowed", windowed, "Play in a window (the default)");
@@ -35,6 +37,8 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     auto* replayOption = cli.add_option("--replay", replay, "Play the replay in FILE back (its level, seed and inputs)");
     auto* traceOption = cli.add_option("--trace", trace, "Write the board hash of every step that changes the board to FILE");
     replayOption->excludes(recordOption);
+    auto* scriptOption = cli.add_option("--script", script, "Play an input script, one command a line (see the README)");
+    cli.add_flag("--verbose", o.verbose, "Log everything, not only warnings and errors");
 
     try {
         cli.parse(argc, argv);
@@ -50,6 +54,7 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     if (recordOption->count()) o.record = record;
     if (replayOption->count()) o.replay = replay;
     if (traceOption->count()) o.trace = trace;
+    if (scriptOption->count()) o.script = script;
     return {o, 0};
 }
 

@@ -22,6 +22,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> record;  // write the level's play here when it ends
     std::optional<std::filesystem::path> replay;  // play this replay back instead of live input
     std::optional<std::filesystem::path> trace;   // write the board hash of each changing step here
+    std::optional<std::filesystem::path> script;  // an input script to play (see engine/InputScript.h)
+    bool verbose = false;              // info lines on stderr too, not only warnings and errors
 };
 
 // Either the options, or the exit code to leave with at once (--help, a bad flag).

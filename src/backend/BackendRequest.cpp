@@ -13,5 +13,7 @@ platform::HttpRequest BackendRequest::Build(platform::HttpMethod method, const s
     request.body = std::move(body);
     request.expect100Continue = true;
     request.errorStatusAsReply = errorStatusAsReply;
+    // A backend that answers "look elsewhere" is not the backend: no call follows it.
+    request.followRedirects = false;
     return request;
 }

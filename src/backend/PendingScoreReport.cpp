@@ -1,6 +1,5 @@
 #include "backend/PendingScoreReport.h"
 
-#include <chrono>
 
 #include "backend/BackendSettings.h"
 #include "backend/JsonRecord.h"
@@ -10,13 +9,16 @@
 #include "engine/Log.h"
 #include "level/ScoreReports.h"
 #include "engine/World.h"
+#include "platform/Crypto.h"
 #include "platform/Preferences.h"
 
 namespace {
 
-std::int64_t NowMilliseconds(const engine::World& world) {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(world.clock().NowUtc().time_since_epoch()).count();
+// A fresh version-4 UUID, or empty when the game has no secure random source.
+std::string NewReportId(engine::World& world) {
+    auto* random = world.Service<platform::SecureRandom>();
+    if (!random) return {};
+    return random->Guid().value_or(std::string{});
 }
 
 // Level play and the screens reach this sender through ScoreReports.
@@ -41,11 +43,13 @@ std::string PendingScoreReport::Send(engine::World& world, const std::string& ba
     RestAPI::postLevelScores record;
     record.score = preferences->GetInt("server", 0);
     record.type = preferences->GetString("type", "");
-    record.timestamp = NowMilliseconds(world);
+    ScoreOutbox& outbox = ScoreOutbox::Ensure(world);
+    record.timestamp = outbox.SigningTimeMs();
     record.gameId = ScoreSigner::kGameId;
     record.message = ScoreSigner::CanonicalText(record.score, record.type, record.timestamp);
     engine::Log::Info(record.message);
     record.signature = ScoreSigner::getHMACBase64Text(BackendSettings::Load(world).signingKey, record.message);
+    record.reportId = NewReportId(world);
     if (record.signature.empty()) {
         engine::Log::Error("score report not signed: no signing key is set");
         return {};
@@ -53,7 +57,7 @@ std::string PendingScoreReport::Send(engine::World& world, const std::string& ba
     preferences->SetInt("server", 0);
     preferences->SetString("type", "");
     preferences->Save();
-    ScoreOutbox::Ensure(world).Add({basePath + "user/scores", backend::ToBody(record), record.signature},
-                                   std::move(onCredited));
+    outbox.Add({basePath + "user/scores", backend::ToBody(record), record.signature, record.reportId},
+               std::move(onCredited));
     return record.message;
 }

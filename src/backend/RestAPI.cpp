@@ -1,5 +1,8 @@
 #include "backend/RestAPI.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "backend/BackendRequest.h"
 #include "backend/BackendSettings.h"
 #include "backend/JsonRecord.h"
@@ -85,7 +88,10 @@ void RestAPI::GetUpdatedScore() {
             auto total = backend::FromBody<getTotalScores>(reply.body);
             if (!total.ok()) return engine::Log::Info(reply.body);
             if (auto* preferences = api->world().Service<platform::Preferences>()) {
-                preferences->SetInt("coins", total.value().score);
+                // The coin counter is 32-bit; a larger total shows as the most it can hold.
+                const std::int64_t score = total.value().score;
+                if (score > INT32_MAX) engine::Log::Warning("the coin total is larger than the counter can show");
+                preferences->SetInt("coins", static_cast<int>(std::clamp<std::int64_t>(score, INT32_MIN, INT32_MAX)));
                 preferences->Save();
             }
         })

@@ -82,6 +82,9 @@ public:
         std::int64_t timestamp = 0;  // milliseconds since 1970-01-01 UTC
         int gameId = 0;
         std::string message;
+        // Added member: a random UUID the server credits once per account, so
+        // a report signed again with a fresh timestamp still counts once.
+        std::string reportId;
 
         template <class V>
         void Visit(V& v) {
@@ -91,13 +94,14 @@ public:
             v("timestamp", timestamp);
             v("gameId", gameId);
             v("message", message);
+            v("reportId", reportId);
         }
     };
 
     struct getTotalScores {
         int code = 0;
         std::string message;
-        std::int32_t score = 0;
+        std::int64_t score = 0;  // the server's whole ledger sum
 
         template <class V>
         void Visit(V& v) {

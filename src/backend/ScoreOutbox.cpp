@@ -1,18 +1,34 @@
 #include "backend/ScoreOutbox.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
+#include "backend/BackendSettings.h"
 #include "backend/FailureClassifier.h"
 #include "backend/JsonRecord.h"
 #include "backend/RestAPI.h"
 #include "backend/LoginSecrets.h"
+#include "backend/ScoreSigner.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "platform/Preferences.h"
+
+namespace {
+
+// A text member of a JSON reply; empty when the reply is not such an object.
+std::string TextMember(const std::string& body, const char* name) {
+    const auto parsed = nlohmann::json::parse(body, nullptr, false);
+    if (!parsed.is_object()) return {};
+    auto member = parsed.find(name);
+    return member != parsed.end() && member->is_string() ? member->get<std::string>() : std::string{};
+}
+
+} // namespace
 
 ScoreOutbox* ScoreOutbox::Instance() { return engine::World::Current().Instance<ScoreOutbox>(); }
 
@@ -42,7 +58,7 @@ void ScoreOutbox::Update() {
 void ScoreOutbox::OnDestroy() { world().ClearInstance(*this); }
 
 void ScoreOutbox::Add(Report report, OnCredited onCredited) {
-    if (onCredited) onCredited_[report.signature] = std::move(onCredited);
+    if (onCredited) onCredited_[Key(report)] = std::move(onCredited);
     reports_.push_back(std::move(report));
     Store();
     if (ReadyToSend()) SendFirst();
@@ -65,6 +81,7 @@ void ScoreOutbox::Load() {
         engine::Log::Error("the stored score reports could not be read");
         return;
     }
+    serverOffsetMs_ = std::strtoll(preferences->GetString(kClockOffsetKey, "0").c_str(), nullptr, 10);
     reports_.clear();
     for (const auto& entry : stored) {
         if (!entry.is_object()) continue;
@@ -72,7 +89,7 @@ void ScoreOutbox::Load() {
             auto member = entry.find(name);
             return member != entry.end() && member->is_string() ? member->get<std::string>() : std::string{};
         };
-        Report report{text("url"), text("body"), text("signature")};
+        Report report{text("url"), text("body"), text("signature"), text("reportId")};
         if (!report.url.empty() && !report.body.empty()) reports_.push_back(std::move(report));
     }
 }
@@ -85,8 +102,12 @@ void ScoreOutbox::Store() {
     }
     nlohmann::json stored = nlohmann::json::array();
     for (const Report& report : reports_)
-        stored.push_back({{"url", report.url}, {"body", report.body}, {"signature", report.signature}});
+        stored.push_back({{"url", report.url},
+                          {"body", report.body},
+                          {"signature", report.signature},
+                          {"reportId", report.reportId}});
     preferences->SetString(kPreferenceKey, stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    preferences->SetString(kClockOffsetKey, std::to_string(serverOffsetMs_));
     preferences->Save();
 }
 
@@ -102,6 +123,7 @@ void ScoreOutbox::SendFirst() {
     request.headers.push_back({"jwt", LoginSecrets::Token(world())});
     request.expect100Continue = true;
     request.errorStatusAsReply = true;  // the status decides below, not the transport
+    request.followRedirects = false;
     inFlight_ = true;
     // The outbox outlives scenes, but not its world: hold it weakly.
     auto self = ref<ScoreOutbox>();
@@ -117,14 +139,21 @@ void ScoreOutbox::SendFirst() {
 void ScoreOutbox::OnReply(const platform::HttpResponse& reply) {
     inFlight_ = false;
     if (reply.status >= 200 && reply.status < 300) {
-        if (backend::FromBody<RestAPI::postLevelScores>(reply.body).ok()) return Credit();
+        if (backend::FromBody<RestAPI::postLevelScores>(reply.body).ok()) {
+            LearnServerTime(reply.body);
+            return Credit();
+        }
         // A page that is not the backend's record (a captive portal, a proxy)
         // proves nothing reached the backend: send again; a repeat is harmless.
         engine::Log::Info("failure in sending scores");
         return RetryLater();
     }
     if (reply.status == 401) return HoldForLogin();
-    if (reply.status >= 500) {
+    if (reply.status == 400 && TextMember(reply.body, "reason") == "timestamp") {
+        LearnServerTime(reply.body);
+        return SignAgain();
+    }
+    if (reply.status == 429 || reply.status >= 500) {
         engine::Log::Info("failure in sending scores");
         return RetryLater();
     }
@@ -145,17 +174,58 @@ void ScoreOutbox::Credit() {
     Store();
     pause_ = kFirstPause;
     nextAttemptAt_ = Now();
-    if (auto done = onCredited_.extract(credited.signature)) done.mapped()();
+    if (auto done = onCredited_.extract(Key(credited))) done.mapped()();
 }
 
 void ScoreOutbox::Refuse(const platform::HttpResponse& reply) {
-    engine::Log::Warning("score report refused with status " + std::to_string(reply.status) + ": " + reply.body);
+    std::string reason = TextMember(reply.body, "message");
+    if (reason.empty()) reason = reply.body;
+    engine::Log::Warning("score report refused with status " + std::to_string(reply.status) + ": " + reason);
     Report refused = std::move(reports_.front());
     reports_.erase(reports_.begin());
     Store();
-    onCredited_.erase(refused.signature);
+    onCredited_.erase(Key(refused));
     if (FailureClassifier::Classify(BackendCall::ScorePost, reply.body) == BackendFailure::AccountBlocked)
         onAccountBlocked.Invoke();
+}
+
+// The same report (amount, type, report id) with a fresh timestamp by the
+// backend's clock and its new signature. Without a report id a second
+// signature could be credited beside the first, so such a report ends here.
+void ScoreOutbox::SignAgain() {
+    Report& report = reports_.front();
+    auto record = backend::FromBody<RestAPI::postLevelScores>(report.body);
+    const std::string key = BackendSettings::Load(world()).signingKey;
+    if (report.reportId.empty() || !record.ok() || key.empty()) {
+        engine::Log::Warning("score report refused for its time and cannot be signed again");
+        return Refuse({400, "{}"});
+    }
+    RestAPI::postLevelScores signedAgain = record.value();
+    signedAgain.timestamp = SigningTimeMs();
+    signedAgain.message = ScoreSigner::CanonicalText(signedAgain.score, signedAgain.type, signedAgain.timestamp);
+    signedAgain.signature = ScoreSigner::getHMACBase64Text(key, signedAgain.message);
+    engine::Log::Info("score report signed again with the server's time: " + signedAgain.message);
+    report.body = backend::ToBody(signedAgain);
+    report.signature = signedAgain.signature;
+    Store();
+    RetryLater();
+}
+
+void ScoreOutbox::LearnServerTime(const std::string& replyBody) {
+    const auto parsed = nlohmann::json::parse(replyBody, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("serverTime") || !parsed["serverTime"].is_number_integer()) return;
+    using namespace std::chrono;
+    const std::int64_t device = duration_cast<milliseconds>(world().clock().NowUtc().time_since_epoch()).count();
+    serverOffsetMs_ = parsed["serverTime"].get<std::int64_t>() - device;
+}
+
+std::int64_t ScoreOutbox::SigningTimeMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(world().clock().NowUtc().time_since_epoch()).count() + serverOffsetMs_;
+}
+
+std::string ScoreOutbox::Key(const Report& report) {
+    return report.reportId.empty() ? report.signature : report.reportId;
 }
 
 void ScoreOutbox::HoldForLogin() {

@@ -1,14 +1,19 @@
 #pragma once
 // Signed score reports on their way to the backend. A report is stored in the
 // preferences before its first attempt and leaves only when the backend has
-// answered it, so it survives a closed game or a dropped connection. A retry
-// sends the very same report (text, timestamp, signature): the backend credits
-// a signature once, so a report whose reply was lost is never counted twice.
+// answered it, so it survives a closed game or a dropped connection. Each
+// report carries a random report id that the backend credits once per
+// account, so a retry, even one signed again, is never counted twice.
 //
-// Replies: 2xx credits the report; a transport failure or a 5xx is tried again
-// after a pause that doubles from 1 s up to 60 s; 401 holds every report until
-// the next successful login; any other reply ends the report (refused).
-// One report is in flight at a time, oldest first.
+// Reports are signed with the backend's clock once it is known (each score
+// reply names it), so a device clock that is wrong does not age them.
+//
+// Replies: 2xx credits the report; a transport failure, a 429 or a 5xx is
+// tried again after a pause that doubles from 1 s up to 60 s; 401 holds every
+// report until the next successful login; a refusal for its time ("reason":
+// "timestamp") signs the same report again with the backend's time and the
+// same report id; any other reply ends the report (refused, logged with the
+// backend's reason). One report is in flight at a time, oldest first.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,13 +31,15 @@ class World;
 class ScoreOutbox : public engine::Component {
 public:
     static constexpr const char* kPreferenceKey = "scoreOutbox";
+    static constexpr const char* kClockOffsetKey = "scoreOutboxClockOffset";
     static constexpr float kFirstPause = 1.0f;
     static constexpr float kLongestPause = 60.0f;
 
     struct Report {
         std::string url;
         std::string body;       // the signed record, exactly as first sent
-        std::string signature;  // tells reports apart
+        std::string signature;
+        std::string reportId;  // tells reports apart; empty in reports kept by older versions
     };
     using OnCredited = std::function<void()>;
 
@@ -50,6 +57,10 @@ public:
     // A new login token: reports held by a 401 go out again.
     void OnLoginSucceeded();
 
+    // Milliseconds since 1970 UTC by the backend's clock when a reply has told
+    // it, else by the device's.
+    std::int64_t SigningTimeMs() const;
+
     const std::vector<Report>& Reports() const { return reports_; }
     bool WaitingForLogin() const { return waitingForLogin_; }
     float CurrentPause() const { return pause_; }
@@ -66,6 +77,9 @@ private:
     void OnTransportFailure(const platform::HttpError& failure);
     void Credit();
     void Refuse(const platform::HttpResponse& reply);
+    void SignAgain();
+    void LearnServerTime(const std::string& replyBody);
+    static std::string Key(const Report& report);
     void HoldForLogin();
     void RetryLater();
     float Now() const;
@@ -77,4 +91,5 @@ private:
     bool waitingForLogin_ = false;
     float pause_ = kFirstPause;
     float nextAttemptAt_ = 0;
+    std::int64_t serverOffsetMs_ = 0;  // backend time minus device time
 };

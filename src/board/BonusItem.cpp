@@ -97,7 +97,7 @@ Completion BonusItem::BeginGoingOff(bool byTouch, Completion callback) {
             if (near && near->bonus && near != this) neighbours.push_back(near->bonus);
     if (byTouch && !neighbours.empty()) {
         if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
-        BonusItem* partner = LevelHandle::NextRandom(world().clock(), neighbours);
+        BonusItem* partner = LevelHandle::NextRandom(world().random(), neighbours);
         CheckDoubleBonus(partner, once);
         doubleBonus = true;
         return {};

@@ -546,9 +546,9 @@ void Field::AIMove() {
     if (state == GameState::Prefailed || state == GameState::PreWin) return;
     std::vector<Item*> bonuses;
     for (Item* i : GetAllItems())
-        if (i->IsBonus()) bonuses.push_back(i);
+        if (i->IsBonus() && i->touchable) bonuses.push_back(i);  // a caged one is skipped, as groups are
     if (!bonuses.empty()) {
-        NextRandom(world().clock(), bonuses)->ActivateItem();
+        NextRandom(aiRandom, bonuses)->ActivateItem();
         return;
     }
     if (manager->matches.empty() || state != GameState::Playing) return;
@@ -560,11 +560,11 @@ void Field::AIMove() {
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Matches& a, const Matches& b) { return a.items.size() > b.items.size(); });
     groups.resize(std::min<std::size_t>(groups.size(), 2));
-    const Matches& group = NextRandom(world().clock(), groups);
+    const Matches& group = NextRandom(aiRandom, groups);
     std::vector<Item*> touchable;
     for (Item* i : group.items)
         if (i->touchable) touchable.push_back(i);
-    if (!touchable.empty()) NextRandom(world().clock(), touchable)->ActivateItem();
+    if (!touchable.empty()) NextRandom(aiRandom, touchable)->ActivateItem();
 }
 
 std::optional<bool> Field::TargetStillOpen(const std::string& picture) const {

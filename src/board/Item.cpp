@@ -37,6 +37,7 @@ bool Contains(const std::vector<Item*>& list, const Item* item) {
 } // namespace
 
 void Item::Awake() {
+    saveScale = gameObject().transform().localScale;  // the template's scale, given back on every activation
     colorComponent = gameObject().GetComponentsInChildren<ColorComponent>(true);
     sr = gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
     bonus = GetComponent<BonusItems::BonusItem>();
@@ -318,7 +319,7 @@ void Item::CheckBelow(int itemX, int itemY) {
         field->FillItemsArray(this, landing.x, landing.y, size, false);
     }
     pos = landing;
-    index = landingIndex;
+    index = field->IndexOf(landing);  // the anchor cell; landingIndex is the lowest row's for a big piece
     MoveTo();
 }
 

@@ -13,11 +13,9 @@ int32_t TimeSeedTicks(const engine::Clock& clock) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ticks)));
 }
 
-std::size_t NextRandomIndex(const engine::Clock& clock, std::size_t count) {
+std::size_t NextRandomIndex(engine::Random& random, std::size_t count) {
     if (count <= 1) return 0;
-    std::mt19937 generator(static_cast<uint32_t>(TimeSeedTicks(clock)));
-    std::uniform_int_distribution<int> draw(0, static_cast<int>(count) - 2);
-    const int r = draw(generator);
+    const int r = random.Range(0, static_cast<int>(count) - 1);
     return static_cast<std::size_t>(std::max(0, r - 1));
 }
 

@@ -165,7 +165,7 @@ engine::Routine Pinwheel::StrikeTheColour(BonusItem* secondBonus, std::vector<en
             anyMatchable = anyMatchable || piece->matchable;
         }
         if (!anyMatchable) break;
-        Item* pick = LevelHandle::NextRandom(world().clock(), candidates);
+        Item* pick = LevelHandle::NextRandom(world().random(), candidates);
         if (pick->explodable) co_await Strike(pick, secondBonus, list2, lives, sc);
         if (extra % 3 == 0) ExplosionEffect();
     }

@@ -128,6 +128,20 @@ bool PersistentCall::Invoke(const Json* eventValue) const {
     return answered;
 }
 
+std::optional<std::string> PersistentCall::Problem() const {
+    GameObject* object = target.get();
+    if (!object) return "its target " + targetPath + " is not there";
+    bool componentFound = component.empty();
+    for (auto& c : object->components()) {
+        auto* table = ComponentRegistry::Get().ClassOf(*c);
+        if (!table || (!component.empty() && table->name() != component)) continue;
+        componentFound = true;
+        if (FindCallable(*table, method)) return std::nullopt;
+    }
+    if (!componentFound) return "its target " + object->name + " has no " + component;
+    return "nothing on " + object->name + " answers " + method;
+}
+
 FieldError FieldCodec<PersistentCall>::Read(const Json& j, PersistentCall& out, FieldContext& ctx) {
     if (!j.is_object()) return detail::Expected("a call object", j);
     auto method = j.find("method");

@@ -167,6 +167,9 @@ struct PersistentCall {
 
     // Calls the operation (or message) on the target; false if nothing answered.
     bool Invoke(const Json* eventValue = nullptr) const;
+    // Why nothing would answer this call now (no target, no such component on it,
+    // no such operation on the component); nothing when it would be answered.
+    std::optional<std::string> Problem() const;
 };
 
 template <>

@@ -52,7 +52,7 @@ void Harness::TapWorld(Vec3 worldPoint) {
     TapCanvas(camera->WorldToScreenPoint(worldPoint));
 }
 
-std::optional<Vec2> Harness::CanvasPointOf(const GameObject& object) const {
+std::optional<Vec2> Harness::CanvasPointOf(const GameObject& object) {
     if (auto* rect = object.GetComponent<RectTransform>()) return rect->WorldRect().Center();
     Camera* camera = Camera::main();
     if (!camera) return std::nullopt;

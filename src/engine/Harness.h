@@ -40,7 +40,7 @@ public:
     void PressKey(Key key);
 
     // Where a tap on this object would land, in canvas units.
-    std::optional<Vec2> CanvasPointOf(const GameObject& object) const;
+    static std::optional<Vec2> CanvasPointOf(const GameObject& object);
 
     // Runs before every frame: the app polls its HTTP client here.
     std::function<void()> beforeFrame;

@@ -11,6 +11,7 @@ struct LogState {
     std::map<int, Log::Sink> sinks;
     int nextId = 1;
     bool echo = true;
+    LogLevel least = LogLevel::Info;
 };
 LogState& State() {
     static LogState state;
@@ -31,7 +32,7 @@ void Log::Write(LogLevel level, std::string_view line) {
     bool echo = false;
     {
         std::lock_guard lock(State().mutex);
-        echo = State().echo;
+        echo = State().echo && static_cast<int>(level) >= static_cast<int>(State().least);
         for (auto& [id, sink] : State().sinks) sinks.push_back(sink);
     }
     if (echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
@@ -41,6 +42,11 @@ void Log::Write(LogLevel level, std::string_view line) {
 void Log::SetEchoToStderr(bool echo) {
     std::lock_guard lock(State().mutex);
     State().echo = echo;
+}
+
+void Log::SetStderrLevel(LogLevel least) {
+    std::lock_guard lock(State().mutex);
+    State().least = least;
 }
 
 int Log::AddSink(Sink sink) {

@@ -22,6 +22,9 @@ public:
 
     // Quiet stderr (tests and --headless runs that only want the sinks).
     static void SetEchoToStderr(bool echo);
+    // The least level that reaches stderr (sinks get every line). The game shows
+    // warnings and errors unless --verbose; tests see everything.
+    static void SetStderrLevel(LogLevel least);
 
     static int AddSink(Sink sink);
     static void RemoveSink(int id);

@@ -413,6 +413,7 @@ Result<bool> World::LoadSceneNow(const std::string& name) {
         }
     }
     if (auto done = builder.Finish(); !done) return Error{done.error()};
+    Log::Info("scene loaded: " + name);
     return true;
 }
 

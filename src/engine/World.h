@@ -58,6 +58,8 @@ public:
     void DontDestroyOnLoad(GameObject& object);
 
     GameObject* Find(std::string_view nameOrPath) const;  // active objects only
+    // Every active object, depth first in hierarchy order, until visit returns false.
+    void ForEachActive(const std::function<bool(GameObject&)>& visit) const { VisitActive(visit); }
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T>

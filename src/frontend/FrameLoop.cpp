@@ -25,14 +25,11 @@ bool FrameLoop::RunFrame(engine::World& world, const FrameLoopOptions& options, 
     for (int i = 1; i < steps && !world.quitRequested(); ++i) world.Step(kFixedFrameTime);
     world.Update(kFixedFrameTime);
     const bool quitting = last || world.quitRequested();
-    // Offscreen nobody sees the frames in between: only the screenshot is drawn.
-    if (window_.mode() != WindowMode::Offscreen || quitting) renderer_.Draw(world, letterbox);
-    if (quitting && options.screenshot) {
-        if (auto saved = window_.SaveScreenshot(*options.screenshot); !saved) {
-            engine::Log::Error(saved.error());
-            screenshotFailed_ = true;
-        }
-    }
+    const auto wanted = options.screenshotNow ? options.screenshotNow() : std::nullopt;
+    // Offscreen nobody sees the frames in between: only the screenshots are drawn.
+    if (window_.mode() != WindowMode::Offscreen || quitting || wanted) renderer_.Draw(world, letterbox);
+    if (wanted) Save(*wanted);
+    if (quitting && options.screenshot) Save(*options.screenshot);
     window_.Present();
     world.EndFrame();
     renderer_.EndFrame();
@@ -48,6 +45,13 @@ int FrameLoop::StepsDue() {
     const int steps = std::clamp(static_cast<int>(behind_ / kFixedFrameTime), 1, kMaxStepsAFrame);
     behind_ = std::max(behind_ - steps * static_cast<double>(kFixedFrameTime), 0.0);
     return steps;
+}
+
+void FrameLoop::Save(const std::filesystem::path& file) {
+    if (auto saved = window_.SaveScreenshot(file); !saved) {
+        engine::Log::Error(saved.error());
+        screenshotFailed_ = true;
+    }
 }
 
 float FrameLoop::NextFrameTime() {

@@ -20,6 +20,8 @@ struct FrameLoopOptions {
     int frames = 0;  // 0: until the window closes or the game quits
     std::optional<std::filesystem::path> screenshot;  // written after the last frame
     std::function<void()> beforeUpdate;                // the HTTP client's poll, once per frame
+    // Asked after each update: a picture of this frame is wanted here (an input script's screenshot).
+    std::function<std::optional<std::filesystem::path>()> screenshotNow;
 };
 
 class FrameLoop {
@@ -36,6 +38,7 @@ public:
 private:
     bool RunFrame(engine::World& world, const FrameLoopOptions& options, bool last);
     int StepsDue();
+    void Save(const std::filesystem::path& file);
     float NextFrameTime();
     void WaitForNextFrame(int targetFrameRate);
 

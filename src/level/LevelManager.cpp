@@ -155,10 +155,15 @@ engine::Result<bool> LevelManager::PlayLevel(Level record, int overrideColor, in
 }
 
 // The level-start popup waits for the start-up re-colouring to settle, so the
-// board it uncovers has no group big enough for a bonus.
+// board it uncovers has no group big enough for a bonus; but not for ever: with
+// one or two colours, or big level-placed groups, it can never settle, and it
+// stops by itself only once the popup has let the camera move.
 engine::Routine LevelManager::ShowLevelStart() {
     co_await engine::NextFrame();
-    co_await engine::WaitWhile([this] { return field && field->correctMatchesRoutine.IsRunning(); });
+    const float giveUpAt = world().time().time + kRecolouringWait;
+    co_await engine::WaitWhile([this, giveUpAt] {
+        return field && field->correctMatchesRoutine.IsRunning() && world().time().time < giveUpAt;
+    });
     if (gameState_ != GameState::Prepare) co_return;
     const engine::Ref<LevelManager> self = ref<LevelManager>();
     auto* popups = Popups::PopupRequests::Current();
@@ -183,6 +188,7 @@ engine::Routine LevelManager::ShowLevelStart() {
 // --- taps and moves
 
 void LevelManager::ActivateItem(Item& item) {
+    shufflesWithoutMove_ = 0;
     OnItemTouched.Invoke(&item);
     lastTouchPosition = item.gameObject().transform().position();
     if (auto* game = GameManager::Instance(); game && !game->boostTypesGame.empty()) {
@@ -194,6 +200,13 @@ void LevelManager::ActivateItem(Item& item) {
     if (MovesLeft() >= 1) StartCoroutine(MoveRoutine(item.ref<Item>()));
 }
 
+bool LevelManager::GroupsStillOnBoard() const {
+    for (const Matches& group : matches)
+        for (const Item* member : group.items)
+            if (!member || !member->gameObject().activeInHierarchy() || field->GetItem(member->pos) != member) return false;
+    return true;
+}
+
 // One move: the tapped group goes (or the tapped bonus goes off), the bonuses
 // that move made go off, and the board settles before the next move may end the level.
 engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
@@ -201,6 +214,9 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     fallingAnimation = true;
     ++movesRunning_;
     Item* piece = tapped.get();
+    // The groups are last frame's; a sweep or a strike since may have taken
+    // some of their pieces, which must not be destroyed (and counted) again.
+    if (piece && piece->matchable && field && !GroupsStillOnBoard()) field->CheckMatches(2);
     const Matches* group = piece && piece->matchable ? GroupOf(*piece) : nullptr;
     if (!piece || (piece->matchable ? !group : !dynamic_cast<Items::BonusItems::BonusItem*>(piece))) {
         if (piece && piece->matchable) {
@@ -261,7 +277,8 @@ engine::Routine LevelManager::DestroyGroup(engine::Ref<Item> tapped, std::vector
 
 void LevelManager::PlaceGroupBonus(int bonusNum, int cellIndex, Vector2Int cell, int colour) {
     const BonusMatch* entry = bonusMatch.EntryFor(bonusNum);
-    if (!entry || !field) return;
+    // A piece another move dropped into the cell meanwhile stays; the bonus never replaces it.
+    if (!entry || !field || field->GetItem(cell)) return;
     Item* made = field->CreateItem(entry->prefab, cellIndex, cell);
     if (!made) return;
     if (auto* bonus = dynamic_cast<Items::BonusItems::BonusItem*>(made);
@@ -346,7 +363,33 @@ void LevelManager::CheckNoMatches() {
 
 void LevelManager::RegenLevel() { StartCoroutine(RegenRoutine()); }
 
+// A board can be stuck for good (all boxes, all holes, or shuffles that never
+// make a move): after a bounded number of tries the level ends as lost.
+bool LevelManager::CanShuffle() const {
+    if (!field || shufflesWithoutMove_ >= kMaxShufflesWithoutMove) return false;
+    const auto all = field->GetAllItems();
+    return std::any_of(all.begin(), all.end(),
+                       [](Item* i) { return i->gameObject().CompareTag("Item") && !i->colorComponent.empty(); });
+}
+
+engine::Routine LevelManager::EndStuckLevel() {
+    engine::Log::Warning("level " + std::to_string(levelNum) + ": no move and nothing to shuffle; the level is lost");
+    endedStuck = true;
+    if (engine::GameObject* text = regenText.get()) {
+        if (auto* label = text->GetComponent<engine::Text>()) label->text = kStuckMessage;
+        text->SetActive(true);
+    }
+    co_await engine::WaitForSeconds(1.5f);
+    if (engine::GameObject* text = regenText.get()) text->SetActive(false);
+    SetGameState(GameState::GameOver);
+}
+
 engine::Routine LevelManager::RegenRoutine() {
+    if (!CanShuffle()) {
+        co_await EndStuckLevel();
+        co_return;
+    }
+    ++shufflesWithoutMove_;
     if (regenText) regenText->SetActive(true);
     co_await engine::WaitForSeconds(1);
     PlaySound(world(), "whoosh");

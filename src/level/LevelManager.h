@@ -39,6 +39,13 @@ struct BoardLaunchOptions {
 class LevelManager : public engine::Component, public LevelPlay {
 public:
     static LevelManager* Instance() { return engine::World::Current().Instance<LevelManager>(); }
+    // How long the level-start popup waits for the start-up re-colouring at most (game seconds).
+    static constexpr float kRecolouringWait = 1.0f;
+    // Shuffles in a row without a move in between before a board counts as stuck for good.
+    static constexpr int kMaxShufflesWithoutMove = 5;
+    static constexpr const char* kStuckMessage = "No moves left!";
+    // Set when the level ended because the board had no move and nothing to shuffle.
+    bool endedStuck = false;
 
     static engine::WorldEvent<GameState> OnGamestateChanged;
     static engine::WorldEvent<> OnLevelLoaded;
@@ -111,11 +118,15 @@ private:
     engine::Routine SetOffBonusesTheMoveMade();
     engine::Routine SettleBoard();
     engine::Routine RegenRoutine();
+    bool CanShuffle() const;
+    bool GroupsStillOnBoard() const;
+    engine::Routine EndStuckLevel();
     engine::Routine ShowLevelStart();
     // The level-start popup's play button and the level's end, as play inputs see them.
     void TakeStartInputs();
     void ReportLevelEnd(bool won);
     engine::Ref<engine::Component> startPopup_;
+    int shufflesWithoutMove_ = 0;
     engine::Routine BonusSequence();
     engine::Routine PlacePreLevelBoosters();
     engine::Routine DelayedCallRoutine(float seconds, std::function<void()> callback);

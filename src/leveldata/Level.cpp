@@ -185,7 +185,10 @@ std::string Level::PathFor(int num) { return "Levels/Level_" + std::to_string(nu
 engine::Result<Level> Level::Load(const engine::ContentStore& content, int num) {
     auto doc = content.Load(PathFor(num));
     if (!doc) return engine::Error{doc.error()};
-    return FromJson(*doc.value(), engine::ContentStore::DisplayName(PathFor(num)), content);
+    auto level = FromJson(*doc.value(), engine::ContentStore::DisplayName(PathFor(num)), content);
+    // The file names the level; a stale "num" inside a copied file must not move its progress.
+    if (level) level.value().num = num;
+    return level;
 }
 
 engine::Result<Level> Level::FromJson(const Json& doc, const std::string& sourceName,

@@ -1,5 +1,6 @@
 #include "leveldata/PlayerPrefsMapProgressManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/World.h"
@@ -56,15 +57,16 @@ int32_t PlayerPrefsMapProgressManager::GetLastLevel() {
 void PlayerPrefsMapProgressManager::SaveLevelStarsCount(int32_t level, int32_t stars) {
     auto* p = prefs();
     if (!p) return;
-    p->SetInt(GetLevelKey(level), stars);
+    // A replay never takes away what an earlier play earned.
+    p->SetInt(GetLevelKey(level), std::max(stars, p->GetInt(GetLevelKey(level), 0)));
     RememberLastLevel(*p, level);
 }
 
 void PlayerPrefsMapProgressManager::SaveLevelStarsCount(int32_t level, int32_t stars, int32_t score) {
     auto* p = prefs();
     if (!p) return;
-    p->SetInt(GetLevelKey(level), stars);
-    p->SetInt(GetScoreKey(level), score);
+    p->SetInt(GetLevelKey(level), std::max(stars, p->GetInt(GetLevelKey(level), 0)));
+    p->SetInt(GetScoreKey(level), std::max(score, p->GetInt(GetScoreKey(level), 0)));
     RememberLastLevel(*p, level);
 }
 

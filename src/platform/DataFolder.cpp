@@ -72,4 +72,14 @@ engine::Result<std::filesystem::path> DataFolder::Resolve(const std::optional<st
     return CreatePrivateFolders(chosen.value());
 }
 
+engine::Result<std::filesystem::path> DataFolder::FreshTemporary() {
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path(error);
+    if (error) return engine::Error{"no temporary folder: " + error.message()};
+    std::string pattern = (base / "brindlewick-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return engine::Error{"cannot create a temporary data folder in " + base.string() + ": " + std::strerror(errno)};
+    return std::filesystem::path(pattern);
+}
+
 } // namespace platform

@@ -28,6 +28,9 @@ public:
 
     // Chooses the folder and creates it (and any missing parent) with 0700.
     // An existing folder is used as it is.
+    // A new empty private folder under the system's temporary folder (headless runs
+    // without --data-dir play there, never in the player's own save).
+    static engine::Result<std::filesystem::path> FreshTemporary();
     static engine::Result<std::filesystem::path> Resolve(const std::optional<std::filesystem::path>& dataDirFlag,
                                                  const DataFolderEnvironment& environment =
                                                      DataFolderEnvironment::FromProcess());

@@ -35,6 +35,10 @@ struct HttpRequest {
     bool expect100Continue = false;
     // Deliver replies with status >= 400 to Then instead of Catch.
     bool errorStatusAsReply = false;
+    // Follow "Location" replies (never from https to http). Requests that
+    // carry the login header "jwt" never follow one, whatever this says: the
+    // token must not travel to wherever a reply points.
+    bool followRedirects = true;
     // The whole exchange, connection included; 0 waits forever.
     double timeoutSeconds = 30.0;
 

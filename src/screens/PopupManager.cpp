@@ -24,7 +24,7 @@ constexpr int kFixedChildren = 2;
 constexpr double kSecondsPerDay = 86400.0;
 
 using Field = std::string PopupManager::*;
-constexpr std::array<std::pair<std::string_view, Field>, 17> kPopupFields{{
+constexpr std::array<std::pair<std::string_view, Field>, 18> kPopupFields{{
     {"win", &PopupManager::win},
     {"lose", &PopupManager::lose},
     {"coins_shop", &PopupManager::coins_shop},
@@ -42,6 +42,7 @@ constexpr std::array<std::pair<std::string_view, Field>, 17> kPopupFields{{
     {"bonusSpin", &PopupManager::bonusSpin},
     {"dailyReward", &PopupManager::dailyReward},
     {"endOfLevels", &PopupManager::endOfLevels},
+    {"settings", &PopupManager::settings},
 }};
 
 Popup* OpenPopupOn(engine::GameObject& object) {

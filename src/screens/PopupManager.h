@@ -34,6 +34,7 @@ public:
     std::string lose;
     std::string coins_shop;
     std::string exit;
+    std::string settings;  // the level screen's pause popup
     std::string info;
     std::string leadboard_menu;
     std::string life_shop;

@@ -12,6 +12,7 @@ constexpr int kNextScreenBuildIndex = 2;
 BW_REGISTER_COMPONENT(PrivacyPanel, "PrivacyPanel") {
     r.Field("privacyPanel", &PrivacyPanel::privacyPanel);
     r.Operation("AcceptTerms", &PrivacyPanel::AcceptTerms);
+    r.Operation("Play", &PrivacyPanel::Play);
 }
 
 void PrivacyPanel::Start() {
@@ -39,4 +40,13 @@ void PrivacyPanel::AcceptTerms() {
         return;
     }
     world().LoadScene(kNextScreenBuildIndex);
+}
+
+void PrivacyPanel::Play() {
+    auto* prefs = world().Service<platform::Preferences>();
+    if (prefs && prefs->GetInt(kKey, 0) != 0) {
+        if (world().sceneCountInBuildSettings() > kNextScreenBuildIndex) world().LoadScene(kNextScreenBuildIndex);
+        return;
+    }
+    if (engine::GameObject* panel = privacyPanel.get()) panel->SetActive(true);
 }

@@ -13,4 +13,7 @@ public:
 
     void Start() override;
     void AcceptTerms();
+    // The start screen's Play: once consent is stored it opens the home screen
+    // (as Accept does); before that it shows the consent again.
+    void Play();
 };

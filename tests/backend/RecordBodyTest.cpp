@@ -27,7 +27,7 @@ TEST(RecordBody, ScoreReportKeepsNegativeScoresAndSixtyFourBitTimestamps) {
     report.message = "score=-150&type=Out_of_Moves&timestamp=4102444800123&gameId=5&";
     EXPECT_EQ(backend::ToBody(report),
               R"({"score":-150,"type":"Out_of_Moves","signature":"sig=","timestamp":4102444800123,"gameId":5,)"
-              R"("message":"score=-150&type=Out_of_Moves&timestamp=4102444800123&gameId=5&"})");
+              R"("message":"score=-150&type=Out_of_Moves&timestamp=4102444800123&gameId=5&","reportId":""})");
 }
 
 TEST(RecordBody, RepliesFillWhatTheyHaveAndRefuseWrongTypes) {
@@ -64,4 +64,6 @@ TEST(RecordBody, RequestsCarryOnlyTheContentTypeAndTheTokenUnchanged) {
 
     auto open = BackendRequest::Build(platform::HttpMethod::Post, "http://h/", "user/login", "{}", nullptr, false);
     EXPECT_EQ(open.headers.size(), 1u);
+    EXPECT_FALSE(open.followRedirects) << "no backend call follows a redirect";
+    EXPECT_FALSE(authed.followRedirects);
 }

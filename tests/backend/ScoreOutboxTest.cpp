@@ -7,15 +7,19 @@
 #include <functional>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/LoginSecrets.h"
 #include "backend/RestAPI.h"
 #include "backend/ScoreOutbox.h"
+#include "backend/ScoreSigner.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Harness.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeProtectedStorage.h"
+#include "platform/fake/FakeSecureRandom.h"
 
 namespace {
 
@@ -38,6 +42,7 @@ public:
         world.ProvideService<platform::Preferences>(std::move(preferences));
         world.ProvideService<platform::ProtectedStorage>(std::move(secrets));
         world.ProvideService<platform::HttpClient>(http_);
+        world.ProvideService<platform::SecureRandom>(std::make_shared<platform::FakeSecureRandom>());
         harness_.beforeFrame = [http = http_] { http->Poll(); };
         http_->Reply(HttpMethod::Get, std::string(kBase) + "time", 200, "2026-12-23 08:00:00");
         if (scriptBeforeStart) scriptBeforeStart(*http_);
@@ -146,6 +151,8 @@ TEST_F(ScoreOutboxTest, EachReplyStatusEndsOrKeepsTheReportAsItShould) {
         {503, "", true, false, false},
         {401, "{}", true, true, false},
         {400, "bad", false, false, false},
+        {422, R"({"code":422,"message":"unknown report type","reason":"content"})", false, false, false},
+        {429, "", true, false, false},
         {403, blockedBody.c_str(), false, false, true},
     };
     for (const ReplyCase& c : cases) {
@@ -263,4 +270,72 @@ TEST_F(ScoreOutboxTest, TheLoginTokenStaysInProtectedStorageAndOutOfTheLog) {
     for (const std::string& line : run.harness().log().Lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
     ASSERT_FALSE(run.ScorePosts().empty());
     EXPECT_EQ(run.ScorePosts().front().headers.back().value, token) << "sent as jwt, unchanged";
+}
+
+namespace {
+
+std::int64_t DeviceMs(GameRun& run) {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(run.harness().world().clock().NowUtc().time_since_epoch()).count();
+}
+
+nlohmann::json BodyOf(const platform::HttpRequest& post) { return nlohmann::json::parse(post.body); }
+
+} // namespace
+
+// The device clock is ten minutes fast: the backend refuses the report for its
+// time, and the outbox signs the same report again by the backend's clock.
+TEST_F(ScoreOutboxTest, AReportRefusedForItsTimeIsSignedAgainWithTheServerTimeAndTheSameId) {
+    GameRun run(preferences, secrets);
+    const std::int64_t serverNow = DeviceMs(run) - 10 * 60 * 1000;
+    run.http().Reply(HttpMethod::Post, kScores, 400,
+                     R"({"code":400,"message":"too far ahead","reason":"timestamp","serverTime":)" +
+                         std::to_string(serverNow) + "}");
+    run.http().Reply(HttpMethod::Post, kScores, 200, R"({"message":"credited"})");
+    Pend(300, "LEVEL2");
+    run.api().postScoresLevels();
+    run.harness().RunFor(3.0f);
+    const auto posts = run.ScorePosts();
+    ASSERT_EQ(posts.size(), 2u);
+    const auto first = BodyOf(posts[0]);
+    const auto second = BodyOf(posts[1]);
+    EXPECT_EQ(first["reportId"], second["reportId"]);
+    EXPECT_EQ(first["reportId"].get<std::string>().size(), 36u);
+    EXPECT_NE(first["signature"], second["signature"]);
+    EXPECT_NEAR(second["timestamp"].get<double>(), static_cast<double>(serverNow), 5000.0);
+    EXPECT_EQ(second["message"], ScoreSigner::CanonicalText(300, "LEVEL2", second["timestamp"].get<std::int64_t>()));
+    EXPECT_TRUE(run.outbox().Reports().empty());
+    EXPECT_EQ(run.harness().log().Count("success in sending scores"), 1u);
+}
+
+// After a week offline the device clock is right but the backend's lags
+// eight days (or any clock that disagrees): once a reply has named the
+// backend's time, new reports are signed by it.
+TEST_F(ScoreOutboxTest, OnceTheServerTimeIsKnownReportsAreSignedWithIt) {
+    GameRun run(preferences, secrets);
+    const std::int64_t eightDays = 8LL * 24 * 3600 * 1000;
+    run.http().Reply(HttpMethod::Post, kScores, 200,
+                     R"({"message":"credited","serverTime":)" + std::to_string(DeviceMs(run) - eightDays) + "}");
+    run.http().Reply(HttpMethod::Post, kScores, 200, R"({"message":"credited"})");
+    Pend(100, "LEVEL1");
+    run.api().postScoresLevels();
+    run.harness().Frames(3);
+    Pend(-12, "Out_of_Moves");
+    run.api().postScoresLevels();
+    run.harness().Frames(3);
+    const auto posts = run.ScorePosts();
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_NEAR(BodyOf(posts[1])["timestamp"].get<double>(), static_cast<double>(DeviceMs(run) - eightDays), 5000.0);
+    EXPECT_NE(BodyOf(posts[0])["reportId"], BodyOf(posts[1])["reportId"]);
+}
+
+TEST_F(ScoreOutboxTest, AReportRefusedForItsContentIsDroppedAndTheReasonLogged) {
+    GameRun run(preferences, secrets);
+    run.http().Reply(HttpMethod::Post, kScores, 422, R"({"code":422,"message":"unknown report type","reason":"content"})");
+    Pend(50000, "testing_post_scores");
+    run.api().postScoresLevels();
+    run.harness().RunFor(5.0f);
+    EXPECT_EQ(run.ScorePosts().size(), 1u);
+    EXPECT_TRUE(run.outbox().Reports().empty());
+    EXPECT_EQ(run.harness().log().Count("score report refused with status 422: unknown report type"), 1u);
 }

@@ -48,6 +48,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A piece of any colour joins a red and a blue group; the group whose first
 // piece comes first in row-major order is listed, the other not at all.
+// A piece a sweep took in the same frame as the tap is not destroyed (nor
+// scored, nor counted for a target) a second time by the tapped group.
+TEST(GroupTap, APieceTakenSinceLastFrameIsCountedOnce) {
+    TestBoard board({"0000", "1231", "2312"});
+    board.Play();
+    board.harness().Frames(2);
+    const int each = board.at(0, 0)->score;
+    const int before = board.manager().Score();
+    int reported = 0;
+    auto sub = LevelManager::OnDestroySprite.Subscribe(
+        [&](std::string, engine::Vec2, Item*, std::function<void(bool)>) { ++reported; });
+    board.at(3, 0)->DestroyItemStart();  // the sweep, after the groups were listed
+    board.manager().ActivateItem(*board.at(0, 0));
+    board.harness().RunFor(3);
+    EXPECT_EQ(board.manager().Score() - before, 4 * each) << "four blocks, each scored once";
+    EXPECT_EQ(reported, 4) << "each destroyed block reported once";
+}
+
+// A piece that drops into the tapped cell before the group's bonus appears
+// keeps its place; the bonus does not replace it.
+TEST(GroupTap, ABonusNeverReplacesAPieceMovedIntoItsCell) {
+    TestBoard board({"00000", "12312", "23123"});
+    board.Play();
+    board.harness().Frames(2);
+    Item* tapped = board.at(0, 0);
+    ASSERT_GT(tapped->bonusNum, 0) << "five in a row should make a bonus";
+    board.manager().ActivateItem(*tapped);
+    board.harness().Frames(1);
+    Item* dropped = board.field().CreateItem("Item", tapped->index, {0, 0});  // another move's piece lands there
+    ASSERT_NE(dropped, nullptr);
+    board.harness().RunFor(1);
+    EXPECT_EQ(board.at(0, 0), dropped);
+    EXPECT_TRUE(dropped->gameObject().activeInHierarchy()) << "the dropped piece vanished";
+}
+
 TEST(GroupList, SharedAnyColourPieceListsOnlyTheFirstGroup) {
     TestBoard board({"00533", "12451", "24512"});
     Item* joker = board.at(2, 0);

@@ -366,6 +366,33 @@ INSTANTIATE_TEST_SUITE_P(Board, Collectables,
 
 // --- pooled parts
 
+// A 2 x 2 piece that falls keeps its index on its anchor (upper left) cell.
+TEST(BigPiece, ItsIndexFollowsItsAnchorCellWhenItFalls) {
+    TestBoard board({"I#", "##", "12", "31", "23"}, 4, 7, {{'I', Placed("IngredientBig")}});
+    board.Play();
+    Item* big = board.at(0, 0);
+    ASSERT_NE(big, nullptr);
+    ASSERT_EQ(big->size, (Vector2Int{2, 2}));
+    board.field().FillItemsArray(nullptr, 0, 2, {1, 1}, true);
+    board.field().FillItemsArray(nullptr, 1, 2, {1, 1}, true);
+    board.field().PrepareFallItems();
+    board.harness().RunUntil([&] { return big->pos.y > 0 && !big->falling; }, 3);
+    ASSERT_EQ(big->pos, (Vector2Int{0, 1}));
+    EXPECT_EQ(big->index, board.field().IndexOf(big->pos));
+}
+
+// A piece becoming active shows at its template's scale (a block is 0.94), not at 1.
+TEST(PooledPiece, KeepsItsTemplatesScaleWhenItBecomesActive) {
+    TestBoard board({"12", "23"});
+    auto made = board.world().Instantiate("Blocks/Item");
+    ASSERT_TRUE(made) << made.error();
+    engine::GameObject* piece = made.value();
+    EXPECT_FLOAT_EQ(piece->transform().localScale.x, 0.94f);
+    piece->SetActive(false);
+    piece->SetActive(true);
+    EXPECT_FLOAT_EQ(piece->transform().localScale.x, 0.94f);
+}
+
 TEST(SaveTransformPositions, AReusedPieceGetsItsPartsBackWhereTheTemplateHadThem) {
     TestBoard board({"S1", "23"}, 4, 7, {{'S', Placed("Snail")}});
     Item* snail = board.at(0, 0);

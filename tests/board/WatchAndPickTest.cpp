@@ -48,6 +48,22 @@ TEST(NoMoveWatch, AGroupAppearingStopsTheConfirmations) {
     EXPECT_LT(SecondsUntilShuffle(board, 4), 0);
 }
 
+// A board with no move and nothing a shuffle could recolour (boxes and holes
+// only) ends the level as lost with a message instead of shuffling for ever.
+TEST(Shuffle, ABoardWithNothingToShuffleEndsTheLevelAsLost) {
+    const Legend boxes{{'B', {{"type", "Item"}, {"prefab", "Box"}, {"color", 0}}}};
+    TestBoard board({"B.B", ".B."}, 2, 7, boxes);
+    board.Play();
+    engine::LogCapture log;
+    int shuffles = 0;
+    auto sub = LevelManager::OnGamestateChanged.Subscribe([&](GameState s) { shuffles += s == GameState::Regen; });
+    ASSERT_TRUE(board.harness().RunUntil([&] { return board.manager().gameState() == GameState::GameOver; }, 60))
+        << "still shuffling after " << shuffles << " shuffles";
+    EXPECT_LE(shuffles, LevelManager::kMaxShufflesWithoutMove + 1);
+    EXPECT_TRUE(board.manager().endedStuck);
+    EXPECT_TRUE(log.Contains("level 1: no move and nothing to shuffle; the level is lost"));
+}
+
 TEST(Shuffle, RecoloursBlocksWithoutMovingThemAndReturnsToPlay) {
     TestBoard board(kNoMoves, 2);
     board.Play();
@@ -72,13 +88,10 @@ class NextRandomPick : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(NextRandomPick, FavoursTheFrontAndNeverPicksTheLastTwo) {
     const auto& c = GetParam();
-    engine::ManualClock clock(engine::Clock::TimePoint{} + std::chrono::hours(24 * 365 * 50));
+    engine::Random random(77);
     std::vector<int> counts(c.n, 0);
     const int draws = 6000;
-    for (int i = 0; i < draws; ++i) {
-        clock.Advance(std::chrono::microseconds(137));
-        ++counts[NextRandomIndex(clock, c.n)];
-    }
+    for (int i = 0; i < draws; ++i) ++counts[NextRandomIndex(random, c.n)];
     EXPECT_NEAR(counts[0] / double(draws), c.firstShare, 0.03);
     if (c.n > 1) {
         EXPECT_NEAR(counts[1] / double(draws), c.secondShare, 0.03);
@@ -93,10 +106,30 @@ INSTANTIATE_TEST_SUITE_P(Board, NextRandomPick,
                          ::testing::Values(PickCase{1, 1, 0}, PickCase{2, 1, 0}, PickCase{3, 1, 0},
                                            PickCase{4, 2.0 / 3, 1.0 / 3}, PickCase{6, 0.4, 0.2}));
 
-TEST(NextRandomPick, SameTickSameResult) {
-    engine::ManualClock clock(engine::Clock::TimePoint{} + std::chrono::hours(1000));
-    const auto first = NextRandomIndex(clock, 10);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(NextRandomIndex(clock, 10), first);
+// The picks come from the world's seeded source, never the wall clock: one seed, one sequence.
+TEST(NextRandomPick, OneSeedOneSequenceWhateverTheTime) {
+    engine::Random a(5), b(5);
+    std::vector<std::size_t> first, second;
+    for (int i = 0; i < 50; ++i) first.push_back(NextRandomIndex(a, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 50; ++i) second.push_back(NextRandomIndex(b, 10));
+    EXPECT_EQ(first, second);
+}
+
+// A bonus it cannot touch (a caged rocket) is skipped as an untouchable group
+// is; the automatic player goes on with a group instead of stalling.
+TEST(AutomaticPlayer, SkipsABonusItCannotTouch) {
+    TestBoard board({"0012", "1230", "2301"});
+    board.Play();
+    Item* caged = board.field().CreateItem("Rocket", 6, {3, 2});
+    caged->touchable = false;
+    board.harness().Frames(2);
+    Item* touched = nullptr;
+    auto sub = LevelManager::OnItemTouched.Subscribe([&](Item* i) { if (!touched) touched = i; });
+    board.field().AIMove();
+    ASSERT_NE(touched, nullptr) << "the automatic player tapped nothing";
+    EXPECT_NE(touched, caged);
+    EXPECT_FALSE(touched->IsBonus());
 }
 
 TEST(AutomaticPlayer, TapsTheFirstOfThreeBonusPieces) {

@@ -48,7 +48,7 @@ TEST_F(StartSceneTest, PressingPlayRunsTheShowOnceAndPutsEverythingBack) {
     ASSERT_TRUE(harness.TapObject("Canvas/Panel/Play"));
     EXPECT_TRUE(demo->playing());
     EXPECT_EQ(Status(), "3\u2026");
-    harness.TapObject("Canvas/Panel/Play");  // a second press during the show changes nothing
+    demo->Play();  // a second start during the show changes nothing (the consent now covers the button)
     harness.RunFor(1.6f);
     EXPECT_EQ(Status(), "Go!");
     bool someBlockUp = false;

@@ -2,6 +2,11 @@
 // the target expansion; the simulation records' number parse.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/ContentStore.h"
 #include "leveldata/Level.h"
 #include "leveldata/TargetSprite.h"
@@ -187,6 +192,21 @@ TEST(SimulationParse, StoresTheThreeNumbers) {
     EXPECT_EQ(row.level, 12);
     EXPECT_EQ(row.colors, 5);
     EXPECT_EQ(row.moves, 28);
+}
+
+// A level file copied to a new name keeps its old "num"; the file name decides
+// the level, or its progress and score would land on the old level.
+TEST(LevelFile, TheFileItWasLoadedFromNamesTheLevel) {
+    const auto root = std::filesystem::temp_directory_path() / ("bw-levelnum-" + std::to_string(::getpid()));
+    std::filesystem::copy(BW_CONTENT_DIR, root, std::filesystem::copy_options::recursive);
+    Json copied = TwoByOne();
+    copied["num"] = 2;
+    std::ofstream(root / "Levels" / "Level_10.json") << copied.dump();
+    const engine::ContentStore store(root);
+    auto level = Level::Load(store, 10);
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(level.ok()) << level.error();
+    EXPECT_EQ(level.value().num, 10);
 }
 
 } // namespace

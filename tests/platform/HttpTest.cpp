@@ -53,6 +53,10 @@ public:
             if (response.status == 204) return; // a 204 carries no body
             response.set_content("  {\"error\":\"nope\"}\r\n<not json>", "text/plain");
         });
+        // Points elsewhere: another host name for this same server.
+        server_.Get("/redirect", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("http://localhost:" + std::to_string(port_) + "/echo");
+        });
         server_.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             response.set_content("late", "text/plain");
@@ -183,6 +187,38 @@ TEST_F(CurlHttpTest, HeadersAndJsonBodyArrive) {
     EXPECT_EQ(Header(arrival, "Content-Type"), "application/json");
     EXPECT_EQ(nlohmann::ordered_json::parse(arrival.body), record);
     EXPECT_EQ(arrival.body, record.dump()) << "member order kept";
+}
+
+TEST_F(CurlHttpTest, RedirectsAreNotFollowedWithTheLoginTokenOrWhenTheRequestSaysSo) {
+    const struct {
+        bool withToken;
+        bool follow;
+        bool arrivesElsewhere;
+    } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.withToken) + " " + std::to_string(c.follow));
+        const std::size_t before = server_.Arrivals().size();
+        HttpRequest request = HttpRequest::Get(server_.Url("/redirect"));
+        if (c.withToken) request.Header("jwt", "header.payload.signature");
+        request.followRedirects = c.follow;
+        const Outcome outcome = Run(request);
+        ASSERT_TRUE(outcome.response.has_value());
+        EXPECT_EQ(outcome.response->status, c.arrivesElsewhere ? 200 : 302);
+        EXPECT_EQ(server_.Arrivals().size(), before + (c.arrivesElsewhere ? 1 : 0));
+    }
+}
+
+// A request carries the headers it was given and nothing the library would add
+// of its own accord (the backend's request list has no User-Agent, Accept or
+// Accept-Encoding).
+TEST_F(CurlHttpTest, OnlyTheRequestsOwnHeadersAreAdded) {
+    HttpRequest request = HttpRequest::Get(server_.Url("/echo"));
+    request.Header("jwt", "token");
+    ASSERT_TRUE(Run(request).response.has_value());
+    const auto arrival = server_.Arrivals().back();
+    EXPECT_EQ(Header(arrival, "jwt"), "token");
+    for (const char* added : {"User-Agent", "Accept", "Accept-Encoding"})
+        EXPECT_EQ(Header(arrival, added), "<absent>") << added;
 }
 
 TEST_F(CurlHttpTest, ExpectContinueFollowsTheOption) {

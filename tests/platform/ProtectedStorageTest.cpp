@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "TempFolder.h"
 #include "engine/Log.h"
 #include "platform/Crypto.h"
@@ -223,6 +225,48 @@ TEST_F(ProtectedStorageTest, RefusesUnsafeFolderAndDamagedKey) {
         ASSERT_FALSE(opened.ok());
         EXPECT_NE(opened.error().find((root / "data").string()), std::string::npos) << opened.error();
     }
+}
+
+// No desktop session here: the key stays in the 0600 file, and the log says
+// so; a session bus that does not answer falls back the same way.
+TEST_F(ProtectedStorageTest, WithoutAnAnsweringKeyringTheKeyFileIsUsedAndTheLogSaysWhich) {
+    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = saved ? saved : "";
+    const struct {
+        const char* bus;
+        const char* why;
+    } cases[] = {{nullptr, " (no desktop keyring runs)"},
+                 {"unix:path=/nonexistent/brindlewick-bus", " (the desktop keyring did not answer)"}};
+    for (const auto& c : cases) {
+        if (c.bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", c.bus, 1);
+        else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        engine::LogCapture log;
+        auto storage = Open();
+        ASSERT_NE(storage, nullptr);
+        EXPECT_TRUE(storage->Set("idtoken", kSecret));
+        EXPECT_EQ(storage->Get("idtoken"), kSecret);
+        EXPECT_TRUE(std::filesystem::exists(KeyFile()));
+        EXPECT_EQ(log.Count("Protected storage: the key is kept in " + KeyFile().string() + c.why), 1u);
+    }
+    if (saved) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+    else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// Runs inside a private session bus with an unlocked keyring (the
+// ProtectedStorageKeyringSession test below starts one); skipped elsewhere.
+TEST_F(ProtectedStorageTest, InADesktopSessionTheKeyLivesInTheKeyringAndAnOlderKeyFileMovesThere) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!std::getenv("BW_KEYRING_SESSION") || !bus) GTEST_SKIP() << "no private keyring session";
+    const std::string sessionBus = bus;
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Open()->Set("idtoken", kSecret);  // an older run, without a keyring: the key file
+    ASSERT_TRUE(std::filesystem::exists(KeyFile()));
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.c_str(), 1);
+    engine::LogCapture log;
+    EXPECT_EQ(Open()->Get("idtoken"), kSecret);
+    EXPECT_FALSE(std::filesystem::exists(KeyFile())) << "the key moved into the keyring";
+    EXPECT_EQ(Open()->Get("idtoken"), kSecret);
+    EXPECT_EQ(log.Count("Protected storage: the key is kept in the desktop keyring"), 2u);
 }
 
 TEST(FakeProtectedStorage, BehavesLikeAMap) {

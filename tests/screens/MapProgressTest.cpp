@@ -66,11 +66,18 @@ TEST_F(MapProgressTest, AWinWithNoStarsDoesNotOpenTheNextLevel) {
     EXPECT_TRUE(prefs->HasKey("Level.001.StarsCount"));
 }
 
-TEST_F(MapProgressTest, SavingOverwritesEvenWithFewerStars) {
+// A weaker replay never takes away what an earlier play earned; a better one counts.
+TEST_F(MapProgressTest, ReplayingKeepsTheBestStarsAndScore) {
     progress.SaveLevelStarsCount(1, 3, 3000);
     progress.SaveLevelStarsCount(1, 1, 1200);
-    EXPECT_EQ(progress.LoadLevelStarsCount(1), 1);
-    EXPECT_EQ(progress.LoadLevelScore(1), 1200);
+    EXPECT_EQ(progress.LoadLevelStarsCount(1), 3);
+    EXPECT_EQ(progress.LoadLevelScore(1), 3000);
+    progress.SaveLevelStarsCount(1, 2);
+    EXPECT_EQ(progress.LoadLevelStarsCount(1), 3);
+    progress.SaveLevelStarsCount(2, 1, 1500);
+    progress.SaveLevelStarsCount(2, 2, 1400);
+    EXPECT_EQ(progress.LoadLevelStarsCount(2), 2);
+    EXPECT_EQ(progress.LoadLevelScore(2), 1500) << "the best score and the best stars are kept apart";
 }
 
 TEST_F(MapProgressTest, LastLevelHoldsTheHighestLevelSaved) {

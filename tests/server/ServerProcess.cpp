@@ -17,7 +17,7 @@ const std::string kServer = std::string(BW_BINARY_DIR) + "/brindlewick-server";
 
 } // namespace
 
-ServerProcess::ServerProcess(std::string signingKey, int wantedPort) {
+ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector<std::string> extraArguments) {
     std::string pattern = (std::filesystem::temp_directory_path() / "bw-server-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     data_ = pattern;
@@ -29,10 +29,13 @@ ServerProcess::ServerProcess(std::string signingKey, int wantedPort) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        const std::string portText = std::to_string(port);
-        const std::string dataText = (data_ / "data").string();
-        ::execl(kServer.c_str(), kServer.c_str(), "--port", portText.c_str(), "--data", dataText.c_str(),
-                "--signing-key", signingKey.c_str(), static_cast<char*>(nullptr));
+        ::setenv("BRINDLEWICK_SIGNING_KEY", signingKey.c_str(), 1);
+        std::vector<std::string> arguments = {kServer, "--port", std::to_string(port), "--data", (data_ / "data").string()};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(kServer.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);

@@ -4,12 +4,15 @@
 // its id) when the test ends.
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 class ServerProcess {
 public:
     // port 0: a free one.
-    explicit ServerProcess(std::string signingKey, int port = 0);
+    // The key reaches the server through its environment, never its command
+    // line. extraArguments go after the usual ones (e.g. "--database", URL).
+    explicit ServerProcess(std::string signingKey, int port = 0, std::vector<std::string> extraArguments = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

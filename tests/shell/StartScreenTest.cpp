@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include "engine/Harness.h"
+#include "engine/Text.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
@@ -200,6 +201,38 @@ TEST_F(StartScreenTest, AnAcceptedConsentIsNotAskedAgain) {
     StartWithFake();
     harness->Frame();
     EXPECT_FALSE(Shown("Canvas/Privacy"));
+}
+
+} // namespace
+
+namespace {
+
+// A returning player (consent stored) gets from Play to the home screen, and
+// the start screen counts the stars kept; before the consent, Play asks for it.
+TEST_F(StartScreenTest, PlayOpensTheHomeScreenOnceConsentIsStored) {
+    prefs->SetInt(PrivacyPanel::kKey, 1);
+    prefs->SetInt("Level.001.StarsCount", 3);
+    prefs->SetInt("Level.002.StarsCount", 2);
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    StartWithFake();
+    harness->Frames(3);
+    EXPECT_FALSE(Shown("Canvas/Privacy")) << "consent is asked on the first start only";
+    auto* stars = harness->world().Find("Canvas/Panel/Rewards/Stars/Count");
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->GetComponent<engine::Text>()->text, "5");
+    ASSERT_TRUE(harness->TapObject("Canvas/Panel/Play"));
+    EXPECT_EQ(harness->world().activeSceneName(), harness->world().SceneNameAt(2));
+}
+
+TEST_F(StartScreenTest, PlayBeforeTheConsentShowsTheConsent) {
+    prefs->SetInt(PrivacyPanel::kKey, 0);  // shown once, not accepted: the layout hides the panel
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    StartWithFake();
+    harness->Frames(3);
+    ASSERT_FALSE(Shown("Canvas/Privacy"));
+    ASSERT_TRUE(harness->TapObject("Canvas/Panel/Play"));
+    EXPECT_EQ(harness->world().activeSceneName(), "Start");
+    EXPECT_TRUE(Shown("Canvas/Privacy"));
 }
 
 } // namespace

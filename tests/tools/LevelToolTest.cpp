@@ -41,6 +41,23 @@ TEST(LevelTool, AMissingLevelIsAnErrorNotACrash) {
     EXPECT_NE(result.error.find("Levels/Level_100000"), std::string::npos) << result.error;
 }
 
+// A level whose board holds nothing to tap and nothing to shuffle (boxes and
+// holes) is reported as an error, not as a hard level that was lost.
+TEST(LevelTool, ABoardWithNothingToShuffleIsAnError) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("bw-stuck-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(BW_CONTENT_DIR, root, fs::copy_options::recursive);
+    nlohmann::json level = nlohmann::json::parse(std::ifstream(root / "Levels" / "Level_1.json"));
+    level["size"] = {3, 2};
+    const nlohmann::json box = {{"type", "Item"}, {"prefab", "Box"}, {"color", 0}}, hole = {{"type", "None"}};
+    level["Blocks"] = {box, hole, box, hole, box, hole};
+    std::ofstream(root / "Levels" / "Level_1.json", std::ios::trunc) << level.dump();
+    const auto result = levels::LevelSimulator(root).Run(1, 3);
+    fs::remove_all(root);
+    EXPECT_NE(result.error.find("nothing to shuffle"), std::string::npos) << "error: " << result.error;
+}
+
 TEST(LevelTool, PlaysSideBySideComeBackInRunOrder) {
     const levels::SimulationRunner runner(BW_CONTENT_DIR, 3);
     int reported = 0;

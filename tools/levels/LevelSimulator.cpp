@@ -81,6 +81,8 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
             result.won = state == GameState::Win;
             result.score = manager->Score();
             result.stars = result.won ? manager->EarnedStars() : 0;  // a lost level earns none
+            // A board that ran out of anything to shuffle is a broken level, not a hard one.
+            if (manager->endedStuck) result.error = "the board had no move and nothing to shuffle";
             result.colors = manager->maxColors;
             result.movesLeft = result.won && movesAtWin >= 0 ? movesAtWin : manager->MovesLeft();
             result.movesMade = std::max(0, movesAtStart - result.movesLeft);

@@ -1,15 +1,29 @@
 #include "platform/curl/CurlHttpClient.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include "engine/Log.h"
 
 namespace platform {
+
+namespace {
+
+bool MayFollowRedirects(const HttpRequest& request) {
+    if (!request.followRedirects) return false;
+    for (const HttpHeader& header : request.headers)
+        if (header.name.size() == 3 && ::strncasecmp(header.name.c_str(), "jwt", 3) == 0) return false;
+    return true;
+}
+
+} // namespace
 namespace {
 
 // One request on its way: the easy handle and everything it points into,
@@ -59,6 +73,12 @@ bool HeaderIsSafe(const HttpHeader& header) {
            !hasBreak(header.name) && !hasBreak(header.value);
 }
 
+bool HasHeader(const HttpRequest& request, std::string_view name) {
+    for (const HttpHeader& header : request.headers)
+        if (strcasecmp(header.name.c_str(), std::string(name).c_str()) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 struct CurlHttpClient::Impl {
@@ -77,6 +97,14 @@ struct CurlHttpClient::Impl {
         curl_multi_cleanup(multi);
     }
 
+    // Followed only where the request allows it, never from https to http.
+    void SetRedirects(CURL* easy, const HttpRequest& request) {
+        const bool secure = request.url.rfind("https://", 0) == 0;
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, MayFollowRedirects(request) ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
+    }
+
     std::optional<std::string> Configure(Transfer& transfer) {
         CURL* easy = transfer.easy;
         const HttpRequest& request = transfer.request;
@@ -90,18 +118,17 @@ struct CurlHttpClient::Impl {
         // request decides instead, either way.
         transfer.headers =
             curl_slist_append(transfer.headers, request.expect100Continue ? "Expect: 100-continue" : "Expect:");
+        // Nor does curl's own "Accept: */*" go out unless the request asks for an Accept.
+        if (!HasHeader(request, "Accept")) transfer.headers = curl_slist_append(transfer.headers, "Accept:");
 
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
+        SetRedirects(easy, request);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!options.caBundleFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundleFile.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (!options.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.0, request.timeoutSeconds) * 1000.0));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CollectReply);

@@ -16,7 +16,7 @@ namespace platform {
 class CurlHttpClient final : public HttpClient {
 public:
     struct Options {
-        std::string userAgent = "Brindlewick";
+        std::string userAgent;  // empty: no User-Agent header (the backend's requests carry none)
         // Empty: the system's certificate store.
         std::string caBundleFile;
         long maxRedirects = 5;

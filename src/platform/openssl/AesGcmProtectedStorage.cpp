@@ -1,5 +1,6 @@
 #include "platform/openssl/AesGcmProtectedStorage.h"
 
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "platform/openssl/OpenSslRandom.h"
+#include "platform/secret/KeyringKey.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqliteStatement.h"
 
@@ -130,6 +132,42 @@ std::optional<std::string> LoadOrCreateKey(const std::filesystem::path& keyFile,
     return ReadKeyFile(keyFile, key);
 }
 
+// Said once per opening, which the game does once per run.
+void SayWhereTheKeyIs(const std::string& where) { engine::Log::Info("Protected storage: the key is kept in " + where); }
+
+// The key from the keyring; a new one, or the key file of an earlier run,
+// is stored there first (and the file removed once the keyring holds it).
+bool KeyFromKeyring(const std::filesystem::path& folder, const std::filesystem::path& keyFile,
+                    std::array<std::uint8_t, 32>& key) {
+    if (auto stored = KeyringKey::Load(folder)) {
+        key = *stored;
+        OPENSSL_cleanse(stored->data(), stored->size());
+        return true;
+    }
+    std::array<std::uint8_t, 32> moving{};
+    const bool fileThere = ::access(keyFile.c_str(), F_OK) == 0;
+    if (fileThere ? ReadKeyFile(keyFile, moving).has_value() : !OpenSslRandom().Fill(moving)) return false;
+    const bool stored = KeyringKey::Store(folder, moving);
+    if (stored) {
+        key = moving;
+        if (fileThere) ::unlink(keyFile.c_str());
+    }
+    OPENSSL_cleanse(moving.data(), moving.size());
+    return stored;
+}
+
+// In the desktop's keyring where one runs; else in the 0600 key file.
+std::optional<std::string> ObtainKey(const std::filesystem::path& folder, std::array<std::uint8_t, 32>& key) {
+    const std::filesystem::path keyFile = folder / AesGcmProtectedStorage::kKeyFileName;
+    const bool keyring = KeyringKey::Available();
+    if (keyring && KeyFromKeyring(folder, keyFile, key)) {
+        SayWhereTheKeyIs("the desktop keyring");
+        return std::nullopt;
+    }
+    SayWhereTheKeyIs(keyFile.string() + (keyring ? " (the desktop keyring did not answer)" : " (no desktop keyring runs)"));
+    return LoadOrCreateKey(keyFile, key);
+}
+
 // SQLite gives its files 0644; created here first, the store (and the
 // journals SQLite derives from it) stay private.
 std::optional<std::string> CreatePrivateFile(const std::filesystem::path& file) {
@@ -156,7 +194,7 @@ const unsigned char* Data(std::string_view text) {
 OpenResult AesGcmProtectedStorage::Open(const std::filesystem::path& folder) {
     if (auto error = CheckFolder(folder)) return engine::Error{*error};
     Key key{};
-    if (auto error = LoadOrCreateKey(folder / kKeyFileName, key)) return engine::Error{*error};
+    if (auto error = ObtainKey(folder, key)) return engine::Error{*error};
 
     const std::filesystem::path storeFile = folder / kStoreFileName;
     if (auto error = CreatePrivateFile(storeFile)) {

@@ -1,0 +1,221 @@
+#include "storage/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "ServerCrypto.h"
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS accounts (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  password_hash TEXT NOT NULL,
+  referral_code TEXT NOT NULL UNIQUE,
+  referred_by TEXT NOT NULL DEFAULT '',
+  blocked INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT (strftime('%s','now'))
+);
+CREATE TABLE IF NOT EXISTS ledger (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  amount INTEGER NOT NULL,
+  type TEXT NOT NULL,
+  signature TEXT NOT NULL UNIQUE,
+  timestamp_ms INTEGER NOT NULL,
+  created_at INTEGER NOT NULL DEFAULT (strftime('%s','now')),
+  report_id TEXT,
+  once_key TEXT
+);
+CREATE INDEX IF NOT EXISTS ledger_account ON ledger(account_id);
+CREATE TRIGGER IF NOT EXISTS ledger_no_update BEFORE UPDATE ON ledger
+  BEGIN SELECT RAISE(ABORT, 'the ledger is append-only'); END;
+CREATE TRIGGER IF NOT EXISTS ledger_no_delete BEFORE DELETE ON ledger
+  BEGIN SELECT RAISE(ABORT, 'the ledger is append-only'); END;
+)sql";
+
+// Files made before reports carried ids gain the columns; NULL for old lines.
+constexpr const char* kReportIdColumns[] = {"ALTER TABLE ledger ADD COLUMN report_id TEXT",
+                                            "ALTER TABLE ledger ADD COLUMN once_key TEXT"};
+constexpr const char* kReportIdIndexes = R"sql(
+CREATE UNIQUE INDEX IF NOT EXISTS ledger_report ON ledger(account_id, report_id);
+CREATE UNIQUE INDEX IF NOT EXISTS ledger_once ON ledger(account_id, once_key);
+)sql";
+
+// One prepared statement, finalised on every path.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+    Statement& Bind(int index, std::string_view text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int index, std::int64_t value) {
+        sqlite3_bind_int64(stmt_, index, value);
+        return *this;
+    }
+    int Step() { return ok() ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::string Text(int column) const {
+        const auto* text = sqlite3_column_text(stmt_, column);
+        return text ? reinterpret_cast<const char*>(text) : "";
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+constexpr const char* kAccountColumns = "SELECT id, email, password_hash, referral_code, blocked FROM accounts ";
+
+std::optional<Account> ReadAccount(Statement& statement) {
+    if (statement.Step() != SQLITE_ROW) return std::nullopt;
+    return Account{statement.Int(0), statement.Text(1), statement.Text(2), statement.Text(3), statement.Int(4) != 0};
+}
+
+} // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s: %s\n", file.c_str(), db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    if (!store->CreateSchema()) return nullptr;
+    return store;
+}
+
+SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+
+bool SqliteStore::Execute(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "database: %s\n", error ? error : "unknown error");
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::CreateSchema() {
+    if (!Execute(kSchema)) return false;
+    for (const char* column : kReportIdColumns) {
+        // Fails harmlessly where the column is there already.
+        sqlite3_exec(db_, column, nullptr, nullptr, nullptr);
+    }
+    return Execute(kReportIdIndexes);
+}
+
+std::optional<Account> SqliteStore::CreateAccount(std::string_view email, std::string_view passwordHash,
+                                                  std::string_view referredBy) {
+    std::lock_guard lock(mutex_);
+    Statement insert(db_,
+                     "INSERT INTO accounts (email, password_hash, referral_code, referred_by) VALUES (?, ?, ?, ?)");
+    const std::string code = ServerCrypto::RandomHex(4);
+    insert.Bind(1, email).Bind(2, passwordHash).Bind(3, code).Bind(4, referredBy);
+    if (code.empty() || insert.Step() != SQLITE_DONE) return std::nullopt;
+    return Account{sqlite3_last_insert_rowid(db_), std::string(email), std::string(passwordHash), code, false};
+}
+
+std::optional<Account> SqliteStore::FindByEmail(std::string_view email) {
+    std::lock_guard lock(mutex_);
+    Statement select(db_, (std::string(kAccountColumns) + "WHERE email = ?").c_str());
+    select.Bind(1, email);
+    return ReadAccount(select);
+}
+
+std::optional<Account> SqliteStore::FindById(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    Statement select(db_, (std::string(kAccountColumns) + "WHERE id = ?").c_str());
+    select.Bind(1, id);
+    return ReadAccount(select);
+}
+
+bool SqliteStore::ReferralCodeExists(std::string_view code) {
+    std::lock_guard lock(mutex_);
+    Statement select(db_, "SELECT 1 FROM accounts WHERE referral_code = ?");
+    select.Bind(1, code);
+    return select.Step() == SQLITE_ROW;
+}
+
+bool SqliteStore::SetBlocked(std::string_view email, bool blocked) {
+    std::lock_guard lock(mutex_);
+    Statement update(db_, "UPDATE accounts SET blocked = ? WHERE email = ?");
+    update.Bind(1, std::int64_t{blocked ? 1 : 0}).Bind(2, email);
+    return update.Step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
+namespace {
+
+// NULL for an empty text: the unique indexes ignore NULLs.
+void BindOptional(Statement& statement, int index, std::string_view text) {
+    if (text.empty()) return;  // unbound parameters are NULL
+    statement.Bind(index, text);
+}
+
+bool Exists(sqlite3* db, const char* sql, std::int64_t accountId, std::string_view text) {
+    Statement select(db, sql);
+    select.Bind(1, accountId).Bind(2, text);
+    return select.Step() == SQLITE_ROW;
+}
+
+} // namespace
+
+CreditResult SqliteStore::Credit(const LedgerEntry& entry) {
+    std::lock_guard lock(mutex_);
+    // IMMEDIATE: the write lock first, so no other process checks the same
+    // balance between our check and our insert.
+    if (!Execute("BEGIN IMMEDIATE")) return CreditResult::Failed;
+    const CreditResult result = CheckAndInsert(entry);
+    if (result == CreditResult::Credited && Execute("COMMIT")) return result;
+    Execute("ROLLBACK");
+    return result == CreditResult::Credited ? CreditResult::Failed : result;
+}
+
+CreditResult SqliteStore::CheckAndInsert(const LedgerEntry& entry) {
+    if (!entry.reportId.empty() &&
+        Exists(db_, "SELECT 1 FROM ledger WHERE account_id = ? AND report_id = ?", entry.accountId, entry.reportId))
+        return CreditResult::Repeat;
+    Statement owner(db_, "SELECT account_id FROM ledger WHERE signature = ?");
+    owner.Bind(1, entry.signature);
+    if (owner.Step() == SQLITE_ROW)
+        return owner.Int(0) == entry.accountId ? CreditResult::Repeat : CreditResult::SignatureTaken;
+    if (!entry.onceKey.empty() &&
+        Exists(db_, "SELECT 1 FROM ledger WHERE account_id = ? AND once_key = ?", entry.accountId, entry.onceKey))
+        return CreditResult::OnceUsed;
+    const auto total = SumLocked(entry.accountId);
+    if (!total) return CreditResult::Failed;
+    if (entry.amount < 0 && *total + entry.amount < 0) return CreditResult::Overdrawn;
+    Statement insert(db_,
+                     "INSERT INTO ledger (account_id, amount, type, signature, timestamp_ms, report_id, once_key) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.Bind(1, entry.accountId).Bind(2, entry.amount).Bind(3, entry.type).Bind(4, entry.signature);
+    insert.Bind(5, entry.timestampMs);
+    BindOptional(insert, 6, entry.reportId);
+    BindOptional(insert, 7, entry.onceKey);
+    return insert.Step() == SQLITE_DONE ? CreditResult::Credited : CreditResult::Failed;
+}
+
+std::optional<std::int64_t> SqliteStore::SumLocked(std::int64_t accountId) {
+    Statement sum(db_, "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = ?");
+    sum.Bind(1, accountId);
+    if (sum.Step() != SQLITE_ROW) return std::nullopt;
+    return sum.Int(0);
+}
+
+std::optional<std::int64_t> SqliteStore::Total(std::int64_t accountId) {
+    std::lock_guard lock(mutex_);
+    return SumLocked(accountId);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The storage on one SQLite file (WAL). A money change is one IMMEDIATE
+// transaction: it takes the write lock before it reads, so two changes never
+// check the same balance. Old files gain the report-id columns on open.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "ServerStore.h"
+
+struct sqlite3;
+
+class SqliteStore final : public ServerStore {
+public:
+    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<Account> CreateAccount(std::string_view email, std::string_view passwordHash,
+                                         std::string_view referredBy) override;
+    std::optional<Account> FindByEmail(std::string_view email) override;
+    std::optional<Account> FindById(std::int64_t id) override;
+    bool ReferralCodeExists(std::string_view code) override;
+    bool SetBlocked(std::string_view email, bool blocked) override;
+
+    CreditResult Credit(const LedgerEntry& entry) override;
+    std::optional<std::int64_t> Total(std::int64_t accountId) override;
+
+private:
+    explicit SqliteStore(sqlite3* db) : db_(db) {}
+    bool CreateSchema();
+    bool Execute(const char* sql);
+    CreditResult CheckAndInsert(const LedgerEntry& entry);
+    std::optional<std::int64_t> SumLocked(std::int64_t accountId);
+
+    sqlite3* db_;
+    std::mutex mutex_;  // the HTTP server answers on several threads
+};

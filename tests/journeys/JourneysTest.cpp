@@ -1,0 +1,194 @@
+// Whole roads a player walks, played by the real game (build/brindlewick,
+// headless) with an input script against the real local services
+// (build/brindlewick-server) on a free port, each journey in a fresh folder.
+//
+// To add a journey: write scripts/NAME.txt (the commands are listed in the
+// README under --script) and add a row to kJourneys: its name, and the runs
+// in order (a script and the game's extra flags). Runs of one journey share
+// the data folder, so a later run sees what an earlier one kept. A journey
+// marked ServicesComeLate starts with the services down; they come up once
+// the game has said "No Internet".
+//
+// Seeds: --ai with a fixed --seed replays one play exactly, so a journey that
+// needs a loss or an out-of-moves uses a seed that gives one. A change to the
+// board's rules can move those outcomes; then find another seed (run the
+// script with --seed N for a few N) and note it in the row.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "JourneyProcess.h"
+#include "ServerProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSigningKey = "JourneyKey0123456789abcdefghijk";
+constexpr int kRunSeconds = 240;
+
+enum class Services { Up, ComeLate };
+
+struct GameRun {
+    std::string script;
+    std::string flags;
+};
+
+struct Journey {
+    std::string name;
+    std::vector<GameRun> runs;
+    Services services = Services::Up;
+};
+
+const Journey kJourneys[] = {
+    {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 1"}}},
+    {"LossRetryPlayAgainHome", {{"loss_retry_home", "--ai --seed 37"}}},
+    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 38"}}},
+    {"LeaveALevel", {{"leave_level", "--seed 4"}}},
+    {"PauseSettingsResumeLeave", {{"pause_settings", "--seed 4"}}},
+    {"StartOnTheMap", {{"start_on_the_map", "--scene map"}}},
+    {"StartOnALevel", {{"start_on_a_level", "--level 1 --ai --seed 1"}}},
+    {"QuitAndStartAgainKeepsProgressCoinsLives",
+     {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
+    {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
+};
+
+void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The shipped content, with the local services' address moved to this journey's port.
+void CopyContent(const fs::path& to, int port) {
+    fs::copy(BW_CONTENT_DIR, to, fs::copy_options::recursive);
+    const std::string from = "127.0.0.1:48620", into = "127.0.0.1:" + std::to_string(port);
+    for (const auto& entry : fs::recursive_directory_iterator(to)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        bool changed = false;
+        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + into.size())) {
+            s.replace(at, from.size(), into);
+            changed = true;
+        }
+        if (changed) std::ofstream(entry.path(), std::ios::trunc) << s;
+    }
+}
+
+class JourneyTest : public ::testing::TestWithParam<Journey> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "bw-journey-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        ::setenv("BRINDLEWICK_SIGNING_KEY", kSigningKey, 1);
+        port = ServerProcess::FreePort();
+        ASSERT_GT(port, 0);
+        CopyContent(folder / "content", port);
+    }
+    void TearDown() override {
+        ::unsetenv("BRINDLEWICK_SIGNING_KEY");
+        std::error_code ignored;
+        if (!HasFailure()) fs::remove_all(folder, ignored);
+        else std::cerr << "the journey's folder is kept: " << folder << "\n";
+    }
+
+    std::vector<std::string> Arguments(const GameRun& run) const {
+        std::vector<std::string> args{"--headless", "--script", std::string(BW_JOURNEY_SCRIPTS) + "/" + run.script + ".txt",
+                                      "--data-dir", (folder / "data").string(), "--content-dir", (folder / "content").string()};
+        for (auto& w : Words(run.flags)) args.push_back(w);
+        return args;
+    }
+
+    void StartServices() { server = std::make_unique<ServerProcess>(kSigningKey, port); }
+
+    fs::path folder;
+    int port = 0;
+    std::unique_ptr<ServerProcess> server;
+};
+
+TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
+    const Journey& journey = GetParam();
+    if (journey.services == Services::Up) StartServices();
+    for (const GameRun& run : journey.runs) {
+        JourneyProcess game(folder, Arguments(run));
+        if (!server) {
+            ASSERT_TRUE(game.WaitForOutput("No Internet", 60)) << game.Output();
+            StartServices();
+        }
+        ASSERT_TRUE(server->running()) << "brindlewick-server did not start";
+        const int status = game.Wait(kRunSeconds);
+        ASSERT_EQ(status, 0) << run.script << (status < 0 ? ": did not end in time" : ": failed") << "\n" << game.Output();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, JourneyTest, ::testing::ValuesIn(kJourneys),
+                         [](const auto& info) { return info.param.name; });
+
+// Outside the table: runs that check the game binary's own promises.
+class GameBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "bw-binary-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::string Bytes(const fs::path& file) const {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    fs::path folder;
+};
+
+// The automatic player's picks, the refill colours and every other draw come
+// from the seeded source: the same flags give the same pictures.
+TEST_F(GameBinaryTest, TheSameSeedReplaysTheAutomaticPlayerExactly) {
+    std::string shots[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string shot = (folder / ("run" + std::to_string(run) + ".png")).string();
+        JourneyProcess game(folder, {"--headless", "--level", "1", "--ai", "--seed", "3", "--frames", "1500",
+                                     "--screenshot", shot});
+        ASSERT_EQ(game.Wait(kRunSeconds), 0) << game.Output();
+        shots[run] = Bytes(shot);
+    }
+    ASSERT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]) << "two runs with --seed 3 drew different boards";
+}
+
+// A headless run without --data-dir plays in a temporary folder, never in the
+// player's own save under the data home.
+TEST_F(GameBinaryTest, HeadlessWithoutADataFolderLeavesThePlayersSaveAlone) {
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    JourneyProcess game(folder, {"--headless", "--scene", "map", "--frames", "120"});
+    const int status = game.Wait(kRunSeconds);
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(status, 0) << game.Output();
+    EXPECT_FALSE(fs::exists(home / "data" / "brindlewick")) << "the run wrote into the player's data home";
+    EXPECT_FALSE(fs::exists(home / ".local")) << "the run wrote into the player's data home";
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// The limits that keep one caller from wearing out the services: password
+// guesses, huge bodies, slow sockets, foreign pages and host names, wrong
+// methods, and the rules for the data folder and the signing key.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "BackendRoutes.h"
+#include "PasswordHasher.h"
+#include "ServerProcess.h"
+#include "limits/GuardedServer.h"
+#include "limits/HashGate.h"
+#include "platform/TempFolder.h"
+
+namespace {
+
+constexpr const char* kKey = "AbuseTestKey0123456789abcdefgh";
+const std::string kServer = std::string(BW_BINARY_DIR) + "/brindlewick-server";
+
+int Connect(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+class AbuseLimits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running());
+        client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+    }
+    httplib::Result Login(const std::string& email, const std::string& password) {
+        nlohmann::json body = {{"email", email}, {"password", password}, {"loginType", "local"}, {"userToken", ""}};
+        return client->Post("/user/login", body.dump(), "application/json");
+    }
+
+    ServerProcess server{kKey};
+    std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(AbuseLimits, PasswordGuessesOnOneAccountAreThrottledEvenWithTheRightPassword) {
+    nlohmann::json account = {{"email", "ann@example.com"}, {"password", "secret5"}, {"referred_by", ""}};
+    ASSERT_EQ(client->Post("/user/register", account.dump(), "application/json")->status, 200);
+    for (int guess = 0; guess < 10; ++guess) EXPECT_EQ(Login("ann@example.com", "guess" + std::to_string(guess))->status, 401);
+    auto throttled = Login("ann@example.com", "secret5");
+    ASSERT_TRUE(throttled);
+    EXPECT_EQ(throttled->status, 429);
+    EXPECT_GT(std::atoi(throttled->get_header_value("Retry-After").c_str()), 0);
+    EXPECT_EQ(Login("bob@example.com", "whatever")->status, 404) << "other accounts are not held";
+}
+
+TEST_F(AbuseLimits, ABodyAboveTheCapIsRefusedWith413) {
+    const std::string huge(1 << 20, 'x');
+    auto reply = client->Post("/user/login", huge, "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 413);
+}
+
+TEST_F(AbuseLimits, ASocketThatDribblesItsHeadersIsCutWhileTheClocksStillAnswer) {
+    const int slow = Connect(server.port());
+    ASSERT_GE(slow, 0);
+    ::send(slow, "GET /time HTTP/1.1\r\n", 20, MSG_NOSIGNAL);
+    bool cut = false;
+    // One header byte a second never trips a per-read timeout; the header
+    // deadline ends it within a few seconds.
+    for (int second = 0; second < 10 && !cut; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        cut = ::send(slow, "X", 1, MSG_NOSIGNAL) < 0;
+        char byte;
+        if (!cut && ::recv(slow, &byte, 1, MSG_DONTWAIT) == 0) cut = true;
+    }
+    ::close(slow);
+    EXPECT_TRUE(cut);
+    auto time = client->Get("/time");
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->status, 200);
+}
+
+TEST_F(AbuseLimits, StateChangesFromForeignNamesOrPagesAreRefusedAndWrongMethodsGet405) {
+    const std::string body = R"({"email":"ann@example.com"})";
+    struct Case {
+        httplib::Headers headers;
+        int status;
+    };
+    const std::string own = "http://127.0.0.1:" + std::to_string(server.port());
+    const Case cases[] = {
+        {{{"Host", "evil.example"}}, 403},
+        {{{"Origin", "http://evil.example"}}, 403},
+        {{{"Origin", "null"}}, 403},
+        {{{"Origin", own}}, 404},  // reaches the route: no such account
+        {{}, 404},
+    };
+    for (const Case& c : cases) {
+        auto reply = client->Post("/user/forget", c.headers, body, "application/json");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+    }
+    auto wrongMethod = client->Get("/user/register");
+    ASSERT_TRUE(wrongMethod);
+    EXPECT_EQ(wrongMethod->status, 405);
+    EXPECT_EQ(wrongMethod->get_header_value("Allow"), "POST");
+}
+
+TEST(ServerStart, AnExistingDataFolderKeepsItsRightsAndTheKeyIsNeverAnArgument) {
+    TempFolder folder;
+    const auto data = folder / "data";
+    std::filesystem::create_directory(data);
+    ::chmod(data.c_str(), 0755);
+    const std::string block = "'" + kServer + "' block nobody@example.com --data '" + data.string() + "' >/dev/null 2>&1";
+    EXPECT_NE(std::system(block.c_str()), 0) << "no such account";
+    struct stat info {};
+    ASSERT_EQ(::stat(data.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    const std::string withKey = "'" + kServer + "' --signing-key SECRET --port 1 >/dev/null 2>&1";
+    EXPECT_NE(std::system(withKey.c_str()), 0);
+}
+
+TEST(GuardedServer, ConnectionsBeyondTheCapGetA503) {
+    GuardedServer::Limits limits;
+    limits.maxConnections = 1;
+    GuardedServer server(limits);
+    server.Get("/time", [](const httplib::Request&, httplib::Response& res) { res.set_content("now", "text/plain"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int holder = Connect(port);  // takes the only place until its header deadline
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    httplib::Client client("127.0.0.1", port);
+    auto busy = client.Get("/time");
+    ::close(holder);
+    server.stop();
+    serving.join();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503);
+}
+
+// An unknown address is checked against a dummy hash, so it takes as long as
+// a wrong password and the time of the answer does not tell which it was.
+TEST(LoginTiming, AnUnknownAddressCostsOnePasswordCheckLikeAWrongPassword) {
+    ASSERT_TRUE(PasswordHasher::Initialise());
+    TempFolder folder;
+    auto store = ServerStore::Open("", folder.path());
+    auto signer = TokenSigner::Open(folder.path());
+    ASSERT_TRUE(store && signer);
+    BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(kKey), CreditRules(LevelScoreCaps{}));
+    httplib::Server server;
+    routes.Mount(server);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    httplib::Client client("127.0.0.1", port);
+    const std::size_t before = PasswordHasher::Verifications();
+    const std::string body = R"({"email":"nobody@example.com","password":"guess","loginType":"local","userToken":""})";
+    auto reply = client.Post("/user/login", body, "application/json");
+    server.stop();
+    serving.join();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 404);
+    EXPECT_EQ(reply->body.size(), 39u) << "the reply length the game reads as user not found";
+    EXPECT_EQ(PasswordHasher::Verifications() - before, 1u);
+}
+
+TEST(HashGate, NoMoreHashesRunThanItsBound) {
+    HashGate gate(2);
+    HashGate::Permit first(gate, std::chrono::milliseconds(10));
+    HashGate::Permit second(gate, std::chrono::milliseconds(10));
+    EXPECT_TRUE(first.ok() && second.ok());
+    HashGate::Permit third(gate, std::chrono::milliseconds(10));
+    EXPECT_FALSE(third.ok());
+    EXPECT_EQ(gate.Running(), 2u);
+}
+
+} // namespace

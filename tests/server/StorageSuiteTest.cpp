@@ -1,0 +1,113 @@
+// The same storage suite on both engines: SQLite in a temporary file, and
+// PostgreSQL in a throwaway cluster.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "PostgresCluster.h"
+#include "ServerStore.h"
+#include "platform/TempFolder.h"
+
+namespace {
+
+enum class Engine { Sqlite, Postgres };
+
+class StorageSuite : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Engine::Postgres) {
+            cluster = std::make_unique<PostgresCluster>();
+            ASSERT_TRUE(cluster->running()) << cluster->problem();
+            store = ServerStore::Open(cluster->address(), folder.path());
+        } else {
+            store = ServerStore::Open("", folder.path());
+        }
+        ASSERT_NE(store, nullptr);
+    }
+
+    std::int64_t NewAccount(const std::string& email) {
+        auto account = store->CreateAccount(email, "hash", "");
+        return account ? account->id : -1;
+    }
+
+    static LedgerEntry Entry(std::int64_t account, std::int64_t amount, std::string signature, std::string reportId = {},
+                             std::string onceKey = {}) {
+        return LedgerEntry{account, amount, "LEVEL1", std::move(signature), std::move(reportId), 1, std::move(onceKey)};
+    }
+
+    TempFolder folder;
+    std::unique_ptr<PostgresCluster> cluster;
+    std::unique_ptr<ServerStore> store;
+};
+
+TEST_P(StorageSuite, AccountsAreFoundByEitherCaseOfTheirAddressAndCanBeBlocked) {
+    const auto id = NewAccount("Ann@Example.com");
+    ASSERT_GT(id, 0);
+    EXPECT_FALSE(store->CreateAccount("ann@example.com", "other", "")) << "the same address twice";
+    auto found = store->FindByEmail("ANN@example.com");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, id);
+    EXPECT_TRUE(store->ReferralCodeExists(found->referralCode));
+    EXPECT_FALSE(store->ReferralCodeExists("nope"));
+    EXPECT_TRUE(store->SetBlocked("ann@example.com", true));
+    EXPECT_TRUE(store->FindById(id)->blocked);
+    EXPECT_FALSE(store->SetBlocked("nobody@example.com", true));
+    EXPECT_FALSE(store->FindById(id + 1000));
+}
+
+TEST_P(StorageSuite, EachReportIsCreditedOnceToTheAccountThatFirstPostedIt) {
+    const auto ann = NewAccount("ann@example.com");
+    const auto bob = NewAccount("bob@example.com");
+    struct Case {
+        LedgerEntry entry;
+        CreditResult expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Entry(ann, 500, "sigA", "r1"), CreditResult::Credited, "first report"},
+        {Entry(ann, 500, "sigA2", "r1"), CreditResult::Repeat, "same report id, signed again"},
+        {Entry(ann, 500, "sigA", "r9"), CreditResult::Repeat, "same signature, same account"},
+        {Entry(bob, 500, "sigA", "r1"), CreditResult::SignatureTaken, "another account's signature"},
+        {Entry(bob, 300, "sigB", "r1"), CreditResult::Credited, "report ids are per account"},
+        {Entry(ann, -600, "sigSpend", "r2"), CreditResult::Overdrawn, "more than the balance"},
+        {Entry(ann, -500, "sigSpend2", "r3"), CreditResult::Credited, "the whole balance"},
+        {Entry(ann, 10, "sigDay1", "r4", "DAILY_REWARD:20261225"), CreditResult::Credited, "a day's reward"},
+        {Entry(ann, 10, "sigDay2", "r5", "DAILY_REWARD:20261225"), CreditResult::OnceUsed, "the same day again"},
+        {Entry(ann, 10, "sigDay3", "r6", "DAILY_REWARD:20261226"), CreditResult::Credited, "the next day"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(store->Credit(c.entry), c.expected) << c.what;
+    EXPECT_EQ(store->Total(ann), 20);
+    EXPECT_EQ(store->Total(bob), 300);
+}
+
+TEST_P(StorageSuite, TotalsAreSixtyFourBitSums) {
+    const auto ann = NewAccount("ann@example.com");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(store->Credit(Entry(ann, 2147483647, "big" + std::to_string(i))), CreditResult::Credited);
+    EXPECT_EQ(store->Total(ann), 3LL * 2147483647);
+}
+
+TEST_P(StorageSuite, ConcurrentCopiesOfOneReportAndOneSpendChangeTheBalanceOnce) {
+    const auto ann = NewAccount("ann@example.com");
+    ASSERT_EQ(store->Credit(Entry(ann, 100, "seed")), CreditResult::Credited);
+    std::atomic<int> credited{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&, i] {
+            // Half post the same win, half try to spend 80 under different ids.
+            auto entry = i % 2 ? Entry(ann, 50, "win", "w1") : Entry(ann, -80, "spend" + std::to_string(i), "s" + std::to_string(i));
+            if (store->Credit(entry) == CreditResult::Credited) ++credited;
+        });
+    for (auto& thread : threads) thread.join();
+    // One win (+50) and exactly one spend: a second -80 would go below zero.
+    EXPECT_EQ(credited.load(), 2);
+    EXPECT_EQ(store->Total(ann), 70);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StorageSuite, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const auto& engine) { return engine.param == Engine::Sqlite ? "Sqlite" : "Postgres"; });
+
+} // namespace
