@@ -96,6 +96,7 @@ void App::ProvideServices(World& world, Drawing drawing) {
 void App::ProvideBoardLaunch(World& world) {
     auto launch = std::make_shared<Zephrane::Scripts::LevelHandle::BoardLaunchOptions>();
     launch->ai = options_.ai;
+    launch->aiDeclinesContinue = options_.ai && options_.record;  // one whole play, to its end
     launch->level = options_.level.value_or(0);
     world.ProvideService(std::move(launch));
 }

@@ -112,6 +112,8 @@ void LevelManager::SetGameState(GameState state) {
         case GameState::Prefailed:
             WinLoseEvent.Invoke(Score(), EarnedStars(), MovesLeft(), true);
             ShowPopup("outOfMoves");
+            if (auto* launch = world().Service<BoardLaunchOptions>(); launch && launch->aiDeclinesContinue && field && field->AI())
+                DeclineForTheAutomaticPlayer();
             break;
         case GameState::PreWin: EnterPreWin(); break;
         case GameState::PreWinAnimation:
@@ -453,6 +455,16 @@ void LevelManager::TakeStartInputs() {
         // A replay presses play itself: the popup goes as if its button was pressed.
         if (auto* popups = Popups::PopupRequests::Current(); popups && self->startPopup_) popups->HidePopup(self->startPopup_);
         return std::nullopt;
+    });
+}
+
+// The automatic player reads the continue offer for a moment and says no thanks.
+void LevelManager::DeclineForTheAutomaticPlayer() {
+    DelayedCall(1.5f, [this] {
+        if (gameState_ != GameState::Prefailed) return;
+        PlayInput decline;
+        decline.kind = "decline";
+        PlayInputs::Of(world()).Ask(std::move(decline));
     });
 }
 
