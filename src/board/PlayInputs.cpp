@@ -18,7 +18,9 @@ void PlayInputs::Replay(std::vector<PlayInput> inputs) {
 
 // A new board: the steps count from here and the random source starts from the level's seed.
 void PlayInputs::BoardBuilt() {
+    // The given seed is the first board's; a level played again draws a new one.
     levelSeed_ = seed_ ? *seed_ : world().random().NextUInt();
+    seed_.reset();
     world().random().Seed(levelSeed_);
     built_ = true;
     step_ = 0;
