@@ -2,13 +2,14 @@
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test fuzz fuzz-smoke
+.PHONY: play test bench fuzz fuzz-smoke
 FUZZ_SECONDS ?= 60
 
 play:
 	./scripts/setup
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET) -j $(JOBS)
+	./scripts/install-link-handler
 	./scripts/play
 
 test:
@@ -29,3 +30,9 @@ fuzz-smoke:
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	./scripts/fuzz --smoke 3
+
+# Builds and runs every benchmark and measure (bounded; see docs/performance.md).
+bench:
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	./scripts/bench

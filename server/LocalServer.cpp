@@ -7,10 +7,14 @@
 #include <iostream>
 
 #include "BackendRoutes.h"
+#include "ConnectionTuning.h"
+#include "ads/AdsModule.h"
+#include "clock/ServerClock.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
+#include "gamebackend/SatoshiServices.h"
 #include "limits/RequestRules.h"
 #include "tls/ServerListener.h"
 
@@ -64,12 +68,29 @@ int LocalServer::Run(const ServerOptions& options) {
     auto listener = ServerListener::Make(options);
     if (!listener) return 1;
     httplib::Server& server = *listener;
+    ConnectionTuning::Apply(server);
     RequestRules requestRules({options.host});
     requestRules.Mount(server);
+    // One clock for the whole server: a moved clock moves the report window and
+    // the server day of once-a-day rewards with the time services.
+    ServerClock clock(options.clockOffsetSeconds);
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
-                         CreditRules(LevelScoreCaps::Load(options.contentFolder)));
+                         CreditRules(LevelScoreCaps::Load(options.contentFolder)), {},
+                         [&clock] { return clock.Now(); });
     routes.Mount(server);
+    TimeServices::Mount(server, [&clock] { return clock.Now(); });
+    clock.MountAdmin(server);
+    AdsModule ads(options.ads);
+    ads.Mount(server);
     TimeServices::Mount(server);
+    // The game-backend reaches the payment provider and the database on this same listener.
+    const std::string scheme = options.https ? "https://" : "http://";
+    const std::string authority = options.https ? (options.dataFolder / "tls" / "ca.pem").string() : std::string();
+    auto satoshis = SatoshiServices::Open(options.dataFolder, options.contentFolder, options.gameBackend,
+                                          scheme + "127.0.0.1:" + std::to_string(options.port) + "/", authority);
+    if (!satoshis) return 1;
+    satoshis->Mount(server);
+    if (options.tlsPort > 0 && !satoshis->ServeTls(options.dataFolder, options.host, options.tlsPort)) return 1;
 
     if (!server.bind_to_port(options.host, options.port)) {
         std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdsSettings.h"
+#include "gamebackend/GameBackendRules.h"
+
 class ServerStore;
 
 struct ServerOptions {
@@ -12,10 +15,14 @@ struct ServerOptions {
     int port = 48620;
     std::filesystem::path dataFolder;
     std::string signingKey;
+    int64_t clockOffsetSeconds = 0;  // --clock-offset
+    AdsSettings ads;                 // --ad-fill, --ad-fail, --ad-latency, --ad-min-watch
     std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
     std::filesystem::path contentFolder;  // the level files the credit rules read
     std::filesystem::path tokenSecretFile;  // empty: the data folder's own secret
     bool https = false;  // HTTPS with the local certificate authority (made in dataFolder/tls)
+    GameBackendRules gameBackend;
+    int tlsPort = 0;  // 0: no second https listener for the sat services
 };
 
 class LocalServer {

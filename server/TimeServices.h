@@ -4,6 +4,7 @@
 // "timemanager.php" (a date, a "/", a time), the backend's "time" (a date, a
 // space, a time), and the connectivity probe page at "/".
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace httplib {
@@ -12,7 +13,8 @@ class Server;
 
 class TimeServices {
 public:
-    using Now = std::chrono::system_clock::time_point (*)();
+    // Every answer reads this one clock (the server clock, which can be moved).
+    using Now = std::function<std::chrono::system_clock::time_point()>;
 
     static void Mount(httplib::Server& server, Now now = &std::chrono::system_clock::now);
 

@@ -14,12 +14,20 @@
 #include "backend/ScoreOutbox.h"
 #include "screens/SettingsPopup.h"
 #include "platform/DataFolder.h"
+#include "ads/AdSettings.h"
+#include "ads/OverlayAdPresenter.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/local/VastAds.h"
+#include "gamebackend/GameBackendSettings.h"
+#include "platform/desktop/DesktopSystemServices.h"
+#include "platform/http/HttpGameBackend.h"
+#include "platform/loopback/LoopbackRedirectListener.h"
 #include "platform/memory/MemoryPreferences.h"
 #include "platform/memory/MemoryProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
 #include "platform/openssl/OpenSslRandom.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "frontend/PaintedSheetCache.h"
 
 namespace app {
 using engine::World;
@@ -36,7 +44,7 @@ int App::Run() {
 }
 
 int App::RunGame() {
-    const auto sprites = frontend::Painter::PaintAll();
+    const auto sprites = frontend::PaintedSheetCache::LoadOrPaint();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
     auto recording = PlayRecording::Prepare(options_);
@@ -144,6 +152,17 @@ void App::ProvideNetwork(World& world) {
     }
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
     pollNetwork_ = [http] { http->Poll(); };
+    // House ads from the local ad network, shown as overlays in this world.
+    world.ProvideService<platform::Ads>(std::make_shared<platform::VastAds>(
+        http, std::make_shared<OverlayAdPresenter>(world), AdSettings::Load(world).baseUrl));
+    // The sat balance's service, the browser, and the way back from the payment provider's login page.
+    const auto satoshis = GameBackendSettings::Load(world);
+    world.ProvideService<platform::GameBackend>(
+        std::make_shared<platform::HttpGameBackend>(http, satoshis.baseUrl, satoshis.titleId));
+    world.ProvideService<platform::RedirectListener>(std::make_shared<platform::LoopbackRedirectListener>());
+    if (!world.Service<platform::SystemServices>())
+        world.ProvideService<platform::SystemServices>(std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""),
+                                                                                     options_.link.value_or("")));
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 

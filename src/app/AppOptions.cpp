@@ -52,6 +52,8 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     AddReplayOptions(cli, o);
     auto* scriptOption = cli.add_option("--script", script, "Play an input script, one command a line (see the README)");
     cli.add_flag("--verbose", o.verbose, "Log everything, not only warnings and errors");
+    std::string link;
+    auto* linkOption = cli.add_option("link", link, "A brindlewick:// link to open (the system hands these over)");
 
     try {
         cli.parse(argc, argv);
@@ -65,6 +67,7 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     if (sceneOption->count()) o.scene = scene;
     if (levelOption->count()) o.level = level;
     if (scriptOption->count()) o.script = script;
+    if (linkOption->count()) o.link = link;
     return {o, 0};
 }
 

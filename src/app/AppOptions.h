@@ -24,6 +24,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> trace;   // write the board hash of each changing step here
     std::optional<std::filesystem::path> script;  // an input script to play (see engine/InputScript.h)
     bool verbose = false;              // info lines on stderr too, not only warnings and errors
+    std::optional<std::string> link;   // a brindlewick:// address the game was opened with
 };
 
 // Either the options, or the exit code to leave with at once (--help, a bad flag).

@@ -1,6 +1,7 @@
 #include "board/Field.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "board/BonusItem.h"
@@ -371,16 +372,104 @@ std::vector<Item*> Field::GetRandomItems(int count, bool simpleItem, bool notNea
 
 // --- groups: each group recorded once, by its first piece in row-major order
 
+namespace {
+// Marks for the group rebuild, unique in the process so that a piece moved to
+// another board never carries a mark that means something there.
+uint32_t NextMark() {
+    static std::atomic<uint32_t> counter{0};
+    uint32_t mark = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    return mark == 0 ? counter.fetch_add(1, std::memory_order_relaxed) + 1 : mark;
+}
+} // namespace
+
+// Whether every piece of the group would flood this same group: no joker, and
+// each piece a single cell lying where its position says.
+bool Field::FloodsAlike(const std::vector<Item*>& group) const {
+    return std::all_of(group.begin(), group.end(), [this](const Item* piece) {
+        if (piece->Color() == Item::kAnyColor || !(piece->size == Vector2Int{1, 1}) || !IsInsideField(piece->pos))
+            return false;
+        const std::size_t i = At(IndexOf(piece->pos));
+        return items[i] == piece || (!items[i] && overlapItems[i] == piece);
+    });
+}
+
+// One flood per group of one colour: the other pieces of such a group would
+// flood the very same pieces, so they take its size from the first. Groups
+// with a joker are flooded from each piece, as a joker joins neighbouring
+// groups of different colours.
 void Field::CheckMatches(int matchAmount) {
     auto* manager = Manager();
     if (!manager) return;
+    for (Matches& group : manager->matches) spareGroups_.push_back(std::move(group.items));
     manager->matches.clear();
+    const uint32_t rebuild = NextMark();
     for (int y = 0; y < size.y; ++y)
         for (int x = 0; x < size.x; ++x) {
             Item* item = items[At(x + size.x * y)];
             if (!item || !item->matchable || item->falling) continue;
-            if (item->CheckMatches() >= matchAmount) manager->AddMatches();
+            if (item->groupMark == rebuild) item->NoteGroupSize(item->groupSize);
+            else TakeGroup(*item, matchAmount, rebuild);
         }
+}
+
+void Field::TakeGroup(Item& start, int matchAmount, uint32_t rebuild) {
+    auto& group = Manager()->matchedSquares;
+    FloodGroup(start, group);
+    const int count = static_cast<int>(group.size());
+    if (FloodsAlike(group))
+        for (Item* piece : group) {
+            piece->groupMark = rebuild;
+            piece->groupSize = count;
+        }
+    start.NoteGroupSize(count);
+    if (count >= matchAmount) ListGroup(group, rebuild);
+}
+
+// A group is listed unless one of its pieces is in a listed group already.
+void Field::ListGroup(const std::vector<Item*>& group, uint32_t rebuild) {
+    for (const Item* piece : group)
+        if (piece->matchedMark == rebuild) return;
+    for (Item* piece : group) piece->matchedMark = rebuild;
+    std::vector<Item*> storage;
+    if (!spareGroups_.empty()) {
+        storage = std::move(spareGroups_.back());
+        spareGroups_.pop_back();
+    }
+    storage.assign(group.begin(), group.end());
+    Manager()->matches.push_back(Matches{std::move(storage)});
+}
+
+void Field::FloodGroup(Item& start, std::vector<Item*>& group) {
+    const uint32_t mark = NextMark();
+    group.clear();
+    group.push_back(&start);
+    start.floodMark = mark;
+    FloodFrom(start, start.Color(), mark, group);
+}
+
+void Field::FloodFrom(const Item& from, int color, uint32_t mark, std::vector<Item*>& group) {
+    for (const Vector2Int& step : around) {
+        Item* next = MatchNeighbour(from, step, color, mark);
+        if (!next) continue;
+        next->floodMark = mark;
+        group.push_back(next);
+        FloodFrom(*next, color, mark, group);
+    }
+}
+
+// The piece beside from (or the overlay lying there alone) if it joins from's group in this flood.
+Item* Field::MatchNeighbour(const Item& from, Vector2Int step, int color, uint32_t mark) const {
+    const Vector2Int p{from.pos.x + step.x, from.pos.y + step.y};
+    if (!IsInsideField(p)) return nullptr;
+    const std::size_t i = At(IndexOf(p));
+    Item* next = items[i];
+    if (!next) {
+        OverlapItem* overlay = overlapItems[i];
+        if (overlay && overlay->gameObject().activeInHierarchy()) next = overlay;
+    }
+    if (!next || !next->matchable || next->falling || next->floodMark == mark) return nullptr;
+    const int c = next->Color();
+    return c == color || c == Item::kAnyColor ? next : nullptr;
 }
 
 // --- falling and refill

@@ -96,7 +96,13 @@ public:
     std::vector<Item*> GetRandomItems(int count, bool simpleItem, bool notNear);
 
     // --- groups
+    // Rebuilds the group list: every piece that can match, in board order, takes
+    // the size of its group, and each group of at least matchAmount pieces is
+    // listed once, from its first piece in board order.
     void CheckMatches(int matchAmount);
+    // The group of start: start, then a depth-first walk over the four side
+    // neighbours (left, right, up, down) of start's colour or any colour.
+    void FloodGroup(Item& start, std::vector<Item*>& group);
 
     // --- bonus pieces: blasts, pairs and the pinwheel's closing sequence
     void DestroyAround(Item* item);
@@ -147,6 +153,13 @@ private:
                                    Item* secondBonus,
                                    std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives);
     void RemoveBlocksUnderFixedPieces();
+    void FloodFrom(const Item& from, int color, uint32_t mark, std::vector<Item*>& group);
+    Item* MatchNeighbour(const Item& from, Vector2Int step, int color, uint32_t mark) const;
+    bool FloodsAlike(const std::vector<Item*>& group) const;
+    void TakeGroup(Item& start, int matchAmount, uint32_t rebuild);
+    void ListGroup(const std::vector<Item*>& group, uint32_t rebuild);
+
+    std::vector<std::vector<Item*>> spareGroups_;  // the storage of last rebuild's groups
 };
 
 } // namespace Zephrane::Scripts::LevelHandle

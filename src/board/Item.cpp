@@ -31,9 +31,6 @@ void PlaySound(engine::World& world, const std::string& clip) {
     if (auto* audio = world.Service<platform::Audio>()) audio->PlayOneShot(clip);
 }
 
-bool Contains(const std::vector<Item*>& list, const Item* item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 } // namespace
 
 void Item::Awake() {
@@ -95,7 +92,9 @@ void Item::SetTrigger(const std::string& trigger) {
 
 void Item::ActivateItem() {
     auto* manager = LevelPlay::Current();
-    if (!manager || !touchable) return;  // boosters are armed by a later screen
+    if (!manager) return;
+    // An armed booster reaches pieces a tap alone would not (under a chain, an obstacle).
+    if (!touchable && !manager->BoosterArmed()) return;
     const auto state = manager->gameState();
     if (state != GameState::Playing && state != GameState::Tutorial) return;
     if (auto* events = world().FindSystem<engine::EventSystem>(); events && events->IsPointerOverGameObject()) return;
@@ -120,28 +119,19 @@ std::optional<std::string> Item::ApplyTap() {
 
 int Item::CheckMatches() {
     auto* manager = LevelPlay::Current();
-    if (!manager) return 0;
-    manager->matchedSquares.clear();
-    manager->matchedSquares.push_back(this);
-    CheckMatches(Color());
-    localMatches = static_cast<int32_t>(manager->matchedSquares.size());
-    bonusNum = manager->bonusMatch.BonusNumFor(localMatches);
-    latestMoveCounterMatch = manager->moveAfterCounter;
-    OnMatch.Invoke(bonusNum);
+    auto* field = Field::Instance();
+    if (!manager || !field) return 0;
+    field->FloodGroup(*this, manager->matchedSquares);
+    NoteGroupSize(static_cast<int>(manager->matchedSquares.size()));
     return localMatches;
 }
 
-void Item::CheckMatches(int color) {
-    auto* field = Field::Instance();
+void Item::NoteGroupSize(int size) {
     auto* manager = LevelPlay::Current();
-    for (Item* next : field->GetItemsCross(*this)) {
-        if (!next || !next->matchable || next->falling) continue;
-        const int c = next->Color();
-        if (c != color && c != kAnyColor) continue;
-        if (Contains(manager->matchedSquares, next)) continue;
-        manager->matchedSquares.push_back(next);
-        next->CheckMatches(color);
-    }
+    localMatches = static_cast<int32_t>(size);
+    bonusNum = manager->bonusMatch.BonusNumFor(localMatches);
+    latestMoveCounterMatch = manager->moveAfterCounter;
+    OnMatch.Invoke(bonusNum);
 }
 
 // --- destruction, in two steps: the start decides, the finish clears and reports

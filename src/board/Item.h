@@ -93,8 +93,17 @@ public:
     std::optional<std::string> ApplyTap();
 
     // --- groups
+    // Floods this piece's group and takes its size, as the group rebuild does for every piece.
     int CheckMatches();
-    void CheckMatches(int color);
+    // Takes a group size found for this piece: its size, bonus and the move it was found in.
+    void NoteGroupSize(int size);
+
+    // The group rebuild's marks (see Field::CheckMatches): the flood that last
+    // reached this piece, and the rebuild whose group of one colour it is in.
+    uint32_t floodMark = 0;
+    uint32_t groupMark = 0;
+    uint32_t matchedMark = 0;
+    int32_t groupSize = 0;
 
     // --- destruction
     virtual void DestroyItemStart(bool noScore = false, float delay = 0, bool noEffect = false,

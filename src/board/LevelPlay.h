@@ -49,6 +49,8 @@ public:
     // A piece's picture leaves the board at position; a counting target may take it.
     virtual void DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item,
                                     std::function<void(bool)> callback = {}) = 0;
+    // An in-game booster waits for the next tapped piece, which it takes instead of a move.
+    virtual bool BoosterArmed() const { return false; }
 
     int32_t maxColors = 4;
     std::vector<Item*> matchedSquares;

@@ -77,9 +77,13 @@ bool Collider2D::Shape::Overlaps(const Shape& other) const {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-    for (const Transform* t = &transform(); t; t = t->parent())
-        if (auto* body = t->gameObject().GetComponent<Rigidbody2D>(); body && body->enabled()) return body;
-    return nullptr;
+    const uint64_t version = Rigidbody2D::AttachmentVersion();
+    if (bodyVersion_ == version) return body_;
+    body_ = nullptr;
+    for (const Transform* t = &transform(); t && !body_; t = t->parent())
+        if (auto* body = t->gameObject().GetComponent<Rigidbody2D>(); body && body->enabled()) body_ = body;
+    bodyVersion_ = version;
+    return body_;
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {

@@ -44,6 +44,9 @@ public:
 private:
     friend class PhysicsSystem;
     uint64_t contactSerial_ = 0;  // set by the physics system while registered
+    // The body found last time, good while the attachment version stays the same.
+    mutable Rigidbody2D* body_ = nullptr;
+    mutable uint64_t bodyVersion_ = 0;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
+#include "engine/Rigidbody2D.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ const std::string& Component::name() const { return owner_->name; }
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    if (dynamic_cast<Rigidbody2D*>(this)) Rigidbody2D::NoteAttachmentChanged();
     if (!owner_) return;
     if (value) {
         if (owner_->activeInHierarchy() && !owner_->constructing_) world().AwakeAndEnable(*this);

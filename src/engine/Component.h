@@ -5,6 +5,7 @@
 // Update, Update every frame, FixedUpdate every physics step, OnDisable when it
 // stops being active and enabled, OnDestroy when it is destroyed.
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,9 +41,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // A component that keeps one of these three as it is has nothing to do
+    // there; the first call notes that, and the world calls it no more.
+    virtual void Update() { idleHooks_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+    virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -78,6 +81,8 @@ private:
     bool enableNotified_ = false;  // OnEnable called without a matching OnDisable
     bool destroyRequested_ = false;
     int updateSlot_ = -1;          // index in the world's update list while enabled
+    static constexpr uint8_t kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4;
+    uint8_t idleHooks_ = 0;        // the hooks this component's class leaves empty
     std::vector<std::shared_ptr<SubscriptionState>> subscriptions_;
 };
 

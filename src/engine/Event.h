@@ -68,23 +68,59 @@ public:
 
     void operator+=(Listener fn) { Add(std::make_shared<SubscriptionState>(), std::move(fn)); }
 
+    Event() = default;
+    // A copy shares the listeners, never the state of a running invoke.
+    Event(const Event& other) : slots_(other.slots_) { slots_.insert(slots_.end(), other.added_.begin(), other.added_.end()); }
+    Event(Event&& other) noexcept : Event(static_cast<const Event&>(other)) {}
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            slots_ = other.slots_;
+            slots_.insert(slots_.end(), other.added_.begin(), other.added_.end());
+        }
+        return *this;
+    }
+    Event& operator=(Event&& other) noexcept { return *this = static_cast<const Event&>(other); }
+    ~Event() {
+        if (gone_) *gone_ = true;
+    }
+
     // Listeners added during an invoke are called from the next invoke on;
-    // listeners detached during an invoke are not called any more.
+    // listeners detached during an invoke are not called any more. The list is
+    // walked in place: while any invoke runs, additions wait in a side list and
+    // detached slots stay where they are, so no slot moves under a running
+    // listener. A listener may even destroy the event it is called from.
     void Invoke(Args... args) {
-        Prune();
-        auto slots = slots_;
-        for (auto& slot : slots)
-            if (slot.state->attached) slot.fn(args...);
+        bool gone = false;
+        bool* outer = gone_;
+        gone_ = &gone;
+        ++invoking_;
+        const std::size_t count = slots_.size();
+        for (std::size_t i = 0; i < count && i < slots_.size(); ++i) {
+            if (!slots_[i].state->attached) continue;
+            slots_[i].fn(args...);
+            if (gone) break;
+        }
+        if (gone) {
+            if (outer) *outer = true;
+            return;
+        }
+        gone_ = outer;
+        if (--invoking_ == 0) Settle();
     }
 
     void Clear() {
         for (auto& slot : slots_) slot.state->attached = false;
-        slots_.clear();
+        for (auto& slot : added_) slot.state->attached = false;
+        if (invoking_ == 0) {
+            slots_.clear();
+            added_.clear();
+        }
     }
 
     std::size_t ListenerCount() const {
         std::size_t n = 0;
         for (auto& slot : slots_) n += slot.state->attached ? 1 : 0;
+        for (auto& slot : added_) n += slot.state->attached ? 1 : 0;
         return n;
     }
 
@@ -95,14 +131,28 @@ private:
     };
 
     void Add(std::shared_ptr<SubscriptionState> state, Listener fn) {
+        if (invoking_ > 0) {
+            added_.push_back({std::move(state), std::move(fn)});
+            return;
+        }
         Prune();
         slots_.push_back({std::move(state), std::move(fn)});
     }
     void Prune() {
         std::erase_if(slots_, [](const Slot& s) { return !s.state->attached; });
     }
+    // After the last running invoke: drop detached slots, take in the additions.
+    void Settle() {
+        Prune();
+        for (auto& slot : added_)
+            if (slot.state->attached) slots_.push_back(std::move(slot));
+        added_.clear();
+    }
 
     std::vector<Slot> slots_;
+    std::vector<Slot> added_;  // subscribed while an invoke was running
+    int invoking_ = 0;
+    bool* gone_ = nullptr;  // set when the event is destroyed during an invoke
 };
 
 } // namespace engine

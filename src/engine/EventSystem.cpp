@@ -98,6 +98,7 @@ void EventSystem::RoutePointer(const PointerInput& input) {
 // Text before keys: "ab" then Backspace typed within one frame leaves "a".
 void EventSystem::RouteKeyboard() {
     Input& input = world().input();
+    if (input.texts.empty() && input.keys.empty()) return;  // (a moved-from queue would allocate anew)
     auto texts = std::move(input.texts);
     input.texts.clear();
     auto keys = std::move(input.keys);

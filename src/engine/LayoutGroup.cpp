@@ -15,14 +15,13 @@ float& Along(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float Along(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 } // namespace
 
-std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
-    std::vector<RectTransform*> children;
+void LayoutGroup::CollectLaidOutChildren() {
+    children_.clear();
     for (Transform* child : transform().children()) {
         GameObject& o = child->gameObject();
         if (!o.activeSelf()) continue;
-        if (auto* rt = o.GetComponent<RectTransform>()) children.push_back(rt);
+        if (auto* rt = o.GetComponent<RectTransform>()) children_.push_back(rt);
     }
-    return children;
 }
 
 Vec2 LayoutGroup::ChildSize(const RectTransform& child, Vec2 inner, std::size_t count) const {
@@ -39,10 +38,12 @@ Vec2 LayoutGroup::ChildSize(const RectTransform& child, Vec2 inner, std::size_t 
 void LayoutGroup::LayOut() {
     auto* self = GetComponent<RectTransform>();
     if (!self) return;
-    auto children = LaidOutChildren();
+    CollectLaidOutChildren();
+    const auto& children = children_;
     const int cross = 1 - axis_;
 
-    std::vector<Vec2> sizes;
+    auto& sizes = sizes_;
+    sizes.clear();
     float total = 0;
     Rect area = self->rect();
     Vec2 inner{area.width - padding.left - padding.right, area.height - padding.top - padding.bottom};

@@ -38,10 +38,13 @@ protected:
     explicit LayoutGroup(int axis) : axis_(axis) {}
 
 private:
-    std::vector<RectTransform*> LaidOutChildren() const;
+    void CollectLaidOutChildren();
     Vec2 ChildSize(const RectTransform& child, Vec2 inner, std::size_t count) const;
 
     int axis_;
+    // Kept between frames so that laying out allocates nothing.
+    std::vector<RectTransform*> children_;
+    std::vector<Vec2> sizes_;
 };
 
 } // namespace engine

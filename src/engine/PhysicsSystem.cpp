@@ -5,6 +5,7 @@
 #include "engine/ContactListener.h"
 #include "engine/GameObject.h"
 #include "engine/Rigidbody2D.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -56,71 +57,78 @@ void PhysicsSystem::Unregister(Rigidbody2D& body) { std::erase(bodies_, &body); 
 
 void PhysicsSystem::OnPhysicsStep(float fixedDeltaTime) {
     MoveBodies(fixedDeltaTime);
-    std::map<PairKey, Contact> now = FindOverlaps();
-    pending_ = CompareWithLastStep(now);
-    for (auto& [key, contact] : now)
-        if (auto old = contacts_.find(key); old != contacts_.end() && old->second.kind == contact.kind)
+    FindOverlaps(found_);
+    CompareWithLastStep(found_, pending_);
+    for (auto& [key, contact] : found_)
+        if (auto old = FindContact(contacts_, key); old != contacts_.end() && old->second.kind == contact.kind)
             contact.announced = old->second.announced;
-    contacts_ = std::move(now);
+    contacts_.swap(found_);
     DeliverPending();
 }
 
 void PhysicsSystem::MoveBodies(float dt) {
-    auto bodies = bodies_;
-    for (auto* body : bodies) body->Integrate(dt, gravity);
+    moving_.assign(bodies_.begin(), bodies_.end());
+    for (auto* body : moving_) body->Integrate(dt, gravity);
 }
 
-namespace {
-struct Entry {
-    Rect bounds;
-    Collider2D::Shape shape;
-    Collider2D* collider;
-};
-} // namespace
+void PhysicsSystem::CollectEntries() const {
+    entries_.clear();
+    for (auto& [serial, collider] : colliders_) {
+        Collider2D::Shape shape = collider->WorldShape();
+        Rigidbody2D* body = collider->attachedRigidbody();
+        entries_.push_back({shape.Bounds(), shape, collider, body, collider->isTrigger || body != nullptr});
+    }
+    // By left edge, then in the order the areas were enabled (std::stable_sort would allocate).
+    std::sort(entries_.begin(), entries_.end(), [](const SweepEntry& l, const SweepEntry& r) {
+        if (l.bounds.x != r.bounds.x) return l.bounds.x < r.bounds.x;
+        return l.collider->contactSerial_ < r.collider->contactSerial_;
+    });
+}
 
 // Sort the areas by the left edge of their bounds and sweep: an area only needs
 // testing against those whose bounds still reach its left edge.
-std::map<PhysicsSystem::PairKey, PhysicsSystem::Contact> PhysicsSystem::FindOverlaps() const {
-    std::vector<Entry> entries;
-    entries.reserve(colliders_.size());
-    for (auto& [serial, collider] : colliders_) {
-        Collider2D::Shape shape = collider->WorldShape();
-        entries.push_back({shape.Bounds(), shape, collider});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& l, const Entry& r) { return l.bounds.x < r.bounds.x; });
-
-    std::map<PairKey, Contact> found;
-    std::vector<const Entry*> open;
-    for (const Entry& entry : entries) {
-        std::erase_if(open, [&](const Entry* e) { return e->bounds.xMax() < entry.bounds.x; });
-        for (const Entry* other : open) {
+void PhysicsSystem::FindOverlaps(ContactList& found) const {
+    CollectEntries();
+    found.clear();
+    open_.clear();
+    for (const SweepEntry& entry : entries_) {
+        std::erase_if(open_, [&](const SweepEntry* e) { return e->bounds.xMax() < entry.bounds.x; });
+        for (const SweepEntry* other : open_) {
+            if (!entry.reaches && !other->reaches) continue;
             if (other->bounds.yMax() < entry.bounds.y || entry.bounds.yMax() < other->bounds.y) continue;
-            if (!CanTouch(*entry.collider, *other->collider) || !entry.shape.Overlaps(other->shape)) continue;
+            if (!CanTouch(entry, *other) || !entry.shape.Overlaps(other->shape)) continue;
             const PairKey key = KeyOf(*entry.collider, *other->collider);
             Collider2D* first = entry.collider->contactSerial_ < other->collider->contactSerial_ ? entry.collider
                                                                                                 : other->collider;
             Collider2D* second = first == entry.collider ? other->collider : entry.collider;
             const bool trigger = first->isTrigger || second->isTrigger;
-            found[key] = {first, second, trigger ? ContactKind::Trigger : ContactKind::Collision};
+            found.push_back({key, {first, second, trigger ? ContactKind::Trigger : ContactKind::Collision}});
         }
-        open.push_back(&entry);
+        open_.push_back(&entry);
     }
-    return found;
+    std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
 }
 
-bool PhysicsSystem::CanTouch(const Collider2D& a, const Collider2D& b) {
-    if (&a.gameObject() == &b.gameObject()) return false;
-    Rigidbody2D* bodyA = a.attachedRigidbody();
-    Rigidbody2D* bodyB = b.attachedRigidbody();
-    if (bodyA && bodyA == bodyB) return false;  // parts of one body do not touch each other
-    return a.isTrigger || b.isTrigger || bodyA || bodyB;
+PhysicsSystem::ContactList::iterator PhysicsSystem::FindContact(ContactList& list, const PairKey& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& c, const PairKey& k) { return c.first < k; });
+    return it != list.end() && it->first == key ? it : list.end();
+}
+
+PhysicsSystem::ContactList::const_iterator PhysicsSystem::FindContact(const ContactList& list, const PairKey& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& c, const PairKey& k) { return c.first < k; });
+    return it != list.end() && it->first == key ? it : list.end();
+}
+
+bool PhysicsSystem::CanTouch(const SweepEntry& a, const SweepEntry& b) {
+    if (&a.collider->gameObject() == &b.collider->gameObject()) return false;
+    if (a.body && a.body == b.body) return false;  // parts of one body do not touch each other
+    return a.reaches || b.reaches;
 }
 
 // One notice per pair, in pair order: Exit for pairs gone (or turned from
 // trigger to solid), Enter for new ones, Stay for the rest.
-std::vector<PhysicsSystem::Notice> PhysicsSystem::CompareWithLastStep(const std::map<PairKey, Contact>& now) const {
-    std::vector<Notice> notices;
+void PhysicsSystem::CompareWithLastStep(const ContactList& now, std::vector<Notice>& notices) const {
+    notices.clear();
     auto old = contacts_.begin();
     auto fresh = now.begin();
     while (old != contacts_.end() || fresh != now.end()) {
@@ -144,7 +152,6 @@ std::vector<PhysicsSystem::Notice> PhysicsSystem::CompareWithLastStep(const std:
             ++fresh;
         }
     }
-    return notices;
 }
 
 // Listeners may switch areas off or move objects while they hear a notice; an
@@ -156,7 +163,7 @@ void PhysicsSystem::DeliverPending() {
         pending_[i].done = true;
         const Notice notice = pending_[i];
         if (notice.phase == Phase::Enter)
-            if (auto it = contacts_.find(notice.key); it != contacts_.end()) it->second.announced = true;
+            if (auto it = FindContact(contacts_, notice.key); it != contacts_.end()) it->second.announced = true;
         TellBoth(notice);
     }
     pending_.clear();
@@ -169,7 +176,21 @@ void PhysicsSystem::TellBoth(const Notice& notice) {
 }
 
 void PhysicsSystem::Tell(Collider2D& self, Collider2D& other, ContactKind kind, Phase phase) {
-    auto components = self.gameObject().components();
+    // Listeners may add or remove components: walk a copy, lent from spare storage.
+    auto& spare = self.world().System<PhysicsSystem>().spareListeners_;
+    std::vector<std::shared_ptr<Component>> components;
+    if (!spare.empty()) {
+        components = std::move(spare.back());
+        spare.pop_back();
+    }
+    components.assign(self.gameObject().components().begin(), self.gameObject().components().end());
+    TellListeners(components, other, kind, phase);
+    components.clear();
+    self.world().System<PhysicsSystem>().spareListeners_.push_back(std::move(components));
+}
+
+void PhysicsSystem::TellListeners(const std::vector<std::shared_ptr<Component>>& components, Collider2D& other,
+                                  ContactKind kind, Phase phase) {
     for (auto& component : components) {
         if (!component->isActiveAndEnabled()) continue;
         auto* listener = dynamic_cast<ContactListener*>(component.get());
@@ -229,7 +250,7 @@ std::vector<Collider2D*> PhysicsSystem::Query(const Collider2D::Shape& shape) co
 
 bool PhysicsSystem::IsTouching(const Collider2D& a, const Collider2D& b) const {
     if (a.contactSerial_ == 0 || b.contactSerial_ == 0) return false;
-    return contacts_.contains(KeyOf(a, b));
+    return FindContact(contacts_, KeyOf(a, b)) != contacts_.end();
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 // the areas' bounds keeps the step cheap for a board full of pieces.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -62,13 +63,30 @@ private:
         bool done = false;
     };
 
+    // An area as the sweep sees it this step, with its body looked up once.
+    struct SweepEntry {
+        Rect bounds;
+        Collider2D::Shape shape;
+        Collider2D* collider;
+        Rigidbody2D* body;
+        bool reaches;  // a trigger or on a body: only pairs with such a side can touch
+    };
+
+    // Contacts sorted by their pair key.
+    using ContactList = std::vector<std::pair<PairKey, Contact>>;
+
     void MoveBodies(float dt);
-    std::map<PairKey, Contact> FindOverlaps() const;
-    static bool CanTouch(const Collider2D& a, const Collider2D& b);
-    std::vector<Notice> CompareWithLastStep(const std::map<PairKey, Contact>& now) const;
+    void FindOverlaps(ContactList& found) const;
+    void CollectEntries() const;
+    static bool CanTouch(const SweepEntry& a, const SweepEntry& b);
+    void CompareWithLastStep(const ContactList& now, std::vector<Notice>& notices) const;
+    static ContactList::iterator FindContact(ContactList& list, const PairKey& key);
+    static ContactList::const_iterator FindContact(const ContactList& list, const PairKey& key);
     void DeliverPending();
     static void TellBoth(const Notice& notice);
     static void Tell(Collider2D& self, Collider2D& other, ContactKind kind, Phase phase);
+    static void TellListeners(const std::vector<std::shared_ptr<Component>>& components, Collider2D& other,
+                              ContactKind kind, Phase phase);
     std::vector<Collider2D*> Query(const Collider2D::Shape& shape) const;
 
     static PairKey KeyOf(const Collider2D& a, const Collider2D& b);
@@ -76,9 +94,15 @@ private:
     uint64_t nextSerial_ = 1;
     std::map<uint64_t, Collider2D*> colliders_;  // by serial: the order they were enabled
     std::vector<Rigidbody2D*> bodies_;
-    std::map<PairKey, Contact> contacts_;
+    ContactList contacts_;
+    ContactList found_;  // this step's contacts while they are compared with the last step's
     std::vector<Notice> pending_;  // this step's notices while they are delivered
     bool delivering_ = false;
+    // Kept from step to step so that a quiet step allocates nothing.
+    mutable std::vector<SweepEntry> entries_;
+    mutable std::vector<const SweepEntry*> open_;
+    std::vector<Rigidbody2D*> moving_;
+    std::vector<std::vector<std::shared_ptr<Component>>> spareListeners_;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/Rigidbody2D.h"
 
 #include <array>
+#include <atomic>
 #include <string_view>
 
 #include "engine/ComponentRegistry.h"
@@ -8,6 +9,13 @@
 #include "engine/World.h"
 
 namespace engine {
+
+namespace {
+std::atomic<uint64_t> attachmentVersion{1};
+} // namespace
+
+uint64_t Rigidbody2D::AttachmentVersion() { return attachmentVersion.load(std::memory_order_relaxed); }
+void Rigidbody2D::NoteAttachmentChanged() { attachmentVersion.fetch_add(1, std::memory_order_relaxed); }
 
 Vec2 Rigidbody2D::position() const { return transform().position().xy(); }
 float Rigidbody2D::rotation() const { return transform().rotation(); }
@@ -47,9 +55,13 @@ void Rigidbody2D::MoveBody(float dt) {
     targetRotation_.reset();
 }
 
-void Rigidbody2D::OnEnable() { world().System<PhysicsSystem>().Register(*this); }
+void Rigidbody2D::OnEnable() {
+    NoteAttachmentChanged();
+    world().System<PhysicsSystem>().Register(*this);
+}
 
 void Rigidbody2D::OnDisable() {
+    NoteAttachmentChanged();
     if (auto* physics = world().FindSystem<PhysicsSystem>()) physics->Unregister(*this);
 }
 

@@ -3,6 +3,7 @@
 // slowed by drag with the classic damping v *= 1 / (1 + dt * drag), pulled by
 // gravity. The lucky wheel is a body whose angular velocity the game sets and
 // whose angular drag brings it to rest the same way on every run.
+#include <cstdint>
 #include <optional>
 
 #include "engine/Component.h"
@@ -12,6 +13,15 @@ namespace engine {
 
 class Rigidbody2D : public Component {
 public:
+    Rigidbody2D() { NoteAttachmentChanged(); }
+    ~Rigidbody2D() override { NoteAttachmentChanged(); }
+
+    // Changes whenever the answer to "which body is this area attached to" may
+    // change anywhere: a body made, destroyed, switched on or off, an object
+    // moved to another parent. Areas keep their body until it changes.
+    static uint64_t AttachmentVersion();
+    static void NoteAttachmentChanged();
+
     // Dynamic: forces, gravity and drag. Kinematic: moves only by its velocities
     // and Move calls. Static: never moves.
     enum class BodyType { Dynamic, Kinematic, Static };

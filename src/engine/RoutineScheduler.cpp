@@ -49,7 +49,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 
 void RoutineScheduler::StopAll(const Component* owner) {
     // A stop can run destructors that stop other routines, so work on a copy.
-    auto snapshot = routines_;
+    Snapshot snapshot(*this);
     for (auto& state : snapshot) {
         if (state->owner != owner || state->finished) continue;
         if (state->running) state->stopRequested = true;
@@ -58,7 +58,7 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 void RoutineScheduler::StopEverything() {
-    auto snapshot = routines_;
+    Snapshot snapshot(*this);
     for (auto& state : snapshot)
         if (!state->finished && !state->running) Finish(*state);
     routines_.clear();
@@ -81,7 +81,7 @@ bool RoutineScheduler::ReadyAfterUpdate(RoutineState& state) const {
 
 void RoutineScheduler::ResumeAfterPhysicsStep() {
     ++physicsSteps_;
-    auto snapshot = routines_;
+    Snapshot snapshot(*this);
     for (auto& state : snapshot)
         if (!state->finished && !state->running && state->wait == WaitKind::PhysicsStep &&
             state->resumeStamp < physicsSteps_)
@@ -90,7 +90,7 @@ void RoutineScheduler::ResumeAfterPhysicsStep() {
 }
 
 void RoutineScheduler::ResumeAfterUpdate() {
-    auto snapshot = routines_;
+    Snapshot snapshot(*this);
     for (auto& state : snapshot)
         if (!state->finished && !state->running && ReadyAfterUpdate(*state)) Resume(*state);
     Compact();
@@ -98,7 +98,7 @@ void RoutineScheduler::ResumeAfterUpdate() {
 
 void RoutineScheduler::ResumeAtEndOfFrame() {
     ++endOfFrames_;
-    auto snapshot = routines_;
+    Snapshot snapshot(*this);
     for (auto& state : snapshot)
         if (!state->finished && !state->running && state->wait == WaitKind::EndOfFrame &&
             state->resumeStamp < endOfFrames_)
@@ -109,6 +109,19 @@ void RoutineScheduler::ResumeAtEndOfFrame() {
 std::size_t RoutineScheduler::RunningCount() const {
     return static_cast<std::size_t>(
         std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->finished; }));
+}
+
+RoutineScheduler::Snapshot::Snapshot(RoutineScheduler& scheduler) : scheduler_(scheduler) {
+    if (!scheduler_.spareSnapshots_.empty()) {
+        list_ = std::move(scheduler_.spareSnapshots_.back());
+        scheduler_.spareSnapshots_.pop_back();
+    }
+    list_.assign(scheduler_.routines_.begin(), scheduler_.routines_.end());
+}
+
+RoutineScheduler::Snapshot::~Snapshot() {
+    list_.clear();
+    scheduler_.spareSnapshots_.push_back(std::move(list_));
 }
 
 void RoutineScheduler::Compact() {

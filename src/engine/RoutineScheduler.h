@@ -37,8 +37,25 @@ private:
     bool ReadyAfterUpdate(RoutineState& state) const;
     void Compact();
 
+    // A copy of the routine list to walk while routines start and stop others;
+    // copies are lent from spare storage so that a frame allocates nothing.
+    class Snapshot {
+    public:
+        explicit Snapshot(RoutineScheduler& scheduler);
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+        auto begin() { return list_.begin(); }
+        auto end() { return list_.end(); }
+
+    private:
+        RoutineScheduler& scheduler_;
+        std::vector<std::shared_ptr<RoutineState>> list_;
+    };
+
     const Time& time_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<std::vector<std::shared_ptr<RoutineState>>> spareSnapshots_;
     int64_t physicsSteps_ = 0;
     int64_t endOfFrames_ = 0;
 };

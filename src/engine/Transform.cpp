@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "engine/Rigidbody2D.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vec3 worldScale = lossyScale();
     const bool wasActive = owner_->activeInHierarchy();
     DetachFromParent();
+    Rigidbody2D::NoteAttachmentChanged();
     owner_->world().OnReparented(*owner_, newParent != nullptr);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);

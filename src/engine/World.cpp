@@ -1,5 +1,7 @@
 #include "engine/World.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,11 @@
 #include "engine/TemplateBuilder.h"
 
 namespace engine {
+
+std::size_t NextInstanceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 namespace {
 World* g_current = nullptr;
 } // namespace
@@ -140,8 +147,13 @@ GameObject* World::Find(std::string_view path) const {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    auto all = FindGameObjectsWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    GameObject* found = nullptr;
+    VisitActive([&](GameObject& o) {
+        if (o.tag != tag) return true;
+        found = &o;
+        return false;
+    });
+    return found;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
@@ -153,18 +165,21 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
+namespace {
+// Depth first in hierarchy order, skipping inactive branches; false once visit asked to stop.
+bool VisitBranch(const Transform& t, const std::function<bool(GameObject&)>& visit) {
+    GameObject& o = t.gameObject();
+    if (!o.activeInHierarchy()) return true;
+    if (!visit(o)) return false;
+    for (const Transform* child : t.children())
+        if (!VisitBranch(*child, visit)) return false;
+    return true;
+}
+} // namespace
+
 void World::VisitActive(const std::function<bool(GameObject&)>& visit) const {
-    // Depth first in hierarchy order, skipping inactive branches; visit returns false to stop.
-    std::vector<const Transform*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(&(*it)->transform());
-    while (!stack.empty()) {
-        const Transform* t = stack.back();
-        stack.pop_back();
-        GameObject& o = t->gameObject();
-        if (!o.activeInHierarchy()) continue;
-        if (!visit(o)) return;
-        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-    }
+    for (GameObject* root : roots_)
+        if (!VisitBranch(root->transform(), visit)) return;
 }
 
 bool World::SendMessage(std::string_view objectName, std::string_view message, const Json& argument) {
@@ -439,11 +454,11 @@ void World::StartPending() {
     }
 }
 
-void World::ForEachEnabled(void (Component::*hook)()) {
+void World::ForEachEnabled(void (Component::*hook)(), uint8_t idle) {
     const std::size_t count = enabled_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = enabled_[i];
-        if (c && c->started_) (c->*hook)();
+        if (c && c->started_ && !(c->idleHooks_ & idle)) (c->*hook)();
     }
 }
 
@@ -457,7 +472,7 @@ void World::RunPhysicsSteps() {
     time_.deltaTime = fixed;
     while (physicsAccumulator_ + 1e-9 >= fixed && steps < time_.maxPhysicsStepsPerFrame) {
         StartPending();
-        ForEachEnabled(&Component::FixedUpdate);
+        ForEachEnabled(&Component::FixedUpdate, Component::kIdleFixedUpdate);
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhysicsStep(fixed);
         routines_.ResumeAfterPhysicsStep();
         time_.fixedTime += fixed;
@@ -483,10 +498,10 @@ void World::Update(float deltaSeconds) {
     RunPhysicsSteps();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnInput();
     StartPending();
-    ForEachEnabled(&Component::Update);
+    ForEachEnabled(&Component::Update, Component::kIdleUpdate);
     routines_.ResumeAfterUpdate();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnUpdate();
-    ForEachEnabled(&Component::LateUpdate);
+    ForEachEnabled(&Component::LateUpdate, Component::kIdleLateUpdate);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnLateUpdate();
 }
 

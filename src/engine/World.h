@@ -26,6 +26,14 @@
 
 namespace engine {
 
+// A small number per type for the world's single instances, the same in every world.
+std::size_t NextInstanceSlot();
+template <class T>
+std::size_t InstanceSlot() {
+    static const std::size_t slot = NextInstanceSlot();
+    return slot;
+}
+
 struct WorldOptions {
     WorldOptions(std::filesystem::path root = "content", uint64_t seed_ = 0x5eed, std::shared_ptr<Clock> clock_ = {})
         : contentRoot(std::move(root)), seed(seed_), clock(std::move(clock_)) {}
@@ -89,16 +97,19 @@ public:
     // The same for an instance reached through an interface it implements, so a
     // lower layer can call it without knowing its class (the board's LevelPlay).
     template <class I>
-    void RegisterInstanceAs(Component& instance) { instances_[std::type_index(typeid(I))] = instance.weak_from_this(); }
+    void RegisterInstanceAs(Component& instance) {
+        Slot(InstanceSlot<I>()) = {instance.weak_from_this(), dynamic_cast<I*>(&instance)};
+    }
     template <class I>
     I* InstanceAs() const {
-        auto it = instances_.find(std::type_index(typeid(I)));
-        return it == instances_.end() ? nullptr : dynamic_cast<I*>(it->second.lock().get());
+        const std::size_t index = InstanceSlot<I>();
+        if (index >= instances_.size() || instances_[index].owner.expired()) return nullptr;
+        return static_cast<I*>(instances_[index].as);
     }
     template <class I>
     void ClearInstanceAs(Component& instance) {
-        auto it = instances_.find(std::type_index(typeid(I)));
-        if (it != instances_.end() && it->second.lock().get() == &instance) instances_.erase(it);
+        const std::size_t index = InstanceSlot<I>();
+        if (index < instances_.size() && instances_[index].owner.lock().get() == &instance) instances_[index] = {};
     }
 
     // --- scenes, loaded at the end of the frame
@@ -187,7 +198,7 @@ private:
     void VisitActive(const std::function<bool(GameObject&)>& visit) const;
     void RunPhysicsSteps();
     void StartPending();
-    void ForEachEnabled(void (Component::*hook)());
+    void ForEachEnabled(void (Component::*hook)(), uint8_t idle);
     void ProcessDestroys();
     void DestroyNow(GameObject& object);
     void ProcessSceneLoad();
@@ -212,7 +223,17 @@ private:
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::weak_ptr<Component>> pendingComponentDestroys_;
     std::unordered_map<uint64_t, Source> sources_;
-    std::unordered_map<std::type_index, std::weak_ptr<Component>> instances_;
+    // Single instances by a small number per type (see InstanceSlot), so that a
+    // lookup inside the board's inner loops is an index, not a hash of a type name.
+    struct InstanceEntry {
+        std::weak_ptr<Component> owner;
+        void* as = nullptr;  // the instance as the type it was registered under
+    };
+    InstanceEntry& Slot(std::size_t index) {
+        if (instances_.size() <= index) instances_.resize(index + 1);
+        return instances_[index];
+    }
+    std::vector<InstanceEntry> instances_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::unordered_map<const void*, std::shared_ptr<void>> keyed_;
@@ -242,25 +263,27 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     return out;
 }
 
+
 template <class T>
 bool World::RegisterInstance(T& instance) {
-    auto& slot = instances_[std::type_index(typeid(T))];
-    if (auto current = slot.lock(); current && current.get() != &instance && !current->destroyRequested_) return false;
-    slot = instance.weak_from_this();
+    auto& slot = Slot(InstanceSlot<T>());
+    if (auto current = slot.owner.lock(); current && current.get() != &instance && !current->destroyRequested_)
+        return false;
+    slot = {instance.weak_from_this(), &instance};
     return true;
 }
 
 template <class T>
 T* World::Instance() const {
-    auto it = instances_.find(std::type_index(typeid(T)));
-    if (it == instances_.end()) return nullptr;
-    return static_cast<T*>(it->second.lock().get());
+    const std::size_t index = InstanceSlot<T>();
+    if (index >= instances_.size()) return nullptr;
+    return static_cast<T*>(instances_[index].owner.lock().get());
 }
 
 template <class T>
 void World::ClearInstance(T& instance) {
-    auto it = instances_.find(std::type_index(typeid(T)));
-    if (it != instances_.end() && it->second.lock().get() == &instance) instances_.erase(it);
+    const std::size_t index = InstanceSlot<T>();
+    if (index < instances_.size() && instances_[index].owner.lock().get() == &instance) instances_[index] = {};
 }
 
 template <class S>

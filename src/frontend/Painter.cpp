@@ -1,8 +1,11 @@
 #include "frontend/Painter.h"
+#include "frontend/SatsPainter.h"
 
 #include <array>
 #include <cmath>
 
+#include "frontend/BoosterPainter.h"
+#include "frontend/RewardPainter.h"
 #include "frontend/Sdf.h"
 
 namespace frontend {
@@ -923,6 +926,9 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBlade(i));
     for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBack(i));
     all.push_back(PaintPinwheelHub());
+    for (auto& sprite : BoosterPainter::PaintAll()) all.push_back(std::move(sprite));
+    for (auto& sprite : RewardPainter::PaintAll()) all.push_back(std::move(sprite));  // ads and rewards
+    for (auto& sprite : SatsPainter::PaintAll()) all.push_back(std::move(sprite));  // sats, the lucky wheel
     return all;
 }
 

@@ -4,6 +4,7 @@
 // apart), the bonus pieces, the UI panels and buttons, stars, coins, hearts and
 // the plain shapes effects are made of. The painting is SDL-free: it produces
 // RGBA images; SpriteTextures uploads them.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct PaintedSprite {
 class Painter {
 public:
     static constexpr int kBlockColours = 6;
+    // Raise whenever any sprite is painted differently: painted sheets kept
+    // from an earlier version are then painted anew.
+    static constexpr uint32_t kVersion = 1;
 
     // Every sprite of the game, in a fixed order.
     static std::vector<PaintedSprite> PaintAll();

@@ -40,6 +40,16 @@ public:
     // RGBA bytes, rows from the top, straight alpha.
     std::vector<uint8_t> Bytes() const;
 
+    // The painting as it is kept (r, g, b, a premultiplied per pixel), to store and restore it exactly.
+    const std::vector<float>& premultiplied() const { return premultiplied_; }
+    static PixelImage FromPremultiplied(int width, int height, std::vector<float> pixels) {
+        PixelImage image;
+        image.width_ = width;
+        image.height_ = height;
+        image.premultiplied_ = std::move(pixels);
+        return image;
+    }
+
 private:
     int width_ = 0;
     int height_ = 0;

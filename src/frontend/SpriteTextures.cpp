@@ -1,10 +1,13 @@
 #include "frontend/SpriteTextures.h"
 
+#include <SDL_image.h>
+
 #include "engine/Log.h"
+#include "engine/RuntimeImages.h"
 
 namespace frontend {
 
-SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const std::vector<PaintedSprite>& sprites) {
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const std::vector<PaintedSprite>& sprites) : renderer_(renderer) {
     for (const auto& sprite : sprites) {
         std::vector<uint8_t> bytes = sprite.image.Bytes();
         const int w = sprite.image.width(), h = sprite.image.height();
@@ -23,11 +26,27 @@ SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const std::vector<Painted
 
 SpriteTextures::~SpriteTextures() {
     for (auto& [name, texture] : textures_) SDL_DestroyTexture(texture);
+    for (auto& [name, arrived] : arrived_)
+        if (arrived.texture) SDL_DestroyTexture(arrived.texture);
 }
 
 SDL_Texture* SpriteTextures::Find(std::string_view name) const {
     auto it = textures_.find(name);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? FindArrived(name) : it->second;
+}
+
+SDL_Texture* SpriteTextures::FindArrived(std::string_view name) const {
+    const auto* entry = engine::RuntimeImages::Get().Find(name);
+    if (!entry) return nullptr;
+    auto it = arrived_.find(name);
+    if (it != arrived_.end() && it->second.version == entry->version) return it->second.texture;
+    if (it != arrived_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
+    SDL_RWops* bytes = SDL_RWFromConstMem(entry->png.data(), static_cast<int>(entry->png.size()));
+    SDL_Texture* texture = bytes ? IMG_LoadTextureTyped_RW(renderer_, bytes, 1, "PNG") : nullptr;
+    if (!texture) engine::Log::Warning("picture " + std::string(name) + ": cannot be decoded (" + IMG_GetError() + ")");
+    else SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    arrived_[std::string(name)] = Arrived{entry->version, texture};
+    return texture;
 }
 
 } // namespace frontend

@@ -1,5 +1,7 @@
 #pragma once
-// The painted sprites as SDL textures, by sprite name.
+// The painted sprites as SDL textures, by sprite name, and the pictures that
+// arrived while the game runs (decoded when first drawn).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,11 +20,19 @@ public:
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
-    // Null for a name that was never painted.
+    // Null for a name that was never painted nor arrived.
     SDL_Texture* Find(std::string_view name) const;
 
 private:
+    SDL_Texture* FindArrived(std::string_view name) const;
+
+    SDL_Renderer* renderer_;
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
+    struct Arrived {
+        std::uint64_t version = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    mutable std::map<std::string, Arrived, std::less<>> arrived_;
 };
 
 } // namespace frontend

@@ -5,6 +5,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "level/BoostSettings.h"
 #include "level/GUICounter.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
@@ -18,7 +19,6 @@ constexpr const char* kDateOfExitKey = "DateOfExit";
 constexpr const char* kRestLifeTimerKey = "RestLifeTimer";
 constexpr const char* kNotFirstTimeKey = "NotFirstTime";
 constexpr const char* kOpenLevelTestKey = "OpenLevelTest";
-constexpr const char* kSessionCounterKey = "SessionCounter";
 
 // The server clock's reading as stored text. Until the clock has heard from its
 // time script it still reads the zero date-time, which would credit two
@@ -59,7 +59,9 @@ void GameManager::Awake() {
 void GameManager::StartUp() {
     auto* prefs = world().Service<platform::Preferences>();
     const bool onMain = world().activeSceneName() == "main";
-    if (prefs && prefs->GetInt(kSessionCounterKey, 0) < 2 && onMain) FirstTimePlay();
+    // Once per player: the game opens on the start screen, never on "main", so
+    // waiting for "main" in the first two sessions would grant nothing at all.
+    if (prefs && prefs->GetInt(kNotFirstTimeKey, 0) == 0) FirstTimePlay();
     if (prefs) {
         DateOfExit = prefs->GetString(kDateOfExitKey, "");
         RestLifeTimer = prefs->GetFloat(kRestLifeTimerKey, 0.f);
@@ -160,8 +162,10 @@ void GameManager::OnLevelReached(int lastReachedLevel) {
 void GameManager::FirstTimePlay() {
     auto* prefs = world().Service<platform::Preferences>();
     if (!prefs) return;
-    if (firstPlayBoosters)
-        for (const auto& [type, count] : firstPlayBoosters()) prefs->SetInt(type, count);
+    // Every booster starts with its first-play units.
+    if (auto boosts = Zephrane::Scripts::Boosts::BoostSettings::Load(world().content()))
+        for (const auto& entry : boosts->boosts) prefs->SetInt(entry.name, entry.startCount);
+    else engine::Log::Error(boosts.error());
     prefs->SetInt(kNotFirstTimeKey, 1);
     prefs->Save();
 }

@@ -32,10 +32,6 @@ public:
     int totalLevels = 0;
     GameSettings gameSettings;
 
-    // The initial count of each booster type by its name, from the booster settings
-    // (the booster shop's own settings fill it; until then a first play grants none).
-    std::function<std::vector<std::pair<std::string, int>>()> firstPlayBoosters;
-
     void Awake() override;
 
     int GetCoins() const;

@@ -194,7 +194,7 @@ void LevelManager::ActivateItem(Item& item) {
     OnItemTouched.Invoke(&item);
     lastTouchPosition = item.gameObject().transform().position();
     if (auto* game = GameManager::Instance(); game && !game->boostTypesGame.empty()) {
-        // The in-game booster's button takes the piece (boosters come with their own screen).
+        // The armed booster takes the piece instead of a move.
         if (proceedBoost) proceedBoost(game->boostTypesGame.front(), item);
         game->boostTypesGame.clear();
         return;
@@ -211,6 +211,11 @@ bool LevelManager::GroupsStillOnBoard() const {
 
 // One move: the tapped group goes (or the tapped bonus goes off), the bonuses
 // that move made go off, and the board settles before the next move may end the level.
+bool LevelManager::BoosterArmed() const {
+    const auto* game = GameManager::Instance();
+    return game && !game->boostTypesGame.empty();
+}
+
 engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     OnStartMove.Invoke();
     fallingAnimation = true;

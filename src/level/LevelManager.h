@@ -90,6 +90,7 @@ public:
     // Builds the board from a record already read (level tools and tests).
     engine::Result<bool> PlayLevel(Level record, int overrideColor = 0, int overrideMoves = 0);
     void ActivateItem(Item& item) override;
+    bool BoosterArmed() const override;
     void AddMatches() override;
     void ShowScorePop(int value, engine::Vec3 position) override;
     void DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item,

@@ -79,6 +79,9 @@ public:
     using OnFailure = std::function<void(const GameBackendError&)>;
 
     virtual bool IsLoggedIn() const = 0;
+    // The game's identifier on the service; a login needs one.
+    virtual std::string TitleId() const = 0;
+    virtual void SetTitleId(std::string titleId) = 0;
 
     virtual void LoginWithCustomId(const GameBackendLoginRequest& request, OnSuccess<GameBackendLoginResult> onSuccess,
                                    OnFailure onFailure) = 0;
@@ -93,8 +96,11 @@ public:
     virtual void GetLeaderboardAroundPlayer(const std::string& statisticName, int maxResults,
                                             OnSuccess<std::vector<GameBackendLeaderboardEntry>> onSuccess,
                                             OnFailure onFailure) = 0;
+    // parameter null: the function gets none. generatePlayStreamEvent asks the
+    // service to record the call in the player's event stream.
     virtual void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& parameter,
-                                      OnSuccess<GameBackendCloudResult> onSuccess, OnFailure onFailure) = 0;
+                                      bool generatePlayStreamEvent, OnSuccess<GameBackendCloudResult> onSuccess,
+                                      OnFailure onFailure) = 0;
 };
 
 } // namespace platform

@@ -31,8 +31,12 @@ engine::Routine TimeManger::getMyTime() {
 
 void TimeManger::TakeServiceTime(const HttpFetch& fetch) {
     auto parsed = ReadServiceTime(fetch, world().clock().LocalUtcOffsetSeconds());
-    if (parsed) serverTime = parsed.value();
-    else engine::Log::Error("Failed to synchronize time with the server");
+    if (parsed) {
+        serverTime = parsed.value();
+        if (auto utc = ReadServiceTime(fetch, 0)) serverTimeUtc = utc.value();
+    } else {
+        engine::Log::Error("Failed to synchronize time with the server");
+    }
     _timeData = serverTime.Text();
     SplitTimeData();
 }

@@ -12,18 +12,16 @@
 #include "level/LevelManager.h"
 #include "platform/Preferences.h"
 #include "leveldata/MapProgress.h"
+#include "screens/BoostButton.h"
 #include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::Popups {
 
 namespace {
 // A booster type's name is also the preference that keeps how many the player owns.
-constexpr std::array<std::string_view, 8> kBoostTypeNames{"Rocket", "Bomb",   "Pinwheel", "Hammer",
-                                                          "Torpedo", "Pot", "Random",   "None"};
-
 std::string BoostKey(int32_t type) {
-    if (type < 0 || type >= static_cast<int32_t>(kBoostTypeNames.size())) return {};
-    return std::string(kBoostTypeNames[static_cast<std::size_t>(type)]);
+    if (type < 0 || type >= static_cast<int32_t>(Boosts::BoostType::None)) return {};
+    return Boosts::BoostTypeName(static_cast<Boosts::BoostType>(type));
 }
 } // namespace
 
@@ -46,6 +44,9 @@ void PlayMenu::StartLevel() {
     if (hiding()) return;
     GameManager* game = GameManager::Instance();
     auto* prefs = world().Service<platform::Preferences>();
+    for (Boosts::BoostButton* button : gameObject().GetComponentsInChildren<Boosts::BoostButton>(true))
+        if (button->selected)
+            selectedBoosts.push_back({static_cast<int32_t>(button->boostType), button->parameters.countItems});
     for (const SelectedBoost& boost : selectedBoosts) {
         const std::string key = BoostKey(boost.type);
         if (prefs && !key.empty()) prefs->SetInt(key, std::max(0, prefs->GetInt(key, 0) - 1));

@@ -13,6 +13,7 @@
 #include "platform/Preferences.h"
 #include "clock/DateTime.h"
 #include "clock/ServerTime.h"
+#include "screens/FaderCutout.h"
 #include "screens/Popup.h"
 
 namespace Zephrane::Scripts::Popups {
@@ -166,6 +167,8 @@ void PopupManager::FadeOut() {
 }
 
 void PopupManager::SetUnMask(engine::Rect rect) {
+    // The highlighted part is cut out of the dimming, not just framed on it.
+    if (auto* cut = fader ? fader->GetComponent<FaderCutout>() : nullptr) cut->Cut(rect);
     engine::RectTransform* highlight = unmask.get();
     if (!highlight) return;
     highlight->anchorMin = highlight->anchorMax = {0, 0};
@@ -176,6 +179,7 @@ void PopupManager::SetUnMask(engine::Rect rect) {
 }
 
 void PopupManager::HideMask() {
+    if (auto* cut = fader ? fader->GetComponent<FaderCutout>() : nullptr) cut->Clear();
     if (engine::RectTransform* highlight = unmask.get()) highlight->gameObject().SetActive(false);
 }
 
@@ -231,9 +235,15 @@ void PopupManager::ShowDailyReward() {
         auto last = DateTime::ParseText(stored);
         due = !last || now.SecondsSince(last.value()) >= kSecondsPerDay;
     }
-    // Until the daily reward popup exists the main menu stands in for it.
-    if (due && !dailyReward.empty()) ShowUnlessOpen("dailyReward");
-    else ShowUnlessOpen("mainMenu");
+    // The main menu follows the daily reward once it has closed.
+    if (due && !dailyReward.empty()) {
+        if (!FindOpen(Popup::TemplateName(dailyReward)))
+            Show("dailyReward", [self = ref<PopupManager>()] {
+                if (auto* manager = self.get()) manager->ShowUnlessOpen("mainMenu");
+            });
+    } else {
+        ShowUnlessOpen("mainMenu");
+    }
 }
 
 } // namespace Zephrane::Scripts::Popups

@@ -5,13 +5,22 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "level/LevelManager.h"
+#include "screens/PopupManager.h"
+#include "screens/TutorialGamePopup.h"
 
 namespace Zephrane::Scripts {
 
 using LevelHandle::Field;
 using LevelHandle::LevelManager;
+using Tutorials::TutorialGamePopup;
+
+TutorialManager* TutorialManager::Instance() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world ? world->Instance<TutorialManager>() : nullptr;
+}
 
 void TutorialManager::Awake() {
+    world().RegisterInstance(*this);
     auto settings = TutorialSettings::Load(world().content());
     if (settings) tutorialLevels = std::move(settings).value().tutorials;
     else engine::Log::Error(settings.error());  // without the list every level simply starts
@@ -21,6 +30,8 @@ void TutorialManager::OnEnable() {
     index = -1;
     LevelManager::OnGamestateChanged.Subscribe(*this, [this](GameState state) { CheckGameState(state); });
 }
+
+void TutorialManager::OnDestroy() { world().ClearInstance(*this); }
 
 void TutorialManager::CheckGameState(GameState state) {
     if (state == GameState::PrepareTutorial) CheckTutorial();
@@ -46,15 +57,56 @@ void TutorialManager::StartGame() {
 }
 
 // Steps through the level's windows; once none is left the level is played.
+// A window that cannot be shown is passed over, so the level never waits for it.
 void TutorialManager::ShowNextTutorial() {
-    ++index;
-    if (!tut || index >= static_cast<int32_t>(tut->windows.size())) {
+    while (true) {
+        ++index;
+        if (!tut || index >= static_cast<int32_t>(tut->windows.size())) {
+            StartGame();
+            return;
+        }
+        if (auto* manager = LevelManager::Instance()) manager->SetGameState(GameState::SwitchTutorial);
+        if (ShowWindow(tut->windows[static_cast<std::size_t>(index)])) return;
+    }
+}
+
+bool TutorialManager::ShowWindow(const Tutorials::TutorialLevelDescription& window) {
+    auto* popups = Popups::PopupManager::Instance();
+    if (!popups) {
+        engine::Log::Error("tutorial window not shown: no popup manager on this screen");
+        return false;
+    }
+    auto built = world().Instantiate(window.tutorialPopup, &popups->gameObject());
+    if (!built) {
+        engine::Log::Error("tutorial window not shown: " + built.error());
+        return false;
+    }
+    auto* popup = built.value()->GetComponent<TutorialGamePopup>();
+    if (!popup) {
+        engine::Log::Error("tutorial window not shown: " + window.tutorialPopup + " has no TutorialGamePopup");
+        world().Destroy(*built.value());
+        return false;
+    }
+    popup->SetText(window.description, window.showButton);
+    popup->Configure(window);
+    popup->Show(false, {});
+    return true;
+}
+
+void TutorialManager::Advance(Tutorials::ShowNextTutorial how) {
+    if (how == Tutorials::ShowNextTutorial::None) {
         StartGame();
         return;
     }
-    if (auto* manager = LevelManager::Instance()) manager->SetGameState(GameState::SwitchTutorial);
-    // The window itself shows over the board and asks for the next one when its step is done.
-    world().BroadcastMessage("ShowTutorialWindow", tut->windows[static_cast<std::size_t>(index)]);
+    if (auto* manager = Instance()) manager->ShowNextTutorial();
+}
+
+// Kept here rather than on the window: the window hides on the tap, long before the move is over.
+void TutorialManager::NextAfterMove() {
+    afterMove_ = LevelManager::OnAfterMove.Subscribe([this] {
+        afterMove_ = {};
+        ShowNextTutorial();
+    });
 }
 
 BW_REGISTER_COMPONENT(TutorialManager, "TutorialManager") {

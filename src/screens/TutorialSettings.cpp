@@ -27,7 +27,12 @@ engine::Result<TutorialSettings> TutorialSettings::FromJson(const engine::Json& 
         tutorial.level = level->get<int32_t>();
         if (const auto windows = entry.find("windows"); windows != entry.end()) {
             if (!windows->is_array()) return engine::Error{where + ".windows: expected a list"};
-            tutorial.windows.assign(windows->begin(), windows->end());
+            for (std::size_t w = 0; w < windows->size(); ++w) {
+                auto window = Tutorials::TutorialLevelDescription::FromJson(
+                    (*windows)[w], where + ".windows[" + std::to_string(w) + "]");
+                if (!window) return engine::Error{window.error()};
+                tutorial.windows.push_back(std::move(window).value());
+            }
         }
         settings.tutorials.push_back(std::move(tutorial));
     }

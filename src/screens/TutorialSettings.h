@@ -1,11 +1,12 @@
 #pragma once
-// "Settings/TutorialSettings": which levels open with a guided tutorial. The
-// windows of each are kept as written; the tutorial windows read them.
+// "Settings/TutorialSettings": which levels open with a guided tutorial, and
+// the windows each plays one after the other.
 #include <string>
 #include <vector>
 
 #include "engine/ContentStore.h"
 #include "engine/Result.h"
+#include "screens/TutorialLevelDescription.h"
 
 namespace engine { class ContentStore; }
 
@@ -13,7 +14,7 @@ namespace Zephrane::Scripts {
 
 struct TutorialLevel {
     int32_t level = 0;
-    std::vector<engine::Json> windows;
+    std::vector<Tutorials::TutorialLevelDescription> windows;
 };
 
 class TutorialSettings {

@@ -204,6 +204,38 @@ TEST_F(ContactTest, AreasOfOneObjectOrOneBodyDoNotTouchEachOther) {
     EXPECT_EQ(Step(), Lines{});
 }
 
+// An area remembers its body between steps; every change that moves it onto
+// or off a body must be seen at once.
+TEST_F(ContactTest, AnAreaFollowsItsBodyThroughEveryChange) {
+    GameObject& a = Box("a", {0, 0}, {1, 1}, false);
+    GameObject& b = Box("b", {0.5f, 0}, {1, 1}, false);
+    auto* area = a.GetComponent<Collider2D>();
+    GameObject& carrier = world.CreateGameObject("carrier");
+    auto& body = carrier.AddComponent<Rigidbody2D>();
+    body.bodyType = Rigidbody2D::BodyType::Static;
+    EXPECT_EQ(Step(), Lines{}) << "two solid areas without a body do not touch";
+    EXPECT_EQ(area->attachedRigidbody(), nullptr);
+
+    a.transform().SetParent(&carrier.transform());
+    EXPECT_EQ(area->attachedRigidbody(), &body) << "moved under a body";
+    EXPECT_EQ(Step(), (Lines{"a CollisionEnter b", "b CollisionEnter a"}));
+
+    body.SetEnabled(false);
+    EXPECT_EQ(area->attachedRigidbody(), nullptr) << "its body switched off";
+    EXPECT_EQ(Step(), (Lines{"a CollisionExit b", "b CollisionExit a"}));
+
+    body.SetEnabled(true);
+    auto& own = a.AddComponent<Rigidbody2D>();
+    own.bodyType = Rigidbody2D::BodyType::Static;
+    EXPECT_EQ(area->attachedRigidbody(), &own) << "a body of its own comes before its parent's";
+    world.Destroy(own);
+    world.Step(kStep);
+    EXPECT_EQ(area->attachedRigidbody(), &body) << "its own body destroyed";
+    a.transform().SetParent(nullptr);
+    EXPECT_EQ(area->attachedRigidbody(), nullptr) << "taken out from under the body";
+    (void)b;
+}
+
 struct ShapeCase {
     const char* what;
     // Changes the two unit boxes a (at the origin) and b (half overlapping it).

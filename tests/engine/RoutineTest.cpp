@@ -1,6 +1,8 @@
 // Routines: when they resume, and that they stop with their object.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -249,6 +251,39 @@ TEST(EventTest, TokenDetachesAndListenersAddedDuringInvokeWaitForTheNextOne) {
     }
     event.Invoke();  // the first listener's token is gone; the late one runs now
     EXPECT_EQ(calls, 101);
+}
+
+// The list is walked in place, so a listener that changes it mid-call must
+// not disturb the call: the ones it detaches are skipped, the one it adds
+// (enough to move the list in memory) waits, and one that destroys the event
+// ends the call without touching it again.
+TEST(EventTest, ListenersMayDetachAddOrDestroyDuringTheCall) {
+    Event<int> event;
+    std::vector<std::string> heard;
+    std::vector<Subscription> added;
+    Subscription second;
+    Subscription first = event.Subscribe([&](int v) {
+        heard.push_back("first " + std::to_string(v));
+        second.Detach();
+        for (int i = 0; i < 64; ++i) added.push_back(event.Subscribe([](int) {}));
+        first.Detach();
+    });
+    second = event.Subscribe([&](int v) { heard.push_back("second " + std::to_string(v)); });
+    Subscription third = event.Subscribe([&](int v) { heard.push_back("third " + std::to_string(v)); });
+    event.Invoke(1);
+    event.Invoke(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 1", "third 1", "third 2"}));
+    EXPECT_EQ(event.ListenerCount(), 65u);
+
+    auto doomed = std::make_unique<Event<>>();
+    int after = 0;
+    Subscription ender = doomed->Subscribe([&] { doomed.reset(); });
+    Subscription never = doomed->Subscribe([&] { ++after; });
+    doomed->Invoke();
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(after, 0) << "no listener runs after the event is gone";
+    ender = Subscription();
+    never = Subscription();
 }
 
 TEST(RandomTest, SameSeedSameDrawsAndRangesStayInBounds) {

@@ -113,7 +113,11 @@ protected:
         return args;
     }
 
-    void StartServices() { server = std::make_unique<ServerProcess>(kSigningKey, port); }
+    // No house ads on these roads: an ad over the win popup would take the scripts' clicks
+    // (the ads' own road is tests/server/AdRoadTest).
+    void StartServices() {
+        server = std::make_unique<ServerProcess>(kSigningKey, port, std::vector<std::string>{"--ad-fill", "0"});
+    }
 
     fs::path folder;
     int port = 0;

@@ -243,12 +243,14 @@ class TutorialGateTest : public ::testing::TestWithParam<GateCase> {};
 TEST_P(TutorialGateTest, LeavesTheCameraStateForPlayOrTheTutorial) {
     const auto& c = GetParam();
     TestBoard board(kSmallBoard);
+    auto popups = board.world().InstantiateJson(engine::Json::parse(R"({"name":"PopupManager","prefab":"Prefabs/PopupManager"})"), "gate test");
+    ASSERT_TRUE(popups) << popups.error();
     auto& gate = board.world().CreateGameObject("Tutorials").AddComponent<Zephrane::Scripts::TutorialManager>();
     gate.tutorialLevels.clear();
     for (auto [level, windows] : c.tutorials) {
         Zephrane::Scripts::TutorialLevel entry;
         entry.level = level;
-        entry.windows.assign(static_cast<std::size_t>(windows), engine::Json::object());
+        entry.windows.assign(static_cast<std::size_t>(windows), Zephrane::Scripts::Tutorials::TutorialLevelDescription{});
         gate.tutorialLevels.push_back(entry);
     }
     board.manager().levelNum = 3;

@@ -25,7 +25,9 @@ int CopiesOf(PopupManager& popups, const std::string& name) {
 TEST(HomeScreen, TheMainScreenOpensWithItsMenuAndOnlyOneOfIt) {
     PopupTestScreen screen(ScreenOptions::Scene("main"));
     ASSERT_NE(PopupManager::Instance(), nullptr);
-    EXPECT_NE(screen.Open("MainMenu"), nullptr) << "no daily reward popup yet: the menu stands in";
+    screen.Settle();
+    EXPECT_EQ(screen.Open("DailyReward"), nullptr) << "a signed-out player gets no daily reward";
+    EXPECT_NE(screen.Open("MainMenu"), nullptr) << "the menu follows the daily reward";
     // The server date arriving runs the check again; it must not stack a second menu.
     Zephrane::Scripts::ServerTime::OnDateReceived.Invoke();
     screen.harness().Frame();

@@ -143,7 +143,7 @@ TEST(PopupManager, ShowReusesTheOpenCopyUnlessANewOneIsAsked) {
 
 TEST(PopupManager, AnUnknownOrAbsentPopupShowsNothing) {
     PopupTestScreen screen;
-    EXPECT_EQ(screen.popups().Show("dailyReward"), nullptr) << "no daily reward on this screen yet";
+    EXPECT_EQ(screen.popups().Show("leadboard_menu"), nullptr) << "no leaderboard on this screen";
     EXPECT_EQ(screen.popups().Show("no such popup"), nullptr);
     EXPECT_FALSE(screen.popups().IsAnyPopupOpen());
     EXPECT_FALSE(FaderShown(screen.popups()));

@@ -101,6 +101,22 @@ TEST_F(MoneyRules, ATimeRefusalNamesTheServerTimeAndADayRewardPaysOncePerDay) {
     EXPECT_EQ(Total(token), 50);
 }
 
+// The server day of a day reward follows the server's clock, so moving that
+// clock a day on (as the time services see it) opens the next day's reward.
+TEST_F(MoneyRules, ADayRewardFollowsTheMovedServerClock) {
+    const std::string token = Register("ann@example.com");
+    EXPECT_EQ(Status(token, 50, "DAILY_REWARD", 1), 200);
+    ASSERT_EQ(client->Post("/admin/clock?advance=86400", "", "text/plain")->status, 200);
+    const std::int64_t nextDay = signed_reports::NowMs() + 86400LL * 1000;
+    auto reply = Post(token, signed_reports::Body(kKey, 50, "DAILY_REWARD", signed_reports::Id(2), nextDay));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << reply->body;
+    auto again = Post(token, signed_reports::Body(kKey, 50, "DAILY_REWARD", signed_reports::Id(3), nextDay + 5));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 400);
+    EXPECT_EQ(Total(token), 100);
+}
+
 TEST_F(MoneyRules, TheTotalIsTheWholeSixtyFourBitLedgerSum) {
     const std::string token = Register("ann@example.com");
     const auto caps = LevelScoreCaps::Load(BW_CONTENT_DIR);

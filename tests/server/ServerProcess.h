@@ -11,7 +11,7 @@ class ServerProcess {
 public:
     // port 0: a free one.
     // The key reaches the server through its environment, never its command
-    // line. extraArguments go after the usual ones (e.g. "--database", URL).
+    // line. extraArguments go after the usual ones (e.g. "--database", URL, "--clock-offset", 86400).
     explicit ServerProcess(std::string signingKey, int port = 0, std::vector<std::string> extraArguments = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;

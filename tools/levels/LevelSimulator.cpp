@@ -13,6 +13,8 @@
 #include "platform/memory/MemoryPreferences.h"
 #include "screens/OutOfMoves.h"
 #include "screens/PlayMenu.h"
+#include "screens/TutorialManager.h"
+#include "TargetPlayer.h"
 
 namespace levels {
 
@@ -52,7 +54,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
     }
     world.ProvideService<platform::Preferences>(std::make_shared<platform::MemoryPreferences>());
     auto launch = std::make_shared<BoardLaunchOptions>();
-    launch->ai = true;
+    launch->ai = player_ == Player::Greedy;
     launch->level = level;
     world.ProvideService(std::move(launch));
     PlayInputs::Of(world).UseSeed(seed);  // the board of `brindlewick --level N --ai --seed S`
@@ -64,6 +66,8 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         result.error = loaded.error();
         return result;
     }
+    // A player who knows the game reads no tutorial.
+    if (auto* tutorials = Zephrane::Scripts::TutorialManager::Instance()) tutorials->tutorialLevels.clear();
     int movesAtWin = -1, movesAtStart = -1;
     for (double t = 0; t < kLongestGameSeconds; t += kFrameSeconds) {
         clock->Advance(std::chrono::duration<double>(kFrameSeconds));
@@ -75,6 +79,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
         }
         const GameState state = manager->gameState();
         AnswerPopups(world, state);
+        if (player_ == Player::Targets) TargetPlayer::Move(world);
         // The fireworks spend what is left; the player's own saving is read as the win begins.
         if (state == GameState::PreWin && movesAtWin < 0) movesAtWin = manager->MovesLeft();
         if (state == GameState::Playing && movesAtStart < 0) movesAtStart = manager->MovesLeft();

@@ -1,11 +1,14 @@
 #pragma once
 // Plays one level of the real game headless: the same scenes and code as the
 // window, stepped as fast as the CPU allows. Taps come from the board's
-// automatic player; the level runs its own course to a win or a loss, with the
-// level-start popup dismissed and every continue declined.
+// automatic player or from the target player; the level runs its own course to
+// a win or a loss, with the level-start popup and tutorials dismissed and
+// every continue declined.
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "Player.h"
 
 namespace levels {
 
@@ -28,12 +31,14 @@ public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr double kLongestGameSeconds = 30 * 60;
 
-    explicit LevelSimulator(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+    explicit LevelSimulator(std::filesystem::path contentDir, Player player = Player::Greedy)
+        : contentDir_(std::move(contentDir)), player_(player) {}
 
     RunResult Run(int level, uint64_t seed) const;
 
 private:
     std::filesystem::path contentDir_;
+    Player player_;
 };
 
 } // namespace levels

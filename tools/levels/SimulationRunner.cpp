@@ -1,8 +1,10 @@
 #include "SimulationRunner.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -43,13 +45,13 @@ struct Child {
 };
 
 // Starts one play in a child process that writes its result as one JSON line.
-Child Spawn(const std::filesystem::path& contentDir, int level, uint64_t seed, int run) {
+Child Spawn(const std::filesystem::path& contentDir, Player player, int level, uint64_t seed, int run) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const RunResult result = LevelSimulator(contentDir).Run(level, seed);
+        const RunResult result = LevelSimulator(contentDir, player).Run(level, seed);
         const std::string line = ToJson(result).dump() + "\n";
         std::size_t written = 0;
         while (written < line.size()) {
@@ -86,6 +88,18 @@ RunResult Collect(const Child& child, int level, uint64_t seed) {
     return crashed;
 }
 
+// Waits until one of the running plays has written its result or ended.
+std::map<int, Child>::iterator FirstFinished(std::map<int, Child>& running) {
+    std::vector<pollfd> fds;
+    fds.reserve(running.size());
+    for (const auto& [fd, child] : running) fds.push_back({fd, POLLIN, 0});
+    while (poll(fds.data(), fds.size(), -1) < 0)
+        if (errno != EINTR) return running.begin();
+    for (const pollfd& p : fds)
+        if (p.revents != 0) return running.find(p.fd);
+    return running.begin();
+}
+
 } // namespace
 
 std::vector<RunResult> SimulationRunner::Simulate(int level, int runs, uint64_t firstSeed,
@@ -97,7 +111,7 @@ std::vector<RunResult> SimulationRunner::Simulate(int level, int runs, uint64_t 
     std::fflush(nullptr);  // children must not repeat buffered output
     while (done < runs) {
         while (next < runs && static_cast<int>(running.size()) < jobs) {
-            Child child = Spawn(contentDir_, level, firstSeed + static_cast<uint64_t>(next), next);
+            Child child = Spawn(contentDir_, player_, level, firstSeed + static_cast<uint64_t>(next), next);
             if (child.pid < 0) {
                 RunResult failed;
                 failed.level = level;
@@ -111,12 +125,11 @@ std::vector<RunResult> SimulationRunner::Simulate(int level, int runs, uint64_t 
             ++next;
         }
         if (running.empty()) continue;
-        // The oldest play finishes first often enough; reading it blocks until it has.
-        auto oldest = running.begin();
-        for (auto it = running.begin(); it != running.end(); ++it)
-            if (it->second.run < oldest->second.run) oldest = it;
-        const Child child = oldest->second;
-        running.erase(oldest);
+        // Whichever play finishes first is collected first, so a long play never
+        // holds back the start of the next ones.
+        auto finished = FirstFinished(running);
+        const Child child = finished->second;
+        running.erase(finished);
         results[static_cast<std::size_t>(child.run)] =
             Collect(child, level, firstSeed + static_cast<uint64_t>(child.run));
         ++done;

@@ -15,7 +15,8 @@ class SimulationRunner {
 public:
     using Progress = std::function<void(int done, int total)>;
 
-    SimulationRunner(std::filesystem::path contentDir, int jobs) : contentDir_(std::move(contentDir)), jobs_(jobs) {}
+    SimulationRunner(std::filesystem::path contentDir, int jobs, Player player = Player::Greedy)
+        : contentDir_(std::move(contentDir)), jobs_(jobs), player_(player) {}
 
     // Run i uses seed firstSeed + i.
     std::vector<RunResult> Simulate(int level, int runs, uint64_t firstSeed, const Progress& progress) const;
@@ -23,6 +24,7 @@ public:
 private:
     std::filesystem::path contentDir_;
     int jobs_;
+    Player player_;
 };
 
 } // namespace levels

@@ -1,8 +1,11 @@
-// brindlewick-levels: plays the levels headless with the automatic player and
+// brindlewick-levels: plays the levels headless with an automatic player and
 // reports how often they are won.
 //   simulate --level N --runs R [--seed S]   one line per run and a summary
 //   balance [--runs R]                       every level; results written into the level files
 //   replay FILE... [--trace-dir DIR]         plays recorded replays back, a "level end:" line each
+//   report [--runs R] [--from A] [--to B]    every level with both players side by side
+//   chart --out curve.svg                    the win chance and moves left per level, drawn
+// --player greedy|targets picks who plays simulate and balance (default: targets).
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +17,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CurveChart.h"
 #include "LevelFileUpdater.h"
 #include "LevelReplayer.h"
+#include "Player.h"
 #include "SimulationRunner.h"
 #include "engine/ContentStore.h"
 #include "engine/Log.h"
@@ -25,7 +30,7 @@ namespace {
 
 struct Summary {
     int runs = 0, wins = 0, unfinished = 0, errors = 0;
-    double score = 0, stars = 0, movesLeft = 0;
+    double score = 0, stars = 0, movesLeft = 0, movesLeftOnWins = 0;
     int WinChance() const { return runs == 0 ? 0 : (wins * 100 + runs / 2) / runs; }
 };
 
@@ -35,7 +40,10 @@ Summary Summarise(const std::vector<levels::RunResult>& results) {
         ++s.runs;
         if (!r.error.empty()) ++s.errors;
         else if (!r.finished) ++s.unfinished;
-        if (r.won) ++s.wins;
+        if (r.won) {
+            ++s.wins;
+            s.movesLeftOnWins += r.movesLeft;
+        }
         s.score += r.score;
         s.stars += r.stars;
         s.movesLeft += r.movesLeft;
@@ -45,6 +53,7 @@ Summary Summarise(const std::vector<levels::RunResult>& results) {
         s.stars /= s.runs;
         s.movesLeft /= s.runs;
     }
+    if (s.wins > 0) s.movesLeftOnWins /= s.wins;
     return s;
 }
 
@@ -83,6 +92,61 @@ levels::SimulationRunner::Progress ProgressFor(int level) {
     };
 }
 
+// One level's line of the report: each player's win chance, moves left on its wins and stars.
+void PrintReportLine(int level, const Summary& greedy, const Summary& targets) {
+    std::printf("level %3d | greedy: win %3d%%, moves left on wins %5.1f, stars %.2f | targets: win %3d%%, "
+                "moves left on wins %5.1f, stars %.2f\n",
+                level, greedy.WinChance(), greedy.movesLeftOnWins, greedy.stars, targets.WinChance(),
+                targets.movesLeftOnWins, targets.stars);
+    std::fflush(stdout);
+}
+
+struct ReportRange {
+    int from = 1, to = 0;  // to 0: the last level there is
+    int runs = 20;
+    uint64_t seed = 1;
+};
+
+CLI::App* AddReportCommand(CLI::App& cli, ReportRange& range) {
+    auto* report = cli.add_subcommand("report", "Play every level with both players and compare them");
+    report->add_option("--runs", range.runs, "Plays per level and player")->check(CLI::PositiveNumber);
+    report->add_option("--seed", range.seed, "Seed of each level's first play");
+    report->add_option("--from", range.from, "First level")->check(CLI::PositiveNumber);
+    report->add_option("--to", range.to, "Last level (default: the last there is)")->check(CLI::PositiveNumber);
+    return report;
+}
+
+// Every level of the range played by both players, a line each.
+int Report(const engine::ContentStore& content, const std::string& contentDir, int jobs, const ReportRange& range) {
+    const int last = range.to > 0 ? range.to : content.CountFiles("Levels");
+    const levels::SimulationRunner greedy(contentDir, jobs, levels::Player::Greedy);
+    const levels::SimulationRunner targets(contentDir, jobs, levels::Player::Targets);
+    int failures = 0;
+    for (int n = range.from; n <= last; ++n) {
+        if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(n))) continue;
+        const Summary g = Summarise(greedy.Simulate(n, range.runs, range.seed, ProgressFor(n)));
+        const Summary t = Summarise(targets.Simulate(n, range.runs, range.seed, ProgressFor(n)));
+        PrintReportLine(n, g, t);
+        failures += g.errors + g.unfinished + t.errors + t.unfinished;
+    }
+    return failures > 0 ? 1 : 0;
+}
+
+int DrawChart(const std::string& contentDir, const std::string& out) {
+    if (std::filesystem::path(out).extension() != ".svg") {
+        std::cerr << "brindlewick-levels: the chart is drawn as SVG; give --out a file ending in .svg\n";
+        return 2;
+    }
+    auto points = levels::CurveChart::Read(contentDir);
+    auto written = points ? levels::CurveChart::Write(out, points.value()) : engine::Result<bool>(engine::Error{points.error()});
+    if (!written) {
+        std::cerr << "brindlewick-levels: " << written.error() << "\n";
+        return 1;
+    }
+    std::printf("%s: %zu levels\n", out.c_str(), points->size());
+    return 0;
+}
+
 uint64_t FreshSeed() {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 20) ^ device();
@@ -117,6 +181,9 @@ int main(int argc, char** argv) {
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     cli.add_option("--content-dir", contentDir, "Content folder")->check(CLI::ExistingDirectory);
     cli.add_option("--jobs", jobs, "Plays run side by side")->check(CLI::PositiveNumber);
+    std::string playerName = "targets";
+    cli.add_option("--player", playerName, "Who plays: greedy (the game's automatic player) or targets")
+        ->check(CLI::IsMember({"greedy", "targets"}));
 
     auto* simulate = cli.add_subcommand("simulate", "Play one level several times");
     int level = 1, runs = 20;
@@ -134,11 +201,20 @@ int main(int argc, char** argv) {
     std::string traceDir;
     replay->add_option("files", replayFiles, "Replay files")->required()->check(CLI::ExistingFile);
     replay->add_option("--trace-dir", traceDir, "Write each replay's board hash per changing step to DIR/NAME.trace");
+    ReportRange range;
+    auto* report = AddReportCommand(cli, range);
+    auto* chart = cli.add_subcommand("chart", "Draw the win chance and moves left per level as an SVG picture");
+    std::string chartFile = "curve.svg";
+    chart->add_option("--out", chartFile, "The picture to write (.svg)");
 
     CLI11_PARSE(cli, argc, argv);
     engine::Log::SetEchoToStderr(false);  // the game's own log lines would drown the report
     const engine::ContentStore content(contentDir);
-    const levels::SimulationRunner runner(contentDir, jobs);
+    const levels::Player player = levels::PlayerFromName(playerName).value_or(levels::Player::Targets);
+    const levels::SimulationRunner runner(contentDir, jobs, player);
+
+    if (*report) return Report(content, contentDir, jobs, range);
+    if (*chart) return DrawChart(contentDir, chartFile);
 
     if (*replay) return ReplayAll(contentDir, replayFiles, jobs, traceDir);
     if (*simulate) {

@@ -1,0 +1,10 @@
+#include "ads/BannerAds.h"
+
+#include "ads/AdManagerApplovin.h"
+#include "engine/ComponentRegistry.h"
+
+BW_REGISTER_COMPONENT(BannerAds, "BannerAds") {}
+
+void BannerAds::Start() {
+    if (AdManagerApplovin* ads = AdManagerApplovin::instance()) ads->ShowBanner();
+}
