@@ -46,7 +46,6 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     windowedFlag->excludes(fullscreenFlag);
     cli.add_flag("--mute", o.mute, "Start without sound");
     auto* sceneOption = cli.add_option("--scene", scene, "Start scene (default: the first of Scenes/BuildSettings)");
-
     auto* levelOption = cli.add_option("--level", level, "Open the board screen on level N")->check(CLI::PositiveNumber);
     cli.add_flag("--ai", o.ai, "Let the automatic player tap the board");
     AddReplayOptions(cli, o);
