@@ -11,6 +11,8 @@
 
 #include "ErrorReplies.h"
 #include "PasswordHasher.h"
+#include "id/GoogleLogin.h"
+#include "push/PushStore.h"
 #include "ServerCrypto.h"
 #include "ledger/ReportRefusal.h"
 
@@ -93,8 +95,9 @@ std::size_t CharacterCount(const std::string& utf8) {
     return count;
 }
 
-nlohmann::ordered_json UserRecord(const Account& account) {
-    return {{"email", account.email}, {"fcm_token", ""}, {"is_notification", false}};
+nlohmann::ordered_json UserRecord(const Account& account, PushStore* push) {
+    const PushSwitch stored = push ? push->Switch(account.id) : PushSwitch{};
+    return {{"email", account.email}, {"fcm_token", stored.token}, {"is_notification", stored.on}};
 }
 
 } // namespace
@@ -155,22 +158,21 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
     auto password = record ? Text(*record, "password") : std::nullopt;
     auto loginType = record ? Text(*record, "loginType") : std::nullopt;
     if (!email || !password || !loginType) return Reply(res, ErrorReplies::kBadRequest);
-    // Google identities are not checked here: the local services know only
-    // e-mail accounts, so such a login is refused as bad credentials.
-    if (*loginType != "local") return Reply(res, ErrorReplies::kInvalidCredentials);
-    if (!LooksLikeEmail(*email)) return Reply(res, ErrorReplies::kIncorrectEmail);
-    if (const int wait = throttle_.AccountLocked(*email)) return Reply(res, ErrorReplies::kTooManyAttempts, wait);
-    auto account = store_.FindByEmail(*email);
-    if (account && account->blocked) return Reply(res, ErrorReplies::kAccountBlocked);
-    const auto verified = VerifyPassword(account ? account->passwordHash : dummyHash_, *password);
-    if (!verified) return Reply(res, ErrorReplies::kHashesBusy, 1);
-    if (!account) return FailLogin(*email, ErrorReplies::kUserNotFound, res);
-    if (!*verified) return FailLogin(*email, ErrorReplies::kIncorrectPassword, res);
+    std::optional<Account> account;
+    if (*loginType == "google" && google_) {
+        auto userToken = Text(*record, "userToken");
+        auto resolved = google_->Resolve(userToken ? *userToken : std::string{});
+        if (auto* refused = std::get_if<ErrorReply>(&resolved)) return Reply(res, *refused);
+        account = std::get<Account>(resolved);
+    } else {
+        account = LocalAccount(*loginType, *email, *password, res);
+        if (!account) return;
+    }
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "logged in"},
                                       {"token", signer_.Issue(account->id, Seconds(now_()))},
                                       {"referral_id", account->referralCode},
-                                      {"user", UserRecord(*account)}});
+                                      {"user", UserRecord(*account, push_)}});
 }
 
 void BackendRoutes::ForgetPassword(const httplib::Request& req, httplib::Response& res) {
@@ -198,6 +200,23 @@ std::optional<bool> BackendRoutes::VerifyPassword(const std::string& hash, const
     auto permit = throttle_.HashPermit();
     if (!permit.ok()) return std::nullopt;
     return PasswordHasher::Verify(hash, password);
+}
+
+// The e-mail account a "local" login names, or nothing once the refusal is
+// replied.
+std::optional<Account> BackendRoutes::LocalAccount(const std::string& loginType, const std::string& email,
+                                                   const std::string& password, httplib::Response& res) {
+    if (loginType != "local") return Reply(res, ErrorReplies::kInvalidCredentials), std::nullopt;
+    if (!LooksLikeEmail(email)) return Reply(res, ErrorReplies::kIncorrectEmail), std::nullopt;
+    if (const int wait = throttle_.AccountLocked(email))
+        return Reply(res, ErrorReplies::kTooManyAttempts, wait), std::nullopt;
+    auto account = store_.FindByEmail(email);
+    if (account && account->blocked) return Reply(res, ErrorReplies::kAccountBlocked), std::nullopt;
+    const auto verified = VerifyPassword(account ? account->passwordHash : dummyHash_, password);
+    if (!verified) return Reply(res, ErrorReplies::kHashesBusy, 1), std::nullopt;
+    if (!account) return FailLogin(email, ErrorReplies::kUserNotFound, res), std::nullopt;
+    if (!*verified) return FailLogin(email, ErrorReplies::kIncorrectPassword, res), std::nullopt;
+    return account;
 }
 
 void BackendRoutes::FailLogin(const std::string& email, const ErrorReply& reply, httplib::Response& res) {

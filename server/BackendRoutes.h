@@ -19,6 +19,9 @@ struct Request;
 struct Response;
 }
 
+class GoogleLogin;
+class PushStore;
+
 class BackendRoutes {
 public:
     // The server's clock: the report window, the server day of once-a-day
@@ -29,6 +32,8 @@ public:
                   AuthThrottle::Settings limits = {}, Now now = {});
 
     void Mount(httplib::Server& server);
+    // The "google" login type and the stored push switch in login replies.
+    void AttachAccounts(GoogleLogin* google, PushStore* push) { google_ = google, push_ = push; }
 
 private:
     void RegisterAccount(const httplib::Request& req, httplib::Response& res);
@@ -47,6 +52,8 @@ private:
     // Verifies under the bound on hashes at once; none when no place came free.
     std::optional<bool> VerifyPassword(const std::string& hash, const std::string& password);
     void FailLogin(const std::string& email, const ErrorReply& reply, httplib::Response& res);
+    std::optional<Account> LocalAccount(const std::string& loginType, const std::string& email,
+                                        const std::string& password, httplib::Response& res);
 
     // The account behind the "jwt" header, or the reply already set.
     std::optional<Account> Authenticate(const httplib::Request& req, httplib::Response& res);
@@ -60,4 +67,6 @@ private:
     // Checked against when the account does not exist, so an unknown address
     // takes as long to answer as a wrong password.
     std::string dummyHash_;
+    GoogleLogin* google_ = nullptr;
+    PushStore* push_ = nullptr;
 };

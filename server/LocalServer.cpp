@@ -14,6 +14,10 @@
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
+#include "id/AccountModules.h"
+#include "push/InboxRoutes.h"
+#include "push/PushRoutes.h"
+#include "push/PushStore.h"
 #include "gamebackend/SatoshiServices.h"
 #include "limits/RequestRules.h"
 #include "tls/ServerListener.h"
@@ -23,6 +27,7 @@ namespace {
 httplib::Server* runningServer = nullptr;
 
 void StopOnSignal(int) {
+    PushRoutes::StopWaiting();
     if (runningServer) runningServer->stop();
 }
 
@@ -39,6 +44,33 @@ bool PrepareFolder(const std::filesystem::path& folder) {
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                      error);
     return true;
+}
+
+// The game-backend reaches the payment provider and the database on this same listener.
+std::unique_ptr<SatoshiServices> MountSatoshis(httplib::Server& server, const ServerOptions& options) {
+    const std::string scheme = options.https ? "https://" : "http://";
+    const std::string authority = options.https ? (options.dataFolder / "tls" / "ca.pem").string() : std::string();
+    auto satoshis = SatoshiServices::Open(options.dataFolder, options.contentFolder, options.gameBackend,
+                                          scheme + "127.0.0.1:" + std::to_string(options.port) + "/", authority);
+    if (!satoshis) return nullptr;
+    satoshis->Mount(server);
+    if (options.tlsPort > 0 && !satoshis->ServeTls(options.dataFolder, options.host, options.tlsPort)) return nullptr;
+    return satoshis;
+}
+
+// Listens until a signal stops the server; the process exit status.
+int Serve(httplib::Server& server, const ServerOptions& options) {
+    if (!server.bind_to_port(options.host, options.port)) {
+        std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";
+        return 1;
+    }
+    runningServer = &server;
+    std::signal(SIGINT, StopOnSignal);
+    std::signal(SIGTERM, StopOnSignal);
+    std::cout << "listening on " << options.host << ":" << options.port << std::endl;
+    const bool clean = server.listen_after_bind();
+    runningServer = nullptr;
+    return clean ? 0 : 1;
 }
 
 } // namespace
@@ -65,6 +97,8 @@ int LocalServer::Run(const ServerOptions& options) {
         std::cerr << "cannot read or create the token secret in " << options.dataFolder << "\n";
         return 1;
     }
+    auto accounts = AccountModules::Open(options, *store, *signer);
+    if (!accounts) return 1;
     auto listener = ServerListener::Make(options);
     if (!listener) return 1;
     httplib::Server& server = *listener;
@@ -78,31 +112,15 @@ int LocalServer::Run(const ServerOptions& options) {
                          CreditRules(LevelScoreCaps::Load(options.contentFolder)), {},
                          [&clock] { return clock.Now(); });
     routes.Mount(server);
+    accounts->Mount(server, routes);
     TimeServices::Mount(server, [&clock] { return clock.Now(); });
     clock.MountAdmin(server);
     AdsModule ads(options.ads);
     ads.Mount(server);
-    TimeServices::Mount(server);
-    // The game-backend reaches the payment provider and the database on this same listener.
-    const std::string scheme = options.https ? "https://" : "http://";
-    const std::string authority = options.https ? (options.dataFolder / "tls" / "ca.pem").string() : std::string();
-    auto satoshis = SatoshiServices::Open(options.dataFolder, options.contentFolder, options.gameBackend,
-                                          scheme + "127.0.0.1:" + std::to_string(options.port) + "/", authority);
+    auto satoshis = MountSatoshis(server, options);
     if (!satoshis) return 1;
-    satoshis->Mount(server);
-    if (options.tlsPort > 0 && !satoshis->ServeTls(options.dataFolder, options.host, options.tlsPort)) return 1;
 
-    if (!server.bind_to_port(options.host, options.port)) {
-        std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";
-        return 1;
-    }
-    runningServer = &server;
-    std::signal(SIGINT, StopOnSignal);
-    std::signal(SIGTERM, StopOnSignal);
-    std::cout << "listening on " << options.host << ":" << options.port << std::endl;
-    const bool clean = server.listen_after_bind();
-    runningServer = nullptr;
-    return clean ? 0 : 1;
+    return Serve(server, options);
 }
 
 int LocalServer::SetBlocked(const ServerOptions& options, const std::string& email, bool blocked) {
@@ -113,5 +131,18 @@ int LocalServer::SetBlocked(const ServerOptions& options, const std::string& ema
         return 1;
     }
     std::cout << (blocked ? "blocked " : "unblocked ") << email << std::endl;
+    return 0;
+}
+
+int LocalServer::Notify(const ServerOptions& options, const std::string& email, const std::string& subject,
+                        const std::string& message) {
+    auto store = OpenStore(options);
+    auto push = store ? PushStore::Open(options.dataFolder) : nullptr;
+    if (!push) return 1;
+    std::string problem;
+    auto id = InboxRoutes::Notify(*store, *push, email, subject, message, problem);
+    if (!problem.empty()) std::cerr << problem << "\n";
+    if (!id) return 1;
+    std::cout << "message " << *id << " for " << email << std::endl;
     return 0;
 }

@@ -15,6 +15,8 @@ struct ServerOptions {
     int port = 48620;
     std::filesystem::path dataFolder;
     std::string signingKey;
+    // The game's public sign-in client at the identity module.
+    std::string clientId = "brindlewick-desktop";
     int64_t clockOffsetSeconds = 0;  // --clock-offset
     AdsSettings ads;                 // --ad-fill, --ad-fail, --ad-latency, --ad-min-watch
     std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
@@ -33,6 +35,10 @@ public:
     static int Run(const ServerOptions& options);
     // Marks an account blocked (or lifts it); returns the exit status.
     static int SetBlocked(const ServerOptions& options, const std::string& email, bool blocked);
+
+    // Stores a message in the player's inbox and pushes it to the player's device.
+    static int Notify(const ServerOptions& options, const std::string& email, const std::string& subject,
+                      const std::string& message);
 
     static std::unique_ptr<ServerStore> OpenStore(const ServerOptions& options);
 };

@@ -2,6 +2,7 @@
 // this machine.
 //   brindlewick-server [--port N] [--data DIR] [--signing-key-file FILE] [--host ADDR] [--database URL]
 //   brindlewick-server block EMAIL --data DIR      (unblock EMAIL lifts it)
+//   brindlewick-server notify EMAIL SUBJECT MESSAGE --data DIR
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -79,11 +80,20 @@ int main(int argc, char** argv) {
     unblock->add_option("email", email, "the account's e-mail")->required();
     unblock->add_option("--data", options.dataFolder, "the server's data folder");
 
+    std::string subject, message;
+    CLI::App* notify = app.add_subcommand("notify", "store a message for a player and push it to the player's device");
+    notify->add_option("email", email, "the account's e-mail")->required();
+    notify->add_option("subject", subject, "the message's subject")->required();
+    notify->add_option("message", message, "the message's text")->required();
+    notify->add_option("--data", options.dataFolder, "the server's data folder");
+    app.add_option("--client-id", options.clientId, "the game's sign-in client id (default brindlewick-desktop)");
+
     CLI11_PARSE(app, argc, argv);
 
     options.contentFolder = contentFolder;
     if (block->parsed()) return LocalServer::SetBlocked(options, email, true);
     if (unblock->parsed()) return LocalServer::SetBlocked(options, email, false);
+    if (notify->parsed()) return LocalServer::Notify(options, email, subject, message);
 
     if (!signingKeyFile.empty() && !KeyFromFile(signingKeyFile, options.signingKey)) return 2;
     if (options.signingKey.empty())

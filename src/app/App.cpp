@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/AccountServices.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -151,7 +153,8 @@ void App::ProvideNetwork(World& world) {
         return;
     }
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
-    pollNetwork_ = [http] { http->Poll(); };
+    auto pollAccounts = AccountServices::Provide(world, http);
+    pollNetwork_ = [http, pollAccounts] { http->Poll(), pollAccounts(); };
     // House ads from the local ad network, shown as overlays in this world.
     world.ProvideService<platform::Ads>(std::make_shared<platform::VastAds>(
         http, std::make_shared<OverlayAdPresenter>(world), AdSettings::Load(world).baseUrl));

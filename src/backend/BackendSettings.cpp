@@ -20,8 +20,17 @@ BackendSettings BackendSettings::Load(const engine::World& world) {
     if (auto loaded = world.content().Load("Settings/BackendSettings"); loaded.ok() && loaded.value()->is_object()) {
         settings.basePath = StringMember(*loaded.value(), "basePath");
         settings.signingKey = StringMember(*loaded.value(), "signingKey");
+        settings.identityBasePath = StringMember(*loaded.value(), "identityBasePath");
+        settings.signInClientId = StringMember(*loaded.value(), "signInClientId");
+        settings.pushBasePath = StringMember(*loaded.value(), "pushBasePath");
     } else {
         engine::Log::Warning("Settings/BackendSettings is missing; the backend is not configured");
+    }
+    // One address moves the backend and its identity and push modules together (tests, journeys, a second server).
+    if (const char* base = std::getenv("BRINDLEWICK_BACKEND_URL"); base && *base) {
+        settings.basePath = base;
+        settings.identityBasePath = settings.basePath + "id";
+        settings.pushBasePath = settings.basePath + "push/";
     }
     if (const char* fromEnvironment = std::getenv("BRINDLEWICK_SIGNING_KEY"); fromEnvironment && *fromEnvironment)
         settings.signingKey = fromEnvironment;

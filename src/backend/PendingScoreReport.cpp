@@ -1,6 +1,7 @@
 #include "backend/PendingScoreReport.h"
 
 
+#include "backend/AccountSession.h"
 #include "backend/BackendSettings.h"
 #include "backend/JsonRecord.h"
 #include "backend/RestAPI.h"
@@ -57,7 +58,8 @@ std::string PendingScoreReport::Send(engine::World& world, const std::string& ba
     preferences->SetInt("server", 0);
     preferences->SetString("type", "");
     preferences->Save();
-    outbox.Add({basePath + "user/scores", backend::ToBody(record), record.signature, record.reportId},
+    outbox.Add({basePath + "user/scores", backend::ToBody(record), record.signature, record.reportId,
+                AccountSession::Current(world)},
                std::move(onCredited));
     return record.message;
 }

@@ -5,12 +5,16 @@
 
 #include "backend/BackendRequest.h"
 #include "backend/BackendSettings.h"
+#include "backend/FormMarks.h"
 #include "backend/JsonRecord.h"
 #include "backend/LoginSecrets.h"
 #include "backend/PendingScoreReport.h"
 #include "backend/ScoreOutbox.h"
 #include "backend/ScoreSigner.h"
+#include "level/GUICounter.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/InputField.h"
+#include "engine/Text.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "platform/Preferences.h"
@@ -27,7 +31,36 @@ void RestAPI::Awake() {
     ScoreOutbox::Ensure(world()).onAccountBlocked.Subscribe(*this, [this] { onAccountBlocked.Invoke(); });
 }
 
-void RestAPI::Start() { fetchServerTimeToSaveInPrefs(); }
+void RestAPI::Start() { ScreenStart(); }
+
+void RestAPI::ScreenStart() {
+    auto* preferences = world().Service<platform::Preferences>();
+    if (preferences) preferences->DeleteKey("symbol");
+    const bool signedIn = preferences && preferences->GetInt("signin", 0) == 1;
+    if (world().activeSceneName() == "map") {
+        ShowSignedInButtons(signedIn);
+        FormMarks::Show(logOutBtn, signedIn);
+        if (!signedIn) FormMarks::Show(CashOutPanel, false);
+    }
+    fetchServerTimeToSaveInPrefs();
+    AutomaticReLogin();
+}
+
+// A signed-in e-mail account logs in again at every start of the screen.
+void RestAPI::AutomaticReLogin() {
+    auto* preferences = world().Service<platform::Preferences>();
+    if (!preferences || preferences->GetInt("registerwithus", 0) != 1) return;
+    if (!cashoutButtonTopBar || !cashoutButtonTopBar->activeSelf()) return;
+    Invoke([this] {
+        loginWithUs();
+        callGetScores();
+    }, 2.f);
+}
+
+void RestAPI::Update() {
+    auto* preferences = world().Service<platform::Preferences>();
+    if (inAppButton) FormMarks::Show(inAppButton, preferences && preferences->GetInt("signin", 0) == 1);
+}
 
 void RestAPI::OnDestroy() { world().ClearInstance(*this); }
 
@@ -94,8 +127,15 @@ void RestAPI::GetUpdatedScore() {
                 preferences->SetInt("coins", static_cast<int>(std::clamp<std::int64_t>(score, INT32_MIN, INT32_MAX)));
                 preferences->Save();
             }
+            ShowCoins(api->world(), total.value().score);
         })
         .Catch([](const platform::HttpError& failure) { engine::Log::Info(failure.body); });
+}
+
+// The coin counters on screen show the total the backend keeps (they write "coins" themselves).
+void RestAPI::ShowCoins(engine::World& world, int coins) {
+    for (auto* counter : world.FindObjectsOfType<GUICounter>(true))
+        if (counter->saveName == "coins") return counter->SetValue(coins);
 }
 
 void RestAPI::callGetScores() {
@@ -108,6 +148,37 @@ void RestAPI::OpenURL(std::string url) {
 
 BW_REGISTER_COMPONENT(RestAPI, "RestAPI") {
     r.Field("basePath", &RestAPI::basePath);
+    r.Field("emailForRegisterIF", &RestAPI::emailForRegisterIF);
+    r.Field("pwdForRegisterIF", &RestAPI::pwdForRegisterIF);
+    r.Field("conPwdForRegisterIF", &RestAPI::conPwdForRegisterIF);
+    r.Field("reffForRegisterIF", &RestAPI::reffForRegisterIF);
+    r.Field("EmptyFieldforRegister1", &RestAPI::EmptyFieldforRegister1);
+    r.Field("EmptyFieldforRegister2", &RestAPI::EmptyFieldforRegister2);
+    r.Field("EmptyFieldforRegister3", &RestAPI::EmptyFieldforRegister3);
+    r.Field("EmptyFieldforRegister4", &RestAPI::EmptyFieldforRegister4);
+    r.Field("emailForLoginIF", &RestAPI::emailForLoginIF);
+    r.Field("pwdForLoginIF", &RestAPI::pwdForLoginIF);
+    r.Field("EmptyFieldforLogin1", &RestAPI::EmptyFieldforLogin1);
+    r.Field("EmptyFieldforLogin2", &RestAPI::EmptyFieldforLogin2);
+    r.Field("successfull", &RestAPI::successfull);
+    r.Field("RegisterWithUsPanel", &RestAPI::RegisterWithUsPanel);
+    r.Field("logInPanel", &RestAPI::logInPanel);
+    r.Field("menuHeadPanel", &RestAPI::menuHeadPanel);
+    r.Field("loginButtonTopBar", &RestAPI::loginButtonTopBar);
+    r.Field("loginButtonSettings", &RestAPI::loginButtonSettings);
+    r.Field("logOutBtn", &RestAPI::logOutBtn);
+    r.Field("cashoutButtonTopBar", &RestAPI::cashoutButtonTopBar);
+    r.Field("CashOutPanel", &RestAPI::CashOutPanel);
+    r.Field("inAppButton", &RestAPI::inAppButton);
+    r.Field("debugText", &RestAPI::debugText);
+    r.Operation("registerWithUs", &RestAPI::registerWithUs);
+    r.Operation("loginWithUs", &RestAPI::loginWithUs);
+    r.Operation("loginWithGoogle", &RestAPI::loginWithGoogle);
+    r.Operation("SignOutWithUs", &RestAPI::SignOutWithUs);
+    r.Operation("SignOutFromGoogle", &RestAPI::SignOutFromGoogle);
+    r.Operation("hideSuccess", &RestAPI::hideSuccess);
+    r.Operation("clearallInputsforRegister", &RestAPI::clearallInputsforRegister);
+    r.Operation("clearallInputsforLogin", &RestAPI::clearallInputsforLogin);
     r.Operation("fetchServerTimeToSaveInPrefs", &RestAPI::fetchServerTimeToSaveInPrefs);
     r.Operation("postScoresLevels", &RestAPI::postScoresLevels);
     r.Operation("sendScoretoServer", &RestAPI::sendScoretoServer);

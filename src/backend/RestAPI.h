@@ -8,7 +8,13 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Ref.h"
 #include "platform/Http.h"
+
+namespace engine {
+class InputField;
+class Text;
+}
 
 class RestAPI : public engine::Component {
 public:
@@ -278,10 +284,40 @@ public:
     platform::HttpRequest currentRequest;
     std::string signatureForScore;
 
+    // Registration form: e-mail, password, confirmation, referral code and the labels under them.
+    engine::Ref<engine::InputField> emailForRegisterIF, pwdForRegisterIF, conPwdForRegisterIF, reffForRegisterIF;
+    engine::Ref<engine::Text> EmptyFieldforRegister1, EmptyFieldforRegister2, EmptyFieldforRegister3,
+        EmptyFieldforRegister4;
+    // Login form.
+    engine::Ref<engine::InputField> emailForLoginIF, pwdForLoginIF;
+    engine::Ref<engine::Text> EmptyFieldforLogin1, EmptyFieldforLogin2;
+    // Panels and buttons.
+    engine::Ref<engine::GameObject> successfull, RegisterWithUsPanel, logInPanel, menuHeadPanel, loginButtonTopBar,
+        loginButtonSettings, logOutBtn, cashoutButtonTopBar, CashOutPanel, inAppButton;
+    engine::Ref<engine::Text> debugText;
+    // The message of the last classified failure.
+    std::string apiErrorResponse;
+
+    // --- sign-up, login, sign-in and sign-out
+    void registerWithUs();
+    void loginWithUs();
+    void loginwithus();
+    void loginWithGoogle();
+    void SignOutWithUs();
+    void signOut();
+    void OnSignOut();
+    void SignOutFromGoogle();
+    void hidelogout();
+    void userBlocked();
+    void hideSuccess();
+    void clearallInputsforRegister();
+    void clearallInputsforLogin();
+
     static RestAPI* Instance();
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // GET "time": "TODAY_DATE" and "TODAY_DATE_TIME" from the backend's date.
@@ -310,5 +346,20 @@ public:
     engine::Event<> onAccountBlocked;
 
 private:
+    enum class LoginForm { Typed, Replay, GoogleFirst, GoogleRepeat };
+
     void StoreServerDate(const std::string& text);
+    static void ShowCoins(engine::World& world, int coins);
+    void ScreenStart();
+    void ShowSignedInButtons(bool signedIn);
+    void SendRegistration(const std::string& email, const std::string& password);
+    void OnRegistered(const Register& reply, const std::string& email, const std::string& password);
+    void OnRegistrationFailed(const platform::HttpError& failure);
+    void ShowRegistrationFailure(int category);
+    void SendLogin(Login record, LoginForm form);
+    void OnLoggedIn(const Login& reply, LoginForm form, const std::string& typedEmail);
+    void OnLoginFailed(const platform::HttpError& failure, LoginForm form);
+    void ShowLoginFailure(int category);
+    void ShowSuccessNotice(const std::string& message);
+    void AutomaticReLogin();
 };

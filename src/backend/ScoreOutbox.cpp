@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/AccountSession.h"
 #include "backend/BackendSettings.h"
 #include "backend/FailureClassifier.h"
 #include "backend/JsonRecord.h"
@@ -52,7 +53,7 @@ void ScoreOutbox::Awake() {
 }
 
 void ScoreOutbox::Update() {
-    if (ReadyToSend()) SendFirst();
+    if (ReadyToSend()) SendNext();
 }
 
 void ScoreOutbox::OnDestroy() { world().ClearInstance(*this); }
@@ -61,14 +62,29 @@ void ScoreOutbox::Add(Report report, OnCredited onCredited) {
     if (onCredited) onCredited_[Key(report)] = std::move(onCredited);
     reports_.push_back(std::move(report));
     Store();
-    if (ReadyToSend()) SendFirst();
+    if (ReadyToSend()) SendNext();
 }
 
+// Reports of the account that just signed in go out now, whatever they waited for.
 void ScoreOutbox::OnLoginSucceeded() {
-    if (!waitingForLogin_) return;
     waitingForLogin_ = false;
     pause_ = kFirstPause;
     nextAttemptAt_ = Now();
+}
+
+void ScoreOutbox::ClaimUnowned(const std::string& account) {
+    bool claimed = false;
+    for (Report& report : reports_) {
+        if (!report.account.empty() || account.empty()) continue;
+        report.account = account;
+        claimed = true;
+    }
+    if (claimed) Store();
+}
+
+void ScoreOutbox::OnSignedOut() {
+    ++session_;
+    waitingForLogin_ = false;
 }
 
 void ScoreOutbox::Load() {
@@ -89,7 +105,7 @@ void ScoreOutbox::Load() {
             auto member = entry.find(name);
             return member != entry.end() && member->is_string() ? member->get<std::string>() : std::string{};
         };
-        Report report{text("url"), text("body"), text("signature"), text("reportId")};
+        Report report{text("url"), text("body"), text("signature"), text("reportId"), text("account")};
         if (!report.url.empty() && !report.body.empty()) reports_.push_back(std::move(report));
     }
 }
@@ -105,7 +121,8 @@ void ScoreOutbox::Store() {
         stored.push_back({{"url", report.url},
                           {"body", report.body},
                           {"signature", report.signature},
-                          {"reportId", report.reportId}});
+                          {"reportId", report.reportId},
+                          {"account", report.account}});
     preferences->SetString(kPreferenceKey, stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     preferences->SetString(kClockOffsetKey, std::to_string(serverOffsetMs_));
     preferences->Save();
@@ -115,12 +132,28 @@ bool ScoreOutbox::ReadyToSend() const {
     return !inFlight_ && !waitingForLogin_ && !reports_.empty() && Now() >= nextAttemptAt_;
 }
 
-void ScoreOutbox::SendFirst() {
+ScoreOutbox::Report* ScoreOutbox::NextForCurrentAccount() {
+    const std::string token = LoginSecrets::Token(world());
+    if (token.empty()) return nullptr;  // signed out: every report waits
+    const std::string account = AccountSession::Current(world());
+    for (Report& report : reports_)
+        if (report.account == account) return &report;
+    return nullptr;
+}
+
+std::vector<ScoreOutbox::Report>::iterator ScoreOutbox::InFlight() {
+    return std::find_if(reports_.begin(), reports_.end(),
+                        [this](const Report& report) { return Key(report) == inFlightKey_; });
+}
+
+void ScoreOutbox::SendNext() {
     auto* http = world().Service<platform::HttpClient>();
-    if (!http) return;
-    platform::HttpRequest request = platform::HttpRequest::Post(reports_.front().url, reports_.front().body);
+    Report* next = NextForCurrentAccount();
+    if (!http || !next) return;
+    platform::HttpRequest request = platform::HttpRequest::Post(next->url, next->body);
     request.headers.push_back({"Content-Type", "application/json"});
     request.headers.push_back({"jwt", LoginSecrets::Token(world())});
+    inFlightKey_ = Key(*next);
     request.expect100Continue = true;
     request.errorStatusAsReply = true;  // the status decides below, not the transport
     request.followRedirects = false;
@@ -169,8 +202,10 @@ void ScoreOutbox::OnTransportFailure(const platform::HttpError& failure) {
 
 void ScoreOutbox::Credit() {
     engine::Log::Info("success in sending scores");
-    Report credited = std::move(reports_.front());
-    reports_.erase(reports_.begin());
+    auto found = InFlight();
+    if (found == reports_.end()) return;
+    Report credited = std::move(*found);
+    reports_.erase(found);
     Store();
     pause_ = kFirstPause;
     nextAttemptAt_ = Now();
@@ -181,8 +216,10 @@ void ScoreOutbox::Refuse(const platform::HttpResponse& reply) {
     std::string reason = TextMember(reply.body, "message");
     if (reason.empty()) reason = reply.body;
     engine::Log::Warning("score report refused with status " + std::to_string(reply.status) + ": " + reason);
-    Report refused = std::move(reports_.front());
-    reports_.erase(reports_.begin());
+    auto found = InFlight();
+    if (found == reports_.end()) return;
+    Report refused = std::move(*found);
+    reports_.erase(found);
     Store();
     onCredited_.erase(Key(refused));
     if (FailureClassifier::Classify(BackendCall::ScorePost, reply.body) == BackendFailure::AccountBlocked)
@@ -193,7 +230,9 @@ void ScoreOutbox::Refuse(const platform::HttpResponse& reply) {
 // backend's clock and its new signature. Without a report id a second
 // signature could be credited beside the first, so such a report ends here.
 void ScoreOutbox::SignAgain() {
-    Report& report = reports_.front();
+    auto found = InFlight();
+    if (found == reports_.end()) return;
+    Report& report = *found;
     auto record = backend::FromBody<RestAPI::postLevelScores>(report.body);
     const std::string key = BackendSettings::Load(world()).signingKey;
     if (report.reportId.empty() || !record.ok() || key.empty()) {

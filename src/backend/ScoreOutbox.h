@@ -13,7 +13,10 @@
 // report until the next successful login; a refusal for its time ("reason":
 // "timestamp") signs the same report again with the backend's time and the
 // same report id; any other reply ends the report (refused, logged with the
-// backend's reason). One report is in flight at a time, oldest first.
+// backend's reason). One report is in flight at a time, oldest first among
+// those of the account signed in now: each report carries the account it was
+// earned under and is sent only with that account's token; one earned while
+// signed out belongs to the next account that signs in.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -40,6 +43,7 @@ public:
         std::string body;       // the signed record, exactly as first sent
         std::string signature;
         std::string reportId;  // tells reports apart; empty in reports kept by older versions
+        std::string account;   // the e-mail it was earned under; empty: not claimed yet
     };
     using OnCredited = std::function<void()>;
 
@@ -56,6 +60,11 @@ public:
     void Add(Report report, OnCredited onCredited = {});
     // A new login token: reports held by a 401 go out again.
     void OnLoginSucceeded();
+    // The reports earned while signed out now belong to this account.
+    void ClaimUnowned(const std::string& account);
+    // A new session: replies to older logins are stale.
+    void OnSignedOut();
+    int Session() const { return session_; }
 
     // Milliseconds since 1970 UTC by the backend's clock when a reply has told
     // it, else by the device's.
@@ -72,7 +81,10 @@ private:
     void Load();
     void Store();
     bool ReadyToSend() const;
-    void SendFirst();
+    // The oldest report of the signed-in account, or none.
+    Report* NextForCurrentAccount();
+    void SendNext();
+    std::vector<Report>::iterator InFlight();
     void OnReply(const platform::HttpResponse& reply);
     void OnTransportFailure(const platform::HttpError& failure);
     void Credit();
@@ -89,6 +101,8 @@ private:
     bool loaded_ = false;
     bool inFlight_ = false;
     bool waitingForLogin_ = false;
+    std::string inFlightKey_;  // Key() of the report in flight
+    int session_ = 0;
     float pause_ = kFirstPause;
     float nextAttemptAt_ = 0;
     std::int64_t serverOffsetMs_ = 0;  // backend time minus device time

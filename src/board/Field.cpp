@@ -18,6 +18,7 @@
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
+#include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
 #include "board/LevelPlay.h"
@@ -72,6 +73,7 @@ void Field::LoadLevel(const Level& newLevel) {
     const engine::Vec3 p = t.position();
     t.SetPosition({p.x + pivot.x - centre.x, p.y + pivot.y - centre.y, p.z + pivot.z});
     worldRect = GetWorldRect();
+    MaskAboveTheBoard();
     GenItems(false);
     PreCreateItems();
     CorrectMatches();
@@ -244,8 +246,15 @@ std::vector<Item*> Field::GetColumn(int col) const {
 
 std::vector<Item*> Field::GetAllItems() const {
     std::vector<Item*> out;
-    for (Item* item : items)
-        if (item && std::find(out.begin(), out.end(), item) == out.end()) out.push_back(item);
+    // Listings are numbered across every field (and every job's thread), so a piece
+    // that moves to another field is never mistaken for one already listed.
+    static std::atomic<uint32_t> listings{0};
+    const uint32_t listing = ++listings;
+    for (Item* item : items) {
+        if (!item || item->listedIn == listing) continue;
+        item->listedIn = listing;
+        out.push_back(item);
+    }
     return out;
 }
 
@@ -273,6 +282,14 @@ engine::Rect Field::GetWorldRect() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+// New blocks start above the board and fall in: the pieces (their sprites are
+// marked when they come onto the board) show only once past its top edge.
+void Field::MaskAboveTheBoard() {
+    auto* mask = GetComponent<engine::SpriteMask>();
+    if (!mask) mask = &gameObject().AddComponent<engine::SpriteMask>();
+    mask->ShowBelow(worldRect.yMax());
+}
+
 engine::Vec2 Field::GetCenter() {
     worldRect = GetWorldRect();
     return worldRect.Center();
@@ -293,6 +310,7 @@ Item* Field::CreateItem(const std::string& templateName, int index, Vector2Int p
     engine::GameObject* obj = GetPooledObject(templateName);
     Item* item = obj ? obj->GetComponent<Item>() : nullptr;
     if (!item) return nullptr;
+    for (auto* sprite : obj->GetComponentsInChildren<engine::SpriteRenderer>(true)) sprite->visibleInsideMask = true;
     item->pos = pos;
     item->index = index;
     FillItemsArray(item, pos.x, pos.y, item->size, true);

@@ -83,6 +83,7 @@ public:
     std::vector<Item*> GetAllItems() const;  // every piece once, in board order
     engine::Vec3 GetWorldPosition(Vector2Int pos) const;
     engine::Rect GetWorldRect() const;
+    void MaskAboveTheBoard();
     engine::Vec2 GetCenter();
     int IndexOf(Vector2Int pos) const { return pos.x + size.x * pos.y; }
 

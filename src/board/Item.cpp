@@ -33,6 +33,13 @@ void PlaySound(engine::World& world, const std::string& clip) {
 
 } // namespace
 
+void Item::RefuseTap() {
+    SetTrigger("wrong");
+    PlaySound(world(), kRefusedTapSound);
+    auto& tweens = engine::TweenManager::Of(world());
+    if (!tweens.IsTweening(transform())) tweens.Shake(transform(), 0.25f, {0.08f, 0, 0}, 30, 20);
+}
+
 void Item::Awake() {
     saveScale = gameObject().transform().localScale;  // the template's scale, given back on every activation
     colorComponent = gameObject().GetComponentsInChildren<ColorComponent>(true);

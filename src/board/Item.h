@@ -31,6 +31,8 @@ public:
     std::vector<engine::SpriteRenderer*> sr;
     std::vector<ColorComponent*> colorComponent;
     bool canBePooled = true;
+    // The field's listing that last took this piece (Field::GetAllItems lists each piece once).
+    uint32_t listedIn = 0;
     bool explodable = true;
     bool fixedPosition = false;
     bool matchable = true;
@@ -125,6 +127,9 @@ public:
 
     void SqueezeAnimation(std::function<void()> squeeze, std::function<void()> unsqueeze, float duration);
     void SetTrigger(const std::string& trigger);
+    // A tap that makes no move: the piece gives a small shake and a sound.
+    static constexpr const char* kRefusedTapSound = "click";
+    void RefuseTap();
 
     // --- falling
     void CheckBelow(int itemX, int itemY);

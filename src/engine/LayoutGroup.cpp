@@ -35,10 +35,52 @@ Vec2 LayoutGroup::ChildSize(const RectTransform& child, Vec2 inner, std::size_t 
     return size;
 }
 
+void LayoutGroup::Capture(const RectTransform& self, State& into) const {
+    into.area = self.rect();
+    into.outer = {};
+    if (fitToChildren) {
+        if (const RectTransform* parent = self.parentRect()) into.outer = parent->rect();
+    }
+    into.anchorMin = self.anchorMin;
+    into.anchorMax = self.anchorMax;
+    into.sizeDelta = self.sizeDelta;
+    into.padding = padding;
+    into.spacing = spacing;
+    into.childAlignment = childAlignment;
+    into.controlWidth = childControlWidth;
+    into.controlHeight = childControlHeight;
+    into.expandWidth = childForceExpandWidth;
+    into.expandHeight = childForceExpandHeight;
+    into.fit = fitToChildren;
+    into.children.clear();
+    for (const RectTransform* c : children_)
+        into.children.push_back({c, c->anchorMin, c->anchorMax, c->pivot, c->anchoredPosition, c->sizeDelta});
+}
+
+bool LayoutGroup::Same(const State& a, const State& b) {
+    const auto& p = a.padding;
+    const auto& q = b.padding;
+    return a.area == b.area && a.outer == b.outer && a.anchorMin == b.anchorMin && a.anchorMax == b.anchorMax &&
+           a.sizeDelta == b.sizeDelta && p.left == q.left && p.right == q.right && p.top == q.top &&
+           p.bottom == q.bottom && a.spacing == b.spacing && a.childAlignment == b.childAlignment &&
+           a.controlWidth == b.controlWidth && a.controlHeight == b.controlHeight &&
+           a.expandWidth == b.expandWidth && a.expandHeight == b.expandHeight && a.fit == b.fit &&
+           a.children == b.children;
+}
+
 void LayoutGroup::LayOut() {
     auto* self = GetComponent<RectTransform>();
     if (!self) return;
     CollectLaidOutChildren();
+    Capture(*self, before_);
+    if (settled_ && Same(before_, after_)) return;
+    Place(*self);
+    Capture(*self, after_);
+    settled_ = Same(before_, after_);
+}
+
+void LayoutGroup::Place(RectTransform& selfRect) {
+    RectTransform* self = &selfRect;
     const auto& children = children_;
     const int cross = 1 - axis_;
 

@@ -32,6 +32,7 @@ BW_REGISTER_COMPONENT(SpriteRenderer, "SpriteRenderer") {
     r.Field("flipX", &SpriteRenderer::flipX);
     r.Field("flipY", &SpriteRenderer::flipY);
     r.Field("size", &SpriteRenderer::size);
+    r.Field("visibleInsideMask", &SpriteRenderer::visibleInsideMask);
 }
 
 } // namespace engine

@@ -15,6 +15,8 @@ public:
     int sortingOrder = 0;
     bool flipX = false;
     bool flipY = false;
+    // Shown only inside the scene's SpriteMask (when there is one).
+    bool visibleInsideMask = false;
     // World size override; zero means the sprite's own size.
     Vec2 size;
 

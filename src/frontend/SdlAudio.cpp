@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,19 @@
 namespace frontend {
 namespace {
 constexpr int kChannels = 16;
+
+// ALSA writes its own lines to stderr when there is no sound card; the game
+// says so once in its log instead. SDL loads ALSA itself, so reach it by name.
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsaErrors() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(&SilentAlsa);
 }
+} // namespace
 
 std::shared_ptr<SdlAudio> SdlAudio::Open(bool wanted, bool muted) {
     std::shared_ptr<SdlAudio> audio(new SdlAudio());
@@ -22,6 +35,7 @@ std::shared_ptr<SdlAudio> SdlAudio::Open(bool wanted, bool muted) {
 }
 
 bool SdlAudio::OpenDevice() {
+    QuietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         engine::Log::Info(std::string("audio: no sound device (") + SDL_GetError() + "), playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

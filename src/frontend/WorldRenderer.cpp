@@ -7,6 +7,7 @@
 #include "engine/LineRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SortingLayers.h"
+#include "engine/SpriteMask.h"
 #include "engine/SpriteCatalog.h"
 #include "engine/SpriteRenderer.h"
 
@@ -21,16 +22,27 @@ template <class R>
 bool Visible(const R& r) {
     return r.enabled() && r.gameObject().activeInHierarchy();
 }
+
+const engine::SpriteMask* FirstMask(engine::World& world) {
+    for (auto* root : world.roots()) {
+        if (!root->activeInHierarchy()) continue;
+        for (auto* mask : root->GetComponentsInChildren<engine::SpriteMask>())
+            if (Visible(*mask)) return mask;
+    }
+    return nullptr;
+}
 } // namespace
 
 std::vector<WorldRenderer::Item> WorldRenderer::CollectInDrawOrder(engine::World& world) {
     const auto& layers = world.System<engine::SortingLayers>();
     std::vector<Item> items;
+    const engine::SpriteMask* mask = FirstMask(world);
     // Objects are visited depth first in sibling order, which is the hierarchy order ties fall back to.
     for (auto* root : world.roots()) {
         if (!root->activeInHierarchy()) continue;
         for (auto* s : root->GetComponentsInChildren<engine::SpriteRenderer>())
-            if (Visible(*s) && !s->sprite.empty()) items.push_back({layers.IndexOf(s->sortingLayerName), s->sortingOrder, s, nullptr, nullptr});
+            if (Visible(*s) && !s->sprite.empty())
+                items.push_back({layers.IndexOf(s->sortingLayerName), s->sortingOrder, s, nullptr, nullptr, s->visibleInsideMask ? mask : nullptr});
         for (auto* l : root->GetComponentsInChildren<engine::LineRenderer>())
             if (Visible(*l) && l->positions.size() >= 2)
                 items.push_back({layers.IndexOf(l->sortingLayerName), l->sortingOrder, nullptr, l, nullptr});
@@ -46,10 +58,23 @@ std::vector<WorldRenderer::Item> WorldRenderer::CollectInDrawOrder(engine::World
 
 void WorldRenderer::Draw(engine::World& world, const engine::Camera& camera) {
     for (const Item& item : CollectInDrawOrder(world)) {
-        if (item.sprite) DrawSprite(*item.sprite, camera);
+        if (item.sprite && item.mask) {
+            context_.PushClip(MaskRectOnCanvas(*item.mask, camera));
+            DrawSprite(*item.sprite, camera);
+            context_.PopClip();
+        } else if (item.sprite) {
+            DrawSprite(*item.sprite, camera);
+        }
         if (item.line) DrawLine(*item.line, camera);
         if (item.particles) DrawParticles(*item.particles, camera);
     }
+}
+
+Rect WorldRenderer::MaskRectOnCanvas(const engine::SpriteMask& mask, const engine::Camera& camera) {
+    const Rect& a = mask.area;
+    const Vec2 p = camera.WorldToScreenPoint({a.x, a.y, 0});
+    const Vec2 q = camera.WorldToScreenPoint({a.xMax(), a.yMax(), 0});
+    return Rect{std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
 }
 
 void WorldRenderer::DrawSprite(const engine::SpriteRenderer& sprite, const engine::Camera& camera) {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world through the main camera: every active, enabled SpriteRenderer,
 // LineRenderer and ParticleSystem, back to front by sorting layer, then sorting order, then
-// their order in the hierarchy.
+// their order in the hierarchy. A sprite marked visibleInsideMask shows only inside the
+// scene's first active SpriteMask.
 #include <vector>
 
 #include "engine/World.h"
@@ -12,6 +13,7 @@ namespace engine {
 class Camera;
 class LineRenderer;
 class ParticleSystem;
+class SpriteMask;
 class SpriteRenderer;
 } // namespace engine
 
@@ -30,8 +32,12 @@ public:
         const engine::SpriteRenderer* sprite = nullptr;
         const engine::LineRenderer* line = nullptr;
         const engine::ParticleSystem* particles = nullptr;
+        const engine::SpriteMask* mask = nullptr;  // the mask a masked sprite shows inside
     };
     static std::vector<Item> CollectInDrawOrder(engine::World& world);
+
+    // A mask's area as a canvas rectangle through the camera.
+    static engine::Rect MaskRectOnCanvas(const engine::SpriteMask& mask, const engine::Camera& camera);
 
 private:
     void DrawSprite(const engine::SpriteRenderer& sprite, const engine::Camera& camera);

@@ -156,16 +156,11 @@ engine::Result<bool> LevelManager::PlayLevel(Level record, int overrideColor, in
     return true;
 }
 
-// The level-start popup waits for the start-up re-colouring to settle, so the
-// board it uncovers has no group big enough for a bonus; but not for ever: with
-// one or two colours, or big level-placed groups, it can never settle, and it
-// stops by itself only once the popup has let the camera move.
+// The level-start popup shows at once and covers the board while the start-up
+// re-colouring goes on below it; the re-colouring stops by itself once the
+// popup is hidden and the camera moves, whether or not it broke up every group.
 engine::Routine LevelManager::ShowLevelStart() {
     co_await engine::NextFrame();
-    const float giveUpAt = world().time().time + kRecolouringWait;
-    co_await engine::WaitWhile([this, giveUpAt] {
-        return field && field->correctMatchesRoutine.IsRunning() && world().time().time < giveUpAt;
-    });
     if (gameState_ != GameState::Prepare) co_return;
     const engine::Ref<LevelManager> self = ref<LevelManager>();
     auto* popups = Popups::PopupRequests::Current();
@@ -228,7 +223,7 @@ engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
     if (!piece || (piece->matchable ? !group : !dynamic_cast<Items::BonusItems::BonusItem*>(piece))) {
         if (piece && piece->matchable) {
             engine::Log::Info("Combination Not found.");
-            piece->SetTrigger("wrong");
+            piece->RefuseTap();
         }
         EndMove();
         co_return;

@@ -40,8 +40,6 @@ struct BoardLaunchOptions {
 class LevelManager : public engine::Component, public LevelPlay {
 public:
     static LevelManager* Instance() { return engine::World::Current().Instance<LevelManager>(); }
-    // How long the level-start popup waits for the start-up re-colouring at most (game seconds).
-    static constexpr float kRecolouringWait = 1.0f;
     // Shuffles in a row without a move in between before a board counts as stuck for good.
     static constexpr int kMaxShufflesWithoutMove = 5;
     static constexpr const char* kStuckMessage = "No moves left!";

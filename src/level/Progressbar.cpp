@@ -51,6 +51,7 @@ void Progressbar::PlaceStars() {
     const float width = barRect ? barRect->rect().width : 0;
     const std::vector<int32_t>& thresholds = levelStars.values;
     const std::size_t used = std::min({thresholds.size(), stars.size(), kMarks});
+    std::vector<engine::RectTransform*> marks;
     for (std::size_t i = 0; i < stars.size(); ++i) {
         GUIStar* mark = stars[i].get();
         if (!mark) continue;
@@ -59,6 +60,7 @@ void Progressbar::PlaceStars() {
         if (i >= used) continue;
         auto* rect = mark->GetComponent<engine::RectTransform>();
         if (!rect) continue;
+        marks.push_back(rect);
         const float top = static_cast<float>(thresholds[used - 1]);
         if (i + 1 < used && top > 0) {
             const float share = static_cast<float>(thresholds[i]) * 100 / top;
@@ -66,6 +68,23 @@ void Progressbar::PlaceStars() {
         } else if (used < kMarks) {
             rect->anchoredPosition.x = width / 2;
         }
+    }
+    KeepMarksApart(marks, width);
+}
+
+// Close thresholds would put marks on top of each other: from the last mark
+// back, each stays at least its own width left of the next one, and on the bar.
+void Progressbar::KeepMarksApart(const std::vector<engine::RectTransform*>& marks, float width) {
+    for (std::size_t i = marks.size(); i-- > 1;) {
+        engine::RectTransform& left = *marks[i - 1];
+        const engine::RectTransform& right = *marks[i];
+        const float gap = (left.rect().width + right.rect().width) / 2;
+        left.anchoredPosition.x = std::min(left.anchoredPosition.x, right.anchoredPosition.x - gap);
+    }
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        engine::RectTransform& mark = *marks[i];
+        const float lowest = i == 0 ? -width / 2 : marks[i - 1]->anchoredPosition.x + (marks[i - 1]->rect().width + mark.rect().width) / 2;
+        if (mark.anchoredPosition.x < lowest) mark.anchoredPosition.x = lowest;
     }
 }
 

@@ -11,7 +11,7 @@
 #include "engine/Ref.h"
 #include "leveldata/StarsArray.h"
 
-namespace engine { class Slider; }
+namespace engine { class RectTransform; class Slider; }
 
 namespace Zephrane::Scripts::GameGUI {
 
@@ -38,6 +38,7 @@ public:
 
 private:
     void LaunchStar(std::size_t index);
+    static void KeepMarksApart(const std::vector<engine::RectTransform*>& marks, float width);
 
     engine::Subscription scoreChanged_;
 };

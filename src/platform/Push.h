@@ -23,6 +23,10 @@ public:
     virtual void SetMessageListener(std::function<void(const PushMessage&)> onMessage) = 0;
     // Empty until the service has handed out a token.
     virtual std::string Token() const = 0;
+
+    // Moves the service on and delivers what arrived, on the main thread; the
+    // game calls it once per frame.
+    virtual void Poll() {}
 };
 
 } // namespace platform

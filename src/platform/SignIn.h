@@ -24,6 +24,8 @@ struct GamesSignInResult {
 };
 
 struct AuthError {
+    // The account is already linked with another player.
+    static constexpr int kAlreadyLinked = 409;
     int code = 0;
     std::string message;
 };
@@ -46,6 +48,12 @@ public:
     virtual bool IsSignedIn() const = 0;
     virtual std::string PlayerId() const = 0;
     virtual void SignOut() = 0;
+    // The access token of the vendor service after its sign-in; empty before.
+    virtual std::string AccessToken() const { return {}; }
+
+    // Moves the sign-in on and runs its callbacks, on the main thread; the
+    // game calls it once per frame.
+    virtual void Poll() {}
 };
 
 } // namespace platform

@@ -15,6 +15,10 @@ void FirstTimeLogin::Start() {
     Invoke([this] { ShowButton(); }, delaySeconds);
 }
 
+void FirstTimeLogin::Update() {
+    if (firstTimeButton && firstTimeButton->activeSelf() && !HasNoAccount()) firstTimeButton->SetActive(false);
+}
+
 bool FirstTimeLogin::HasNoAccount() const {
     auto* prefs = world().Service<platform::Preferences>();
     return prefs && prefs->GetInt("firstTime", 0) == 0;

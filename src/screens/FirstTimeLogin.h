@@ -14,6 +14,8 @@ public:
     float delaySeconds = 1.f;
 
     void Start() override;
+    // Once the player has an account the button goes away.
+    void Update() override;
     void ShowButton();
     // The button: while the player has no account, the login screen instead of the menu.
     void OpenLogin();

@@ -1,5 +1,8 @@
 #include "screens/MapLevel.h"
 
+#include "engine/TweenManager.h"
+#include "platform/Audio.h"
+
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -71,7 +74,16 @@ void MapLevel::OnPointerUp(const engine::PointerEventData&) {
 void MapLevel::OnPointerClick(const engine::PointerEventData&) {
     if (!ClickEnabled()) return;
     ScaleTo(1);
+    if (IsLocked) RefuseClick();
     LevelsMap::OnLevelSelected(Number);
+}
+
+// A locked pin answers a tap with a small shake and a sound.
+void MapLevel::RefuseClick() {
+    if (auto* audio = world().Service<platform::Audio>()) audio->PlayOneShot(kRefusedClickSound);
+    if (shaking_) return;
+    shaking_ = true;
+    engine::TweenManager::Of(world()).Shake(transform(), 0.25f, {0.08f, 0, 0}, 30, 20).OnComplete([this] { shaking_ = false; });
 }
 
 BW_REGISTER_COMPONENT(MapLevel, "MapLevel") {

@@ -22,6 +22,8 @@ class MapLevel : public engine::Component,
                  public engine::IPointerUpHandler,
                  public engine::IPointerClickHandler {
 public:
+    // What a tap on a locked pin sounds like.
+    static constexpr const char* kRefusedClickSound = "click";
     int32_t Number = 0;
     bool IsLocked = false;
     int32_t StarsCount = 0;
@@ -64,6 +66,8 @@ public:
 
 private:
     bool ClickEnabled() const;
+    void RefuseClick();
+    bool shaking_ = false;
     void ScaleTo(float factor);
 
     engine::Vec3 initialScale_{1, 1, 1};

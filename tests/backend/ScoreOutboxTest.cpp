@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/AccountSession.h"
 #include "backend/LoginSecrets.h"
 #include "backend/RestAPI.h"
 #include "backend/ScoreOutbox.h"
@@ -272,6 +273,31 @@ TEST_F(ScoreOutboxTest, TheLoginTokenStaysInProtectedStorageAndOutOfTheLog) {
     EXPECT_EQ(run.ScorePosts().front().headers.back().value, token) << "sent as jwt, unchanged";
 }
 
+TEST_F(ScoreOutboxTest, AReportKeepsItsAccountOverARestartAndWaitsForIt) {
+    {
+        GameRun first(preferences, secrets);
+        AccountSession::SignedIn(first.harness().world(), "token-a", "a@example.com");
+        first.http().FailConnection(HttpMethod::Post, kScores);
+        Pend(90, "LEVEL4");
+        first.api().postScoresLevels();
+        first.harness().Frames(3);
+        AccountSession::SignedOut(first.harness().world());
+    }
+    GameRun second(preferences, secrets);
+    ASSERT_EQ(second.outbox().Reports().size(), 1u);
+    EXPECT_EQ(second.outbox().Reports().front().account, "a@example.com");
+    AccountSession::SignedIn(second.harness().world(), "token-b", "b@example.com");
+    second.harness().RunFor(3.0f);
+    EXPECT_TRUE(second.ScorePosts().empty()) << "never with another account's token";
+    second.http().Reply(HttpMethod::Post, kScores, 200, "{}");
+    AccountSession::SignedOut(second.harness().world());
+    AccountSession::SignedIn(second.harness().world(), "token-a", "a@example.com");
+    second.harness().Frames(3);
+    ASSERT_EQ(second.ScorePosts().size(), 1u);
+    EXPECT_EQ(second.ScorePosts().front().headers.back().value, "token-a");
+    EXPECT_TRUE(second.outbox().Reports().empty());
+}
+
 namespace {
 
 std::int64_t DeviceMs(GameRun& run) {
@@ -338,4 +364,42 @@ TEST_F(ScoreOutboxTest, AReportRefusedForItsContentIsDroppedAndTheReasonLogged) 
     EXPECT_EQ(run.ScorePosts().size(), 1u);
     EXPECT_TRUE(run.outbox().Reports().empty());
     EXPECT_EQ(run.harness().log().Count("score report refused with status 422: unknown report type"), 1u);
+}
+
+// Another account's report waits at the front while this account's report is
+// refused for its time: the one in flight is signed again, the waiting one is
+// left exactly as it was earned.
+TEST_F(ScoreOutboxTest, AReportSignedAgainIsTheOneInFlightNotAnotherAccountsWaitingReport) {
+    {
+        GameRun first(preferences, secrets);
+        AccountSession::SignedIn(first.harness().world(), "token-a", "a@example.com");
+        first.http().FailConnection(HttpMethod::Post, kScores);
+        Pend(90, "LEVEL4");
+        first.api().postScoresLevels();
+        first.harness().Frames(3);
+        AccountSession::SignedOut(first.harness().world());
+    }
+    GameRun second(preferences, secrets);
+    ASSERT_EQ(second.outbox().Reports().size(), 1u);
+    const ScoreOutbox::Report waiting = second.outbox().Reports().front();
+    // A restarted game draws new report ids, not the first run's again.
+    second.harness().world().ProvideService<platform::SecureRandom>(std::make_shared<platform::FakeSecureRandom>(2));
+    AccountSession::SignedIn(second.harness().world(), "token-b", "b@example.com");
+    const std::int64_t serverNow = DeviceMs(second) - 10 * 60 * 1000;
+    second.http().Reply(HttpMethod::Post, kScores, 400,
+                        R"({"code":400,"message":"too far ahead","reason":"timestamp","serverTime":)" +
+                            std::to_string(serverNow) + "}");
+    second.http().Reply(HttpMethod::Post, kScores, 200, R"({"message":"credited"})");
+    Pend(300, "LEVEL2");
+    second.api().postScoresLevels();
+    second.harness().RunFor(3.0f);
+    const auto posts = second.ScorePosts();
+    ASSERT_EQ(posts.size(), 2u) << "only account b's report, sent twice";
+    EXPECT_EQ(BodyOf(posts[0])["reportId"], BodyOf(posts[1])["reportId"]);
+    EXPECT_NE(BodyOf(posts[0])["reportId"].get<std::string>(), waiting.reportId);
+    EXPECT_EQ(posts[1].headers.back().value, "token-b");
+    ASSERT_EQ(second.outbox().Reports().size(), 1u);
+    EXPECT_EQ(second.outbox().Reports().front().body, waiting.body);
+    EXPECT_EQ(second.outbox().Reports().front().signature, waiting.signature);
+    EXPECT_EQ(second.outbox().Reports().front().account, "a@example.com");
 }

@@ -1,6 +1,9 @@
 // Bonus pieces going off alone and in chains: the bomb's blast, the rocket's
 // sweep, and a bonus reached by several effects in one move.
+#include <algorithm>
+
 #include "BonusBoard.h"
+#include "engine/TweenManager.h"
 
 namespace boardtest {
 namespace {
@@ -104,6 +107,66 @@ TEST(RocketOrientation, TurningFollowsTheRotationOfThePiece) {
     rocket->SetHorizontal(false);
     EXPECT_FALSE(rocket->IsHorrizontal());
     EXPECT_FLOAT_EQ(rocket->transform().localRotation, -90.f);
+}
+
+} // namespace
+} // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// A pinwheel strike takes a block of a group in the very frame the group is
+// tapped: the groups were listed before the strike, yet every block of the
+// group is destroyed and reported once, and scored once.
+TEST(PinwheelStrikeAndTap, ABlockStruckInTheFrameOfTheTapIsReportedOnce) {
+    BonusBoard b({"0000", "1231", "2312"});
+    Pinwheel* pinwheel = b.PlacePinwheel(3, 2, 0);
+    ASSERT_NE(pinwheel, nullptr);
+    b.board().harness().Frames(2);
+    std::vector<Item*> group{b.board().at(0, 0), b.board().at(1, 0), b.board().at(2, 0), b.board().at(3, 0)};
+    b.Snapshot();
+    pinwheel->ActivateItem();
+    const bool struck = b.board().harness().RunUntil([&] {
+        return std::any_of(group.begin(), group.end(), [&](Item* piece) { return b.Reports(piece) > 0; });
+    }, 10);
+    ASSERT_TRUE(struck) << "the pinwheel struck no block of its colour";
+    Item* left = nullptr;
+    for (Item* piece : group)
+        if (b.Reports(piece) == 0 && b.field().GetItem(piece->pos) == piece) left = piece;
+    ASSERT_NE(left, nullptr) << "the strike took the whole group at once";
+    // A second report of a block comes for a piece already back in the pool.
+    int pooledReports = 0;
+    auto sub = LevelManager::OnDestroySprite.Subscribe(
+        [&](const std::string&, engine::Vec2, Item* item, const std::function<void(bool)>&) {
+            if (item && !item->gameObject().activeInHierarchy()) ++pooledReports;
+        });
+    b.manager().ActivateItem(*left);  // same frame as the strike
+    b.board().harness().RunFor(8);
+    EXPECT_EQ(pooledReports, 0) << "a struck block was destroyed and reported again by the tap";
+}
+
+} // namespace
+} // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// A lone block makes no move: tapping it shakes it a little and plays a sound,
+// costs no move, and it ends where it was.
+TEST(RefusedTap, ALoneBlockShakesAndSoundsAndStaysPut) {
+    BonusBoard b({"0123", "1230"});
+    b.board().harness().Frames(2);
+    Item* lone = b.board().at(0, 0);
+    const engine::Vec3 before = lone->transform().position();
+    const int moves = b.manager().MovesLeft();
+    b.manager().ActivateItem(*lone);
+    b.board().harness().Frames(3);
+    EXPECT_EQ(b.audio().played[Item::kRefusedTapSound], 1);
+    EXPECT_TRUE(engine::TweenManager::Of(b.board().world()).IsTweening(lone->transform())) << "no shake";
+    b.board().harness().RunFor(1);
+    EXPECT_EQ(b.manager().MovesLeft(), moves);
+    EXPECT_NEAR(lone->transform().position().x, before.x, 1e-4);
+    EXPECT_NEAR(lone->transform().position().y, before.y, 1e-4);
 }
 
 } // namespace

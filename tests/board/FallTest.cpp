@@ -4,6 +4,8 @@
 #include "TestBoard.h"
 #include "board/OverlapItem.h"
 #include "board/Square.h"
+#include "engine/SpriteMask.h"
+#include "engine/SpriteRenderer.h"
 
 namespace boardtest {
 namespace {
@@ -115,6 +117,22 @@ TEST(Refill, NewBlocksSpawnStackedAboveTheBoardLowestFirst) {
     Settle(board);
     for (int y = 0; y < 3; ++y)
         EXPECT_NEAR(board.at(0, y)->transform().position().y, board.field().GetWorldPosition({0, y}).y, 1e-4);
+}
+
+// New blocks start above the board: they are masked there, and the board's mask
+// ends at its top edge, so they show only once they fall in.
+TEST(Refill, NewBlocksAreHiddenAboveTheBoardsTop) {
+    SandboxBoard board({"##", "##"});
+    Remove(board, 1, 0);
+    const auto* mask = board.field().GetComponent<engine::SpriteMask>();
+    ASSERT_NE(mask, nullptr) << "the board has no mask";
+    EXPECT_NEAR(mask->area.yMax(), board.field().worldRect.yMax(), 1e-4);
+    EXPECT_TRUE(mask->area.Contains(board.at(0, 1)->transform().position().xy()));
+    const auto made = board.field().GenItems(true);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_FALSE(mask->area.Contains(made[0]->transform().position().xy())) << "it starts above the top";
+    for (auto* sprite : made[0]->gameObject().GetComponentsInChildren<engine::SpriteRenderer>())
+        EXPECT_TRUE(sprite->visibleInsideMask) << sprite->gameObject().name << " shows above the board";
 }
 
 TEST(Refill, NothingIsCreatedInAHole) {

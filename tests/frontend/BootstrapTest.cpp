@@ -12,6 +12,7 @@
 #include "platform/fake/FakeAudio.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
+#include "platform/fake/FakeProtectedStorage.h"
 #include "screens/SettingsPopup.h"
 
 namespace {
@@ -40,6 +41,10 @@ TEST_F(BootstrapTest, AScoreReportKeptFromTheLastRunIsSentAtTheStart) {
     const std::string url = "http://127.0.0.1:48620/user/scores";
     prefs->SetString(ScoreOutbox::kPreferenceKey,
                      R"([{"url": ")" + url + R"(", "body": "{\"score\":\"1530\"}", "signature": "abc"}])");
+    // Signed in (a signed-out player's reports wait for the next sign-in).
+    auto secrets = std::make_shared<platform::FakeProtectedStorage>();
+    secrets->Set("idtoken", "token-1");
+    harness.world().ProvideService<platform::ProtectedStorage>(secrets);
     StartOn("map");
     bool sent = false;
     for (const auto& request : http->Requests()) sent = sent || request.url == url;

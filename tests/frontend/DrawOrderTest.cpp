@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/LineRenderer.h"
+#include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "frontend/WorldRenderer.h"
@@ -62,6 +64,30 @@ TEST_F(DrawOrderTest, SkipsWhatCannotBeSeen) {
     world.CreateGameObject("oneLinePoint").AddComponent<engine::LineRenderer>().positions = {{0, 0, 0}};
 
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"shown"}));
+}
+
+// The board's mask: a sprite marked to show inside it is clipped to its area
+// (on the canvas, through the camera); a sprite not marked is not.
+TEST_F(DrawOrderTest, AMarkedSpriteIsClippedToTheMasksArea) {
+    auto& cameraObject = world.CreateGameObject("camera");
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.orthographicSize = 6.4f;
+    GameObject& board = world.CreateGameObject("board");
+    auto& mask = board.AddComponent<engine::SpriteMask>();
+    mask.ShowBelow(2.0f);
+    Sprite("block", "Default", 0).visibleInsideMask = true;
+    Sprite("effect", "Default", 0);
+
+    const auto items = WorldRenderer::CollectInDrawOrder(world);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].mask, &mask);
+    EXPECT_EQ(items[1].mask, nullptr);
+
+    const engine::Rect onCanvas = WorldRenderer::MaskRectOnCanvas(mask, camera);
+    const engine::Vec2 above = camera.WorldToScreenPoint({0, 2.05f, 0});
+    const engine::Vec2 below = camera.WorldToScreenPoint({0, 1.95f, 0});
+    EXPECT_FALSE(onCanvas.Contains(above)) << "above the board's top edge is hidden";
+    EXPECT_TRUE(onCanvas.Contains(below));
 }
 
 } // namespace

@@ -97,7 +97,10 @@ TEST_P(MarkPlacementTest, MarksSitAtTheirThresholdsShareOfTheBar) {
 INSTANTIATE_TEST_SUITE_P(Progressbar, MarkPlacementTest,
                          ::testing::Values(PlacementCase{"even_steps", {100, 200, 300}, 1.f / 3, 2.f / 3},
                                            PlacementCase{"a_level_file", {1500, 2500, 3500}, 1500.f / 3500, 2500.f / 3500},
-                                           PlacementCase{"uneven_steps", {50, 150, 600}, 1.f / 12, 1.f / 4}),
+                                           PlacementCase{"uneven_steps", {50, 150, 600}, 1.f / 12, 1.f / 4},
+                                           // Marks are 50 wide: close thresholds keep them a width apart.
+                                           PlacementCase{"close_to_the_top", {1800, 1900, 2000}, 500.f / 600, 550.f / 600},
+                                           PlacementCase{"close_to_the_start", {10, 20, 2000}, 0.f, 50.f / 600}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Progressbar, TheBarFillsWithTheScore) {

@@ -9,6 +9,7 @@
 
 #include "engine/Harness.h"
 #include "engine/SpriteRenderer.h"
+#include "platform/fake/FakeAudio.h"
 #include "platform/fake/FakePreferences.h"
 #include "screens/LevelsMap.h"
 #include "screens/MapLevel.h"
@@ -195,6 +196,24 @@ TEST_F(LevelsMapTest, TappingAnOpenPinSelectsItsLevelAndALockedOneDoesNot) {
     ASSERT_TRUE(harness.TapObject("Map/Level_3"));
     EXPECT_EQ(selectedLevels, std::vector<int>{2});
     EXPECT_EQ(Pin(2).transform().localScale, Pin(2).initialScale()) << "a release restores the pin's size";
+}
+
+// A locked pin answers a tap: a sound and a small shake, after which it is back in its place.
+TEST_F(LevelsMapTest, TappingALockedPinShakesItWithASound) {
+    auto audio = std::make_shared<platform::FakeAudio>();
+    harness.world().ProvideService<platform::Audio>(audio);
+    Played({2});
+    OpenMap();
+    const engine::Vec3 before = Pin(3).transform().position();
+    ASSERT_TRUE(harness.TapObject("Map/Level_2"));
+    EXPECT_TRUE(audio->PlayedClips().empty()) << "an open pin makes no refusal sound";
+    ASSERT_TRUE(harness.TapObject("Map/Level_3"));
+    ASSERT_EQ(audio->PlayedClips().size(), 1u);
+    EXPECT_EQ(audio->PlayedClips()[0].clip, MapLevel::kRefusedClickSound);
+    harness.Frames(3);
+    EXPECT_GT((Pin(3).transform().position() - before).Length(), 0.f) << "no shake";
+    harness.RunFor(1);
+    EXPECT_NEAR((Pin(3).transform().position() - before).Length(), 0.f, 1e-4);
 }
 
 TEST_F(LevelsMapTest, APinGrowsUnderThePointerAndShrinksWhilePressed) {

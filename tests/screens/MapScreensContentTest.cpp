@@ -56,14 +56,13 @@ TEST_F(MapScreensContentTest, TheRatingPanelShowsAfterEnoughWins) {
 TEST_F(MapScreensContentTest, ThePlayerIsAskedToSignInOnlyWithoutAnAccountAndWithALoginToOpen) {
     Open("map");
     EXPECT_EQ(prefs->GetInt("firstTime", -1), 0) << "created for a new player";
+    EXPECT_EQ(harness.world().Find("Canvas/SignIn"), nullptr) << "not in the first second";
     harness.RunFor(1.2f);
-    EXPECT_EQ(harness.world().Find("Canvas/SignIn"), nullptr) << "this screen has no login to open yet";
+    ASSERT_TRUE(harness.TapObject("Canvas/SignIn"));
+    EXPECT_NE(harness.world().Find("Accounts/LoginPanel"), nullptr) << "the prompt opens the login screen";
 
     auto* prompt = harness.world().FindObjectOfType<Zephrane::MapScripts::FirstTimeLogin>();
     ASSERT_NE(prompt, nullptr);
-    prompt->loginScreen = harness.world().CreateGameObject("Login").ref();
-    prompt->ShowButton();
-    EXPECT_NE(harness.world().Find("Canvas/SignIn"), nullptr);
     prefs->SetInt("firstTime", 1);  // an account now: the button is not offered again
     harness.world().Find("Canvas/SignIn")->SetActive(false);
     prompt->ShowButton();

@@ -151,6 +151,8 @@ TEST(LocalServicesRestart, AReportSentWhileTheServerIsDownArrivesOnceItIsUp) {
     RestAPI& api = harness.world().CreateGameObject("Backend").AddComponent<RestAPI>();
     api.basePath = "http://127.0.0.1:" + std::to_string(port) + "/";
 
+    // Signed in (a signed-out player's reports wait for a login instead of being sent).
+    LoginSecrets::StoreToken(harness.world(), "issued-before-the-restart");
     preferences->SetInt("server", 60);
     preferences->SetString("type", "LEVEL9");
     api.postScoresLevels();

@@ -86,6 +86,25 @@ bool ServerProcess::WaitForListening(int readFd) {
     return false;
 }
 
+int ServerProcess::RunCommand(const std::string& command, const std::string& email,
+                              const std::vector<std::string>& more) const {
+    const std::string dataText = (data_ / "data").string();
+    std::vector<std::string> words{kServer, command, email};
+    words.insert(words.end(), more.begin(), more.end());
+    words.insert(words.end(), {"--data", dataText});
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(kServer.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int ServerProcess::RunCommand(const std::string& command, const std::string& email) const {
     pid_t child = ::fork();
     if (child == 0) {

@@ -23,6 +23,8 @@ public:
     const std::filesystem::path& dataFolder() const { return data_; }
     // Runs the server binary once with these arguments (e.g. "block", email); its exit status.
     int RunCommand(const std::string& command, const std::string& email) const;
+    // The same with further arguments after the e-mail (notify's subject and message).
+    int RunCommand(const std::string& command, const std::string& email, const std::vector<std::string>& more) const;
 
     // A loopback port nothing listens on right now.
     static int FreePort();

@@ -14,6 +14,7 @@
 #include "LevelFileUpdater.h"
 #include "LevelSimulator.h"
 #include "SimulationRunner.h"
+#include "StarThresholds.h"
 #include "engine/ContentStore.h"
 #include "leveldata/Level.h"
 
@@ -122,5 +123,40 @@ TEST(LevelTool, WritingTheResultsKeepsTheLevelAndReplacesTheOldResults) {
     EXPECT_EQ(after.value().stars.values, before.value().stars.values);
     std::filesystem::remove_all(folder);
 }
+
+// Every win must earn the first star (it opens the next level): with enough
+// plays the first threshold goes under the lowest winning score, less a margin.
+struct ThresholdCase {
+    const char* name;
+    int plays;
+    std::vector<int> winScores;  // the rest of the plays are losses scoring 100
+    std::vector<int32_t> stars, expected;
+};
+
+class FirstStarThreshold : public ::testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(FirstStarThreshold, SitsUnderEveryWin) {
+    const auto& c = GetParam();
+    std::vector<levels::RunResult> runs(static_cast<std::size_t>(c.plays));
+    for (auto& run : runs) run.score = 100;
+    for (std::size_t i = 0; i < c.winScores.size(); ++i) {
+        runs[i].won = true;
+        runs[i].score = c.winScores[i];
+    }
+    const auto stars = levels::StarThresholds::FirstWithinEveryWin(c.stars, runs);
+    EXPECT_EQ(stars, c.expected);
+    if (c.plays >= levels::StarThresholds::kMinPlays)
+        for (int score : c.winScores) EXPECT_GE(score, stars[0]) << "a win of " << score << " earns no star";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelTool, FirstStarThreshold,
+    ::testing::Values(
+        // 1260 * 0.95 = 1197, down to a round ten; losses scoring lower do not count.
+        ThresholdCase{"lowered_under_the_lowest_win", 200, {1350, 1260, 2000}, {1530, 1790, 1990}, {1190, 1790, 1990}},
+        ThresholdCase{"already_under_every_win_stays", 200, {1600, 1700}, {1200, 1790, 1990}, {1200, 1790, 1990}},
+        ThresholdCase{"too_few_plays_change_nothing", 199, {1260}, {1530, 1790, 1990}, {1530, 1790, 1990}},
+        ThresholdCase{"no_win_changes_nothing", 200, {}, {1530, 1790, 1990}, {1530, 1790, 1990}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

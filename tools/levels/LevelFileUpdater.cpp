@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StarThresholds.h"
+
 namespace levels {
 
 namespace {
@@ -87,6 +89,8 @@ engine::Result<bool> LevelFileUpdater::WriteAggregate(const std::filesystem::pat
                              {"winChance", winChance}});
     }
     level["simulationAggregate"] = std::move(aggregate);
+    if (auto stars = level.find("stars"); stars != level.end() && stars->is_array())
+        *stars = StarThresholds::FirstWithinEveryWin(stars->get<std::vector<int32_t>>(), runs);
 
     const std::filesystem::path temporary = levelFile.string() + ".tmp";
     {

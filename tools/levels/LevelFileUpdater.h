@@ -1,5 +1,6 @@
 #pragma once
-// Writes simulation results into a level file's "simulationAggregate", keeping
+// Writes simulation results into a level file's "simulationAggregate" and
+// lowers its first star threshold under every win (StarThresholds), keeping
 // every other member as it was. The file is replaced in one step, so a tool
 // stopped halfway never leaves a level file cut short.
 #include <filesystem>

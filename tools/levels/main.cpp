@@ -193,7 +193,8 @@ int main(int argc, char** argv) {
     auto* seedOption = simulate->add_option("--seed", seed, "Seed of the first play (then +1 per play)");
 
     auto* balance = cli.add_subcommand("balance", "Play every level and write the results into the level files");
-    balance->add_option("--runs", runs, "Plays per level")->check(CLI::PositiveNumber);
+    balance->add_option("--runs", runs, "Plays per level (with 200 or more, each first star threshold goes under the lowest win)")
+        ->check(CLI::PositiveNumber);
     balance->add_option("--seed", seed, "Seed of each level's first play");
 
     auto* replay = cli.add_subcommand("replay", "Play recorded replays back and print where each level ended");
