@@ -49,12 +49,19 @@ int App::RunGame() {
     const auto sprites = frontend::PaintedSheetCache::LoadOrPaint();
     frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
+    auto recording = PlayRecording::Prepare(options_);
+    if (!recording) {
+        std::cerr << "brindlewick: " << recording.error() << "\n";
+        return 2;
+    }
+    recording_ = std::move(recording).value();
     const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     engine::Log::SetStderrLevel(options_.verbose || options_.script ? engine::LogLevel::Info : engine::LogLevel::Warning);
     if (options_.script && !LoadScript()) return 2;
     World world(engine::WorldOptions{options_.contentDir, seed});
     const Drawing drawing = ChooseDrawing();
     ProvideServices(world, drawing);
+    recording_->Attach(world, drawing == Drawing::None);
     if (auto loaded = LoadStartScene(world); !loaded) {
         std::cerr << "brindlewick: cannot load the start scene: " << loaded.error() << "\n";
         return 2;
@@ -62,7 +69,8 @@ int App::RunGame() {
     const int exitCode = RunFrames(world, drawing, sprites);
     // Timers and counters write where they stand before the game closes.
     world.NotifyApplicationQuit();
-    return script_ && script_->exitCode() != 0 ? script_->exitCode() : exitCode;
+    if (script_ && script_->exitCode() != 0) return script_->exitCode();
+    return recording_->ExitCode(exitCode);
 }
 
 int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites) {
@@ -85,8 +93,12 @@ App::Drawing App::ChooseDrawing() const {
 void App::ProvideServices(World& world, Drawing drawing) {
     world.ProvideService<platform::Audio>(frontend::SdlAudio::Open(drawing == Drawing::Window, options_.mute));
     world.ProvideService<platform::SecureRandom>(std::make_shared<platform::OpenSslRandom>());
-    ProvideStorage(world);
-    ProvideNetwork(world);
+    if (recording_ && recording_->replaying()) {
+        ProvideStoresInMemory(world);  // a replay plays offline and keeps nothing
+    } else {
+        ProvideStorage(world);
+        ProvideNetwork(world);
+    }
     ProvideBoardLaunch(world);
 }
 
@@ -94,6 +106,7 @@ void App::ProvideServices(World& world, Drawing drawing) {
 void App::ProvideBoardLaunch(World& world) {
     auto launch = std::make_shared<Zephrane::Scripts::LevelHandle::BoardLaunchOptions>();
     launch->ai = options_.ai;
+    launch->aiDeclinesContinue = options_.ai && options_.record;  // one whole play, to its end
     launch->level = options_.level.value_or(0);
     world.ProvideService(std::move(launch));
 }
@@ -154,6 +167,11 @@ void App::ProvideNetwork(World& world) {
         world.ProvideService<platform::SystemServices>(std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""),
                                                                                      options_.link.value_or("")));
     world.ProvideService<platform::HttpClient>(std::move(http));
+}
+
+void App::ProvideStoresInMemory(World& world) {
+    world.ProvideService<platform::Preferences>(std::make_shared<platform::MemoryPreferences>());
+    world.ProvideService<platform::ProtectedStorage>(std::make_shared<platform::MemoryProtectedStorage>());
 }
 
 void App::RemoveTemporaryData() {

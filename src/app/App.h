@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/AppOptions.h"
+#include "app/PlayRecording.h"
 #include "app/ScriptRun.h"
 #include "engine/Result.h"
 #include "engine/World.h"
@@ -39,6 +40,7 @@ private:
     Drawing ChooseDrawing() const;
     void ProvideServices(engine::World& world, Drawing drawing);
     void ProvideStorage(engine::World& world);
+    void ProvideStoresInMemory(engine::World& world);
     void ProvideNetwork(engine::World& world);
     void ProvideBoardLaunch(engine::World& world);
     bool LoadScript();
@@ -50,6 +52,7 @@ private:
     int RunDrawn(engine::World& world, frontend::WindowMode mode, const std::vector<frontend::PaintedSprite>& sprites);
 
     AppOptions options_;
+    std::optional<PlayRecording> recording_;
     std::optional<std::filesystem::path> dataFolder_;
     // Polled once per frame before the world updates (the HTTP client's continuations run here).
     std::function<void()> pollNetwork_;

@@ -8,6 +8,23 @@
 
 namespace app {
 
+namespace {
+
+// --record, --replay and --trace (app/PlayRecording.h).
+void AddReplayOptions(CLI::App& cli, AppOptions& o) {
+    auto* record = cli.add_option_function<std::string>(
+        "--record", [&o](const std::string& file) { o.record = file; }, "Write the level's play to FILE when it ends");
+    auto* replay = cli.add_option_function<std::string>(
+        "--replay", [&o](const std::string& file) { o.replay = file; },
+        "Play the replay in FILE back (its level, seed and inputs)");
+    cli.add_option_function<std::string>(
+        "--trace", [&o](const std::string& file) { o.trace = file; },
+        "Write the board hash of every step that changes the board to FILE");
+    replay->excludes(record);
+}
+
+} // namespace
+
 ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     AppOptions o;
     std::string contentDir = BW_CONTENT_DIR, dataDir, screenshot, scene, script;
@@ -29,9 +46,9 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     windowedFlag->excludes(fullscreenFlag);
     cli.add_flag("--mute", o.mute, "Start without sound");
     auto* sceneOption = cli.add_option("--scene", scene, "Start scene (default: the first of Scenes/BuildSettings)");
-
     auto* levelOption = cli.add_option("--level", level, "Open the board screen on level N")->check(CLI::PositiveNumber);
     cli.add_flag("--ai", o.ai, "Let the automatic player tap the board");
+    AddReplayOptions(cli, o);
     auto* scriptOption = cli.add_option("--script", script, "Play an input script, one command a line (see the README)");
     cli.add_flag("--verbose", o.verbose, "Log everything, not only warnings and errors");
     std::string link;

@@ -19,6 +19,9 @@ struct AppOptions {
     std::optional<std::string> scene;  // default: build index 0
     std::optional<int> level;          // open the board screen on this level
     bool ai = false;                   // the automatic player taps for you
+    std::optional<std::filesystem::path> record;  // write the level's play here when it ends
+    std::optional<std::filesystem::path> replay;  // play this replay back instead of live input
+    std::optional<std::filesystem::path> trace;   // write the board hash of each changing step here
     std::optional<std::filesystem::path> script;  // an input script to play (see engine/InputScript.h)
     bool verbose = false;              // info lines on stderr too, not only warnings and errors
     std::optional<std::string> link;   // a brindlewick:// address the game was opened with

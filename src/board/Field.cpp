@@ -14,6 +14,7 @@
 #include "board/NextRandom.h"
 #include "board/ObjectPooler.h"
 #include "board/OverlapItem.h"
+#include "board/PlayInputs.h"
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
@@ -48,6 +49,8 @@ void Field::Update() {
 
 void Field::SetAI(bool value) {
     ai = value;
+    // A replay plays its recorded taps; the automatic player only watches.
+    if (ai && PlayInputs::Of(world()).replaying()) return;
     if (ai && !aiCoroutine.IsRunning()) aiCoroutine = StartCoroutine(AIPlay(0.5f));
     if (!ai && aiCoroutine.IsRunning()) StopCoroutine(aiCoroutine);
 }
@@ -55,6 +58,10 @@ void Field::SetAI(bool value) {
 // --- the level build, in the order the board comes together
 
 void Field::LoadLevel(const Level& newLevel) {
+    PlayInputs& inputs = PlayInputs::Of(world());
+    inputs.BoardBuilt();
+    aiRandom.Seed(inputs.seed() ^ 0xa1a1a1a1ULL);
+    TakeTapInputs();
     for (auto& t : TargetSprite::Expand(newLevel.targets)) targets.push_back(std::move(t));
     level = newLevel;
     size = level.size;
@@ -76,6 +83,17 @@ void Field::LoadLevel(const Level& newLevel) {
     StartCoroutine(RareUpdate());
     StartCoroutine(CheckNoMatch());
     SetAI(Manager() && Manager()->aiAtStart);
+}
+
+void Field::TakeTapInputs() {
+    const engine::Ref<Field> self = ref<Field>();
+    PlayInputs::Of(world()).Handle("tap", [self](const PlayInput& tap) -> std::optional<std::string> {
+        if (!self) return "there is no board";
+        if (!self->IsInsideField(tap.cell)) return "the cell is off the board";
+        Item* piece = self->GetItem(tap.cell);
+        if (!piece || !piece->gameObject().activeInHierarchy()) return "there is no piece in the cell";
+        return piece->ApplyTap();
+    });
 }
 
 void Field::GenField() {
@@ -637,7 +655,7 @@ void Field::AIMove() {
     for (Item* i : GetAllItems())
         if (i->IsBonus() && i->touchable) bonuses.push_back(i);  // a caged one is skipped, as groups are
     if (!bonuses.empty()) {
-        NextRandom(world().random(), bonuses)->ActivateItem();
+        NextRandom(aiRandom, bonuses)->ActivateItem();
         return;
     }
     if (manager->matches.empty() || state != GameState::Playing) return;
@@ -649,11 +667,11 @@ void Field::AIMove() {
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Matches& a, const Matches& b) { return a.items.size() > b.items.size(); });
     groups.resize(std::min<std::size_t>(groups.size(), 2));
-    const Matches& group = NextRandom(world().random(), groups);
+    const Matches& group = NextRandom(aiRandom, groups);
     std::vector<Item*> touchable;
     for (Item* i : group.items)
         if (i->touchable) touchable.push_back(i);
-    if (!touchable.empty()) NextRandom(world().random(), touchable)->ActivateItem();
+    if (!touchable.empty()) NextRandom(aiRandom, touchable)->ActivateItem();
 }
 
 std::optional<bool> Field::TargetStillOpen(const std::string& picture) const {

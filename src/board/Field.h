@@ -48,6 +48,8 @@ public:
     std::vector<TargetSprite> targets;
     bool ai = false;
     engine::RoutineHandle aiCoroutine;
+    // The automatic player's own draws: whether it plays must not change the board's.
+    engine::Random aiRandom;
     std::vector<engine::Ref<engine::GameObject>> blockColumn;
     CameraHandler* cameraHandler = nullptr;
 
@@ -60,6 +62,8 @@ public:
 
     // --- the level build
     void LoadLevel(const Level& newLevel);
+    // Taps arrive as inputs at the start of a step: the piece in the cell is tapped.
+    void TakeTapInputs();
     void GenField();
     void CreateSquare(int x, int y);
     void PreCreateItems();

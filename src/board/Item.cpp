@@ -8,6 +8,7 @@
 #include "board/LayeredBlock.h"
 #include "board/ObjectPooler.h"
 #include "board/OverlapItem.h"
+#include "board/PlayInputs.h"
 #include "board/Square.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
@@ -104,8 +105,21 @@ void Item::ActivateItem() {
     const auto state = manager->gameState();
     if (state != GameState::Playing && state != GameState::Tutorial) return;
     if (auto* events = world().FindSystem<engine::EventSystem>(); events && events->IsPointerOverGameObject()) return;
+    LevelHandle::PlayInput tap;
+    tap.kind = "tap";
+    tap.cell = pos;
+    LevelHandle::PlayInputs::Of(world()).Ask(std::move(tap));
+}
+
+std::optional<std::string> Item::ApplyTap() {
+    auto* manager = LevelPlay::Current();
+    if (!manager) return "there is no level";
+    if (!touchable) return "the piece there cannot be tapped";
+    const auto state = manager->gameState();
+    if (state != GameState::Playing && state != GameState::Tutorial) return "the level takes no taps now";
     OnPress.Invoke();
     manager->ActivateItem(*this);
+    return std::nullopt;
 }
 
 // --- groups: a depth-first walk over the four side neighbours, left, right, up, down

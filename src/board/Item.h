@@ -2,6 +2,7 @@
 // Everything that lies in a board cell: blocks, bonus pieces, obstacles. What a
 // piece does is decided by the flags of its template, not by its class.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,10 @@ public:
 
     // --- taps
     void OnPointerDown(const engine::PointerEventData&) override { ActivateItem(); }
+    // A tap: asks for it; it is applied at the start of the next logic step (board/PlayInputs.h).
     virtual void ActivateItem();
+    // The tap itself, as a step applies it; says why it cannot be done now.
+    std::optional<std::string> ApplyTap();
 
     // --- groups
     // Floods this piece's group and takes its size, as the group rebuild does for every piece.

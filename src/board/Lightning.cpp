@@ -21,7 +21,7 @@ void Lightning::Update() { Redraw(); }
 
 // Smooth noise flickers; plain noise jumps. Both fade to nothing at the two ends.
 float Lightning::Noise(int point, float t) const {
-    if (!perlin) return world().random().Range(-1.f, 1.f);
+    if (!perlin) return world().effectsRandom().Range(-1.f, 1.f);
     const float k = static_cast<float>(point) * 1.7f + t * 23.f;
     return std::sin(k) * 0.6f + std::sin(k * 2.3f + 1.1f) * 0.4f;
 }

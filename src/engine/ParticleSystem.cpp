@@ -43,7 +43,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitOne() {
-    Random& random = world().random();
+    Random& random = world().effectsRandom();
     Particle p;
     p.position = transform().position();
     const float angle = (direction + random.Range(-spread / 2, spread / 2)) * Mathf::Deg2Rad;

@@ -118,7 +118,7 @@ Tween TweenManager::Shake(Transform& transform, float duration, Vec3 strength, i
     auto state = Make(transform, duration);
     state->ease = Ease::Linear;  // the jitters themselves carry the shape
     Transform* t = &transform;
-    Random* random = &world().random();
+    Random* random = &world().effectsRandom();
     struct Run {
         Vec3 rest;
         std::vector<Vec3> points;

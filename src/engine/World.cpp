@@ -25,6 +25,7 @@ World::World(WorldOptions options)
     : options_(std::move(options)),
       previous_(g_current),
       random_(options_.seed),
+      effectsRandom_(options_.seed ^ 0x9e3779b97f4a7c15ULL),
       clock_(options_.clock ? options_.clock : std::make_shared<SystemClock>()),
       content_(options_.contentRoot),
       routines_(time_) {

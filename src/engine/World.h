@@ -126,6 +126,9 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    // The random source of what only shows (particles, shakes, flickers, where a picture lands), so
+    // how long a popup or an effect takes never shifts the draws of the play.
+    Random& effectsRandom() { return effectsRandom_; }
     Clock& clock() const { return *clock_; }
     void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
     const ContentStore& content() const { return content_; }
@@ -206,6 +209,7 @@ private:
     World* previous_ = nullptr;
     Time time_;
     Random random_;
+    Random effectsRandom_;
     std::shared_ptr<Clock> clock_;
     ContentStore content_;
     RoutineScheduler routines_;

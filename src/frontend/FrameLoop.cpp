@@ -20,7 +20,10 @@ bool FrameLoop::RunFrame(engine::World& world, const FrameLoopOptions& options, 
     const Letterbox letterbox = window_.CurrentLetterbox();
     if (!input_.Pump(world.input(), letterbox, window_.window())) return false;
     if (options.beforeUpdate) options.beforeUpdate();
-    world.Update(NextFrameTime());
+    // The logic always steps by the fixed step; a slow frame catches up with extra steps.
+    const int steps = StepsDue();
+    for (int i = 1; i < steps && !world.quitRequested(); ++i) world.Step(kFixedFrameTime);
+    world.Update(kFixedFrameTime);
     const bool quitting = last || world.quitRequested();
     const auto wanted = options.screenshotNow ? options.screenshotNow() : std::nullopt;
     // Offscreen nobody sees the frames in between: only the screenshots are drawn.
@@ -34,6 +37,16 @@ bool FrameLoop::RunFrame(engine::World& world, const FrameLoopOptions& options, 
     return !world.quitRequested();
 }
 
+// Offscreen one step a frame; in a window as many as the real time since the last frame holds
+// (at least one, so every frame's input is seen; at most kMaxFrameTime's worth).
+int FrameLoop::StepsDue() {
+    if (window_.mode() == WindowMode::Offscreen) return 1;
+    behind_ = std::max(behind_ + static_cast<double>(NextFrameTime()), 0.0);
+    const int steps = std::clamp(static_cast<int>(behind_ / kFixedFrameTime), 1, kMaxStepsAFrame);
+    behind_ = std::max(behind_ - steps * static_cast<double>(kFixedFrameTime), 0.0);
+    return steps;
+}
+
 void FrameLoop::Save(const std::filesystem::path& file) {
     if (auto saved = window_.SaveScreenshot(file); !saved) {
         engine::Log::Error(saved.error());
@@ -42,7 +55,6 @@ void FrameLoop::Save(const std::filesystem::path& file) {
 }
 
 float FrameLoop::NextFrameTime() {
-    if (window_.mode() == WindowMode::Offscreen) return kFixedFrameTime;
     const uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;

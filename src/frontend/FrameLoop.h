@@ -1,9 +1,10 @@
 #pragma once
 // The game's frame: poll events, poll the network, update the world, draw,
-// present, end the frame (destroys, scene loads). With a window the frame time
-// comes from the real clock (capped, so a stall does not fling things across
-// the board) and frames are paced to the target frame rate; offscreen the world
-// steps by a fixed 1/60 s as fast as it can, so a screenshot is repeatable.
+// present, end the frame (destroys, scene loads). The world always steps by a
+// fixed 1/60 s, so a play goes the same in the window, headless and replayed.
+// With a window frames are paced to the target frame rate and a slow frame runs
+// the steps it fell behind by (capped, so a stall does not run away); offscreen
+// the world steps once a frame as fast as it can, so a screenshot is repeatable.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,6 +28,7 @@ class FrameLoop {
 public:
     static constexpr float kMaxFrameTime = 0.1f;
     static constexpr float kFixedFrameTime = 1.0f / 60.0f;
+    static constexpr int kMaxStepsAFrame = 6;
 
     FrameLoop(GameWindow& window, Renderer& renderer) : window_(window), renderer_(renderer) {}
 
@@ -35,6 +37,7 @@ public:
 
 private:
     bool RunFrame(engine::World& world, const FrameLoopOptions& options, bool last);
+    int StepsDue();
     void Save(const std::filesystem::path& file);
     float NextFrameTime();
     void WaitForNextFrame(int targetFrameRate);
@@ -44,6 +47,7 @@ private:
     InputPump input_;
     uint64_t lastCounter_ = 0;
     uint64_t frameStart_ = 0;
+    double behind_ = 0;  // real time not yet stepped, in seconds
     bool screenshotFailed_ = false;
 };
 

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "board/BoardHash.h"
 #include "board/BonusItem.h"
 #include "board/ColorComponent.h"
 #include "board/Field.h"
 #include "board/Item.h"
 #include "board/ItemTypeChanger.h"
 #include "board/ObjectPooler.h"
+#include "board/PlayInputs.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/RectTransform.h"
@@ -110,6 +112,8 @@ void LevelManager::SetGameState(GameState state) {
         case GameState::Prefailed:
             WinLoseEvent.Invoke(Score(), EarnedStars(), MovesLeft(), true);
             ShowPopup("outOfMoves");
+            if (auto* launch = world().Service<BoardLaunchOptions>(); launch && launch->aiDeclinesContinue && field && field->AI())
+                DeclineForTheAutomaticPlayer();
             break;
         case GameState::PreWin: EnterPreWin(); break;
         case GameState::PreWinAnimation:
@@ -146,6 +150,7 @@ engine::Result<bool> LevelManager::PlayLevel(Level record, int overrideColor, in
     };
     field->updateTargets = [this] { UpdateTargets(); };
     field->LoadLevel(level);
+    TakeStartInputs();
     OnLevelLoaded.Invoke();
     levelLoaded = true;
     return true;
@@ -160,9 +165,13 @@ engine::Routine LevelManager::ShowLevelStart() {
     const engine::Ref<LevelManager> self = ref<LevelManager>();
     auto* popups = Popups::PopupRequests::Current();
     const engine::Ref<engine::Component> shown = popups ? popups->ShowPopup("play2", [self] {
-        if (self && self->gameState_ == GameState::Prepare) self->SetGameState(GameState::CameraAnimation);
+        if (!self || self->gameState_ != GameState::Prepare) return;
+        PlayInput start;
+        start.kind = "start";
+        PlayInputs::Of(self->world()).Ask(std::move(start));
     })
                                                         : engine::Ref<engine::Component>{};
+    startPopup_ = shown;
     if (!shown) {
         SetGameState(GameState::CameraAnimation);
         co_return;
@@ -438,7 +447,40 @@ void LevelManager::UpdateTargets() {
 
 int LevelManager::EarnedStars() const { return level.stars.GetEarnedStars(Score()); }
 
+void LevelManager::TakeStartInputs() {
+    const engine::Ref<LevelManager> self = ref<LevelManager>();
+    PlayInputs::Of(world()).Handle("start", [self](const PlayInput&) -> std::optional<std::string> {
+        if (!self || self->gameState_ != GameState::Prepare) return "the level is not waiting to start";
+        self->SetGameState(GameState::CameraAnimation);
+        // A replay presses play itself: the popup goes as if its button was pressed.
+        if (auto* popups = Popups::PopupRequests::Current(); popups && self->startPopup_) popups->HidePopup(self->startPopup_);
+        return std::nullopt;
+    });
+}
+
+// The automatic player reads the continue offer for a moment and says no thanks.
+void LevelManager::DeclineForTheAutomaticPlayer() {
+    DelayedCall(1.5f, [this] {
+        if (gameState_ != GameState::Prefailed) return;
+        PlayInput decline;
+        decline.kind = "decline";
+        PlayInputs::Of(world()).Ask(std::move(decline));
+    });
+}
+
+void LevelManager::ReportLevelEnd(bool won) {
+    LevelEnd end;
+    end.level = levelNum;
+    end.score = Score();
+    end.stars = won ? EarnedStars() : 0;  // a lost level earns none
+    end.movesLeft = MovesLeft();
+    end.won = won;
+    if (field) end.boardHash = BoardHash(*field);
+    PlayInputs::Of(world()).LevelEnded(std::move(end));
+}
+
 void LevelManager::EnterGameOver() {
+    ReportLevelEnd(false);
     engine::Log::Info("Lost level " + std::to_string(levelNum) + "  score" + std::to_string(Score()) + " stars " +
                       std::to_string(EarnedStars()));
     ShowPopup("lose");
@@ -457,6 +499,7 @@ void LevelManager::EnterPreWin() {
 
 // The result is stored before anything is shown, so a crash on the win screen loses nothing.
 void LevelManager::EnterWin() {
+    ReportLevelEnd(true);
     const int stars = EarnedStars();
     const int points = Score();
     engine::Log::Info("Win level " + std::to_string(levelNum) + " score" + std::to_string(points) + " stars " +

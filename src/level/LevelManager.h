@@ -33,6 +33,7 @@ using Items::Item;
 // Start-up choices the app hands to the board screen (--level, --ai).
 struct BoardLaunchOptions {
     bool ai = false;
+    bool aiDeclinesContinue = false;  // the automatic player also says no to the continue offer (a whole play)
     int level = 0;  // 0: the level the screen would open anyway
 };
 
@@ -121,6 +122,11 @@ private:
     bool GroupsStillOnBoard() const;
     engine::Routine EndStuckLevel();
     engine::Routine ShowLevelStart();
+    // The level-start popup's play button and the level's end, as play inputs see them.
+    void TakeStartInputs();
+    void ReportLevelEnd(bool won);
+    void DeclineForTheAutomaticPlayer();
+    engine::Ref<engine::Component> startPopup_;
     int shufflesWithoutMove_ = 0;
     engine::Routine BonusSequence();
     engine::Routine PlacePreLevelBoosters();

@@ -206,7 +206,7 @@ engine::Vec2 TargetObject::FlightEnd(engine::Vec2 start, engine::Vec2& endSize) 
     } else if (const auto* ownRect = GetComponent<engine::RectTransform>()) {
         end = CanvasPoint::CentreOf(*ownRect);
     }
-    engine::Random& random = world().random();
+    engine::Random& random = world().effectsRandom();
     return end + engine::Vec2{random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f)} * CanvasPoint::UnitsPerWorldUnit();
 }
 

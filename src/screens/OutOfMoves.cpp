@@ -1,5 +1,6 @@
 #include "screens/OutOfMoves.h"
 
+#include "board/PlayInputs.h"
 #include "engine/ComponentRegistry.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
@@ -27,6 +28,7 @@ void OutOfMoves::Awake() {
 
 void OutOfMoves::Start() {
     popup = ref<OutOfMoves>();
+    TakeAnswerInputs();
     if (GUICounter* price = coinsPriceGUI.get()) price->SetValue(gameSettings.continuePrice);
 }
 
@@ -45,6 +47,32 @@ void OutOfMoves::postScoresLevels() {
 
 void OutOfMoves::Continue() {
     if (hiding()) return;
+    LevelHandle::PlayInput input;
+    input.kind = "continue";
+    LevelHandle::PlayInputs::Of(world()).Ask(std::move(input));
+}
+
+// The offer's two answers, as the step after the press (or a replay) applies them.
+void OutOfMoves::TakeAnswerInputs() {
+    const engine::Ref<OutOfMoves> self = ref<OutOfMoves>();
+    auto open = [self]() -> std::optional<std::string> {
+        if (!self || !self->gameObject().activeInHierarchy() || self->hiding()) return "no continue is on offer";
+        return std::nullopt;
+    };
+    auto& inputs = LevelHandle::PlayInputs::Of(world());
+    inputs.Handle("continue", [self, open](const LevelHandle::PlayInput&) {
+        auto closed = open();
+        if (!closed) self->ApplyContinue();
+        return closed;
+    });
+    inputs.Handle("decline", [self, open](const LevelHandle::PlayInput&) {
+        auto closed = open();
+        if (!closed) self->ApplyDecline();
+        return closed;
+    });
+}
+
+void OutOfMoves::ApplyContinue() {
     if (auto* level = LevelHandle::LevelManager::Instance()) {
         level->SetMoves(level->MovesLeft() + gameSettings.movesContinue);
         level->SetGameState(LevelHandle::GameState::Playing);
@@ -56,6 +84,12 @@ void OutOfMoves::OnRewarded() { Continue(); }
 
 void OutOfMoves::CancelContinue() {
     if (hiding()) return;
+    LevelHandle::PlayInput input;
+    input.kind = "decline";
+    LevelHandle::PlayInputs::Of(world()).Ask(std::move(input));
+}
+
+void OutOfMoves::ApplyDecline() {
     OnHide += [] {
         if (auto* level = LevelHandle::LevelManager::Instance()) level->SetGameState(LevelHandle::GameState::GameOver);
     };

@@ -27,6 +27,9 @@ public:
     // A rewarded video watched for this offer: the moves come free.
     void OnRewarded();
     void CancelContinue();
+    void ApplyContinue();
+    void ApplyDecline();
+    void TakeAnswerInputs();
     void BackButton() override;
 
 private:

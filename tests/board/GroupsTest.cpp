@@ -124,6 +124,7 @@ TEST(Taps, LoneBlockSpendsNoMoveAndScoresNothing) {
     engine::LogCapture log;
     board.field().CheckMatches(2);
     board.at(0, 0)->ActivateItem();
+    board.harness().Frame();  // the tap applies at the next step
     board.harness().Frames(2);
     EXPECT_TRUE(log.Contains("Combination Not found."));
     EXPECT_EQ(board.manager().MovesLeft(), 20);
@@ -137,6 +138,7 @@ TEST(Taps, GroupTapBurstsAtOnceAndCountsOneMove) {
     board.harness().Frame();
     Item* left = board.at(0, 0);
     left->ActivateItem();
+    board.harness().Frame();  // the tap applies at the next step
     EXPECT_EQ(board.at(0, 0), nullptr);
     EXPECT_EQ(board.at(1, 0), nullptr);
     EXPECT_EQ(board.manager().MovesLeft(), 19);
@@ -148,6 +150,7 @@ TEST(Taps, IgnoredOutsidePlay) {
     board.manager().SetGameState(GameState::CameraAnimation);
     board.harness().Frame();
     board.at(0, 0)->ActivateItem();
+    board.harness().Frame();  // the tap applies at the next step
     EXPECT_NE(board.at(0, 0), nullptr);
     EXPECT_EQ(board.manager().MovesLeft(), 20);
 }
@@ -198,6 +201,7 @@ TEST(Taps, BigGroupLeavesItsBonusInTheTappedCell) {
     board.Play();
     board.harness().Frame();
     board.at(2, 0)->ActivateItem();
+    board.harness().Frame();  // the tap applies at the next step
     EXPECT_TRUE(board.manager().bonusAppearAnimate) << "refill waits for the bonus";
     board.harness().RunFor(0.15f);
     Item* made = board.at(2, 0);
@@ -234,6 +238,7 @@ TEST_P(CoveredBlock, TheCoverTakesTheHit) {
     covered->touchable = true;
     board.harness().Frame();
     board.at(0, 0)->ActivateItem();
+    board.harness().Frame();  // the tap applies at the next step
     EXPECT_FALSE(cover->gameObject().activeSelf()) << "the cover is hit";
     EXPECT_EQ(board.field().overlapItems[1], nullptr) << "and its cell forgets it";
     EXPECT_EQ(board.at(1, 0) == covered, !GetParam().pieceLeaves);

@@ -54,11 +54,12 @@ private:
     engine::Subscription sub_;
 };
 
-// A tap as the player makes it, once the board has listed its groups.
+// A tap as the player makes it, once the board has listed its groups; it applies at the next step.
 void Tap(TestBoard& board, int x, int y) {
     board.harness().Frame();
     ASSERT_NE(board.at(x, y), nullptr);
     board.at(x, y)->ActivateItem();
+    board.harness().Frame();
 }
 
 bool OnBoard(TestBoard& board, const Item* piece) {
@@ -273,6 +274,7 @@ TEST(Cover, ABlockInACageIgnoresTapsUntilItsGroupBreaksTheCage) {
     Tap(board, 1, 0);
     board.harness().Frame();
     cage->ActivateItem();  // a tap on the cage itself goes to the block
+    board.harness().Frame();
     EXPECT_EQ(board.manager().MovesLeft(), moves);
     EXPECT_TRUE(cage->gameObject().activeSelf());
     Tap(board, 0, 0);

@@ -127,6 +127,7 @@ TEST(AutomaticPlayer, SkipsABonusItCannotTouch) {
     Item* touched = nullptr;
     auto sub = LevelManager::OnItemTouched.Subscribe([&](Item* i) { if (!touched) touched = i; });
     board.field().AIMove();
+    board.harness().Frame();  // the tap applies at the next step
     ASSERT_NE(touched, nullptr) << "the automatic player tapped nothing";
     EXPECT_NE(touched, caged);
     EXPECT_FALSE(touched->IsBonus());

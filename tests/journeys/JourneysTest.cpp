@@ -50,7 +50,7 @@ struct Journey {
 const Journey kJourneys[] = {
     {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 1"}}},
     {"LossRetryPlayAgainHome", {{"loss_retry_home", "--ai --seed 37"}}},
-    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 38"}}},
+    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 5"}}},
     {"LeaveALevel", {{"leave_level", "--seed 4"}}},
     {"PauseSettingsResumeLeave", {{"pause_settings", "--seed 4"}}},
     {"StartOnTheMap", {{"start_on_the_map", "--scene map"}}},

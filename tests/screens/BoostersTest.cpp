@@ -261,6 +261,7 @@ TEST(BoostEffects, TheArmedHammerTakesTheNextTappedPieceAndCostsNoMove) {
     const int before = screen.board.manager().moveCounter;
     screen.button("Hammer").SpendBoostGame();
     screen.board.at(1, 1)->ActivateItem();  // a lone block no move could take
+    screen.board.harness().Frame();         // the tap applies at the next step
     EXPECT_TRUE(screen.game().boostTypesGame.empty());
     EXPECT_FALSE(screen.button("Hammer").selected);
     ASSERT_NE(screen.board.world().Find("booster_hammer_effect"), nullptr);

@@ -92,7 +92,7 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
     auto created = platform::CurlHttpClient::Create();
     ASSERT_TRUE(created.ok()) << created.error();
     std::shared_ptr<platform::HttpClient> curl = std::move(created).value();
-    engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR, 11});
+    engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR, 1});
     auto& world = harness.world();
     world.ProvideService<platform::Preferences>(prefs);
     world.ProvideService<platform::ProtectedStorage>(secrets);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "board/PlayInputs.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -21,6 +22,7 @@ using Zephrane::Scripts::LevelHandle::BoardLaunchOptions;
 using Zephrane::Scripts::LevelHandle::GameState;
 using Zephrane::Scripts::LevelHandle::Level;
 using Zephrane::Scripts::LevelHandle::LevelManager;
+using Zephrane::Scripts::LevelHandle::PlayInputs;
 
 namespace {
 
@@ -55,6 +57,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
     launch->ai = player_ == Player::Greedy;
     launch->level = level;
     world.ProvideService(std::move(launch));
+    PlayInputs::Of(world).UseSeed(seed);  // the board of `brindlewick --level N --ai --seed S`
 
     // The long-lived game manager the start screen would have made.
     engine::GameObject& keeper = world.CreateGameObject("GameManager");

@@ -2,6 +2,7 @@
 // reports how often they are won.
 //   simulate --level N --runs R [--seed S]   one line per run and a summary
 //   balance [--runs R]                       every level; results written into the level files
+//   replay FILE... [--trace-dir DIR]         plays recorded replays back, a "level end:" line each
 //   report [--runs R] [--from A] [--to B]    every level with both players side by side
 //   chart --out curve.svg                    the win chance and moves left per level, drawn
 // --player greedy|targets picks who plays simulate and balance (default: targets).
@@ -18,6 +19,7 @@
 
 #include "CurveChart.h"
 #include "LevelFileUpdater.h"
+#include "LevelReplayer.h"
 #include "Player.h"
 #include "SimulationRunner.h"
 #include "engine/ContentStore.h"
@@ -150,6 +152,26 @@ uint64_t FreshSeed() {
     return (static_cast<uint64_t>(device()) << 20) ^ device();
 }
 
+// One line a replay: "FILE: level end: ..." or "FILE: error: ...".
+int ReplayAll(const std::string& contentDir, const std::vector<std::filesystem::path>& files, int jobs,
+              const std::string& traceDir) {
+    const auto results = levels::LevelReplayer(contentDir).PlayAll(files, jobs, !traceDir.empty());
+    int failures = 0;
+    for (const auto& r : results) {
+        if (r.finished && r.error.empty())
+            std::printf("%s: level end: level %d score %d stars %d moves %d board %s\n", r.file.c_str(), r.level,
+                        r.score, r.stars, r.movesLeft, r.boardHash.c_str());
+        else
+            std::printf("%s: error: %s\n", r.file.c_str(), r.error.c_str()), ++failures;
+        if (traceDir.empty()) continue;
+        std::FILE* out = std::fopen((std::filesystem::path(traceDir) / (std::filesystem::path(r.file).stem().string() + ".trace")).c_str(), "w");
+        if (!out) continue;
+        for (const auto& [step, hash] : r.trace) std::fprintf(out, "%d %s\n", step, hash.c_str());
+        std::fclose(out);
+    }
+    return failures > 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +197,11 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     balance->add_option("--seed", seed, "Seed of each level's first play");
 
+    auto* replay = cli.add_subcommand("replay", "Play recorded replays back and print where each level ended");
+    std::vector<std::filesystem::path> replayFiles;
+    std::string traceDir;
+    replay->add_option("files", replayFiles, "Replay files")->required()->check(CLI::ExistingFile);
+    replay->add_option("--trace-dir", traceDir, "Write each replay's board hash per changing step to DIR/NAME.trace");
     ReportRange range;
     auto* report = AddReportCommand(cli, range);
     auto* chart = cli.add_subcommand("chart", "Draw the win chance and moves left per level as an SVG picture");
@@ -190,6 +217,7 @@ int main(int argc, char** argv) {
     if (*report) return Report(content, contentDir, jobs, range);
     if (*chart) return DrawChart(contentDir, chartFile);
 
+    if (*replay) return ReplayAll(contentDir, replayFiles, jobs, traceDir);
     if (*simulate) {
         if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(level))) {
             std::cerr << "brindlewick-levels: there is no "
