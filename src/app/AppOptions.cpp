@@ -23,6 +23,14 @@ void AddReplayOptions(CLI::App& cli, AppOptions& o) {
     replay->excludes(record);
 }
 
+// --windowed is the default and is only there to say so; it cannot go with --fullscreen.
+void AddWindowOptions(CLI::App& cli, AppOptions& o) {
+    auto* windowedFlag = cli.add_flag("--windowed")->description("Play in a window (the default)");
+    auto* fullscreenFlag = cli.add_flag("--fullscreen", o.fullscreen, "Play in desktop fullscreen");
+    windowedFlag->excludes(fullscreenFlag);
+    cli.add_flag("--mute", o.mute, "Start without sound");
+}
+
 } // namespace
 
 ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
@@ -30,7 +38,6 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
     std::string contentDir = BW_CONTENT_DIR, dataDir, screenshot, scene, script;
     int level = 0;
     uint64_t seed = 0;
-    bool windowed = false;
 
     CLI::App cli{"Brindlewick: tap groups of same-coloured blocks, watch them burst.", "brindlewick"};
     cli.add_flag("--headless", o.headless, "No window: step the world with a fixed frame time of 1/60 s");
@@ -40,16 +47,16 @@ ParsedCommandLine ParsedCommandLine::Parse(int argc, char** argv) {
                                       "Where preferences and saves live (default: the XDG data home; with --headless, "
                                       "a fresh temporary folder removed at the end)");
     cli.add_option("--content-dir", contentDir, "Where the game reads its content from")->capture_default_str();
-    auto* shotOption = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (works without a display)");
-    auto* windowedFlag = cli.add_flag("--windowed", windowed, "Play in a window (the default)");
-    auto* fullscreenFlag = cli.add_flag("--fullscreen", o.fullscreen, "Play in desktop fullscreen");
-    windowedFlag->excludes(fullscreenFlag);
-    cli.add_flag("--mute", o.mute, "Start without sound");
+    auto* shotOption =
+        cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (works without a display)");
+    AddWindowOptions(cli, o);
     auto* sceneOption = cli.add_option("--scene", scene, "Start scene (default: the first of Scenes/BuildSettings)");
-    auto* levelOption = cli.add_option("--level", level, "Open the board screen on level N")->check(CLI::PositiveNumber);
+    auto* levelOption =
+        cli.add_option("--level", level, "Open the board screen on level N")->check(CLI::PositiveNumber);
     cli.add_flag("--ai", o.ai, "Let the automatic player tap the board");
     AddReplayOptions(cli, o);
-    auto* scriptOption = cli.add_option("--script", script, "Play an input script, one command a line (see the README)");
+    auto* scriptOption =
+        cli.add_option("--script", script, "Play an input script, one command a line (see the README)");
     cli.add_flag("--verbose", o.verbose, "Log everything, not only warnings and errors");
     std::string link;
     auto* linkOption = cli.add_option("link", link, "A brindlewick:// link to open (the system hands these over)");
