@@ -8,8 +8,8 @@
 #include "board/Field.h"
 #include "board/ObjectPooler.h"
 #include "engine/World.h"
-#include "leveldata/Level.h"
 #include "level/LevelManager.h"
+#include "leveldata/Level.h"
 
 namespace bench {
 

@@ -3,8 +3,8 @@
 // the tap to the end of the move and the refill.
 #include <benchmark/benchmark.h>
 
-#include "board/BonusItem.h"
 #include "BenchBoard.h"
+#include "board/BonusItem.h"
 #include "board/Item.h"
 #include "board/Pinwheel.h"
 #include "board/Rocket.h"
@@ -18,7 +18,9 @@ struct Board : bench::BenchBoard {
     engine::Subscription afterMove;
     int moves = 0;
 
-    Board() { afterMove = LevelManager::OnAfterMove.Subscribe([this] { ++moves; }); }
+    Board() {
+        afterMove = LevelManager::OnAfterMove.Subscribe([this] { ++moves; });
+    }
 
     Item* Place(const char* name, int x, int y) { return field->CreateItem(name, field->IndexOf({x, y}), {x, y}); }
 
@@ -35,7 +37,7 @@ struct Board : bench::BenchBoard {
         const int before = moves;
         tapped->ActivateItem();
         for (int frame = 0; frame < 60 * 30 && moves == before; ++frame) world.Step(1.f / 60);
-        for (int i = 0; i < 60; ++i) world.Step(1.f / 60);  // the closing wait and refill
+        for (int i = 0; i < 60; ++i) world.Step(1.f / 60); // the closing wait and refill
     }
 };
 

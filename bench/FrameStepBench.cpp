@@ -61,10 +61,9 @@ std::unique_ptr<engine::World> BusyWorld() {
         bob.base = piece.transform().localPosition.y;
         bob.phase = static_cast<float>(i);
         if (i < kBlinkers) piece.AddComponent<Blinker>();
-        if (i >= kObjects - kTweens)
-            tweens.Scale(piece.transform(), 1.2f, 0.4f).SetLoops(-1, engine::LoopType::Yoyo);
+        if (i >= kObjects - kTweens) tweens.Scale(piece.transform(), 1.2f, 0.4f).SetLoops(-1, engine::LoopType::Yoyo);
     }
-    world->Step(1.f / 60.f);  // everything started
+    world->Step(1.f / 60.f); // everything started
     return world;
 }
 

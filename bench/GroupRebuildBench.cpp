@@ -35,7 +35,8 @@ int FloodFillGroups(const std::vector<int>& grid, int w, int h, std::vector<int>
             const int i = stack.back();
             stack.pop_back();
             const int x = i % w, y = i / w;
-            const int near[4] = {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, y > 0 ? i - w : -1, y + 1 < h ? i + w : -1};
+            const int near[4] = {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, y > 0 ? i - w : -1,
+                                 y + 1 < h ? i + w : -1};
             for (int n : near)
                 if (n >= 0 && label[n] < 0 && grid[n] == grid[i]) {
                     label[n] = groups;
@@ -81,7 +82,12 @@ void BM_GroupListRebuildCalls(benchmark::State& state) {
             benchmark::DoNotOptimize(board.manager->matches.data());
         }
 }
-BENCHMARK(BM_GroupListRebuildCalls)->Args({9, 10, 100})->Args({9, 10, 300})->Args({80, 80, 10})->Args({80, 80, 30})->Iterations(1);
+BENCHMARK(BM_GroupListRebuildCalls)
+    ->Args({9, 10, 100})
+    ->Args({9, 10, 300})
+    ->Args({80, 80, 10})
+    ->Args({80, 80, 30})
+    ->Iterations(1);
 
 void BM_PlainFloodFillCalls(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -94,7 +100,12 @@ void BM_PlainFloodFillCalls(benchmark::State& state) {
             benchmark::ClobberMemory();
         }
 }
-BENCHMARK(BM_PlainFloodFillCalls)->Args({9, 10, 100})->Args({9, 10, 300})->Args({80, 80, 10})->Args({80, 80, 30})->Iterations(1);
+BENCHMARK(BM_PlainFloodFillCalls)
+    ->Args({9, 10, 100})
+    ->Args({9, 10, 300})
+    ->Args({80, 80, 10})
+    ->Args({80, 80, 30})
+    ->Iterations(1);
 
 void BM_BoardFrame(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

@@ -46,7 +46,8 @@ std::vector<double> PostShare(int port, const std::string& token, int connection
         const std::string body = signed_reports::Body(kKey, 100, "LEVEL1", signed_reports::Id(i), base + i);
         const auto start = std::chrono::steady_clock::now();
         auto reply = client.Post("/user/scores", {{"jwt", token}}, body, "application/json");
-        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (!reply || reply->status != 200) ++failed;
     }
     return latencies;

@@ -11,10 +11,10 @@
 
 #include "ErrorReplies.h"
 #include "PasswordHasher.h"
-#include "id/GoogleLogin.h"
-#include "push/PushStore.h"
 #include "ServerCrypto.h"
+#include "id/GoogleLogin.h"
 #include "ledger/ReportRefusal.h"
+#include "push/PushStore.h"
 
 namespace {
 
@@ -257,9 +257,9 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
         return ReportRefusal::Content(res, 400, "the reportId is not a UUID");
     ScoreReport report{static_cast<std::int32_t>(*score), *type, *signature, *timestamp, *gameId, *message};
     switch (verifier_.Check(report, Milliseconds(now_()))) {
-    case ReportCheck::BadSignature: return Reply(res, ErrorReplies::kBadSignature);
-    case ReportCheck::Stale: return ReportRefusal::Time(res, Milliseconds(now_()));
-    case ReportCheck::Valid: break;
+        case ReportCheck::BadSignature: return Reply(res, ErrorReplies::kBadSignature);
+        case ReportCheck::Stale: return ReportRefusal::Time(res, Milliseconds(now_()));
+        case ReportCheck::Valid: break;
     }
     auto entry = EntryFor(*account, report, *reportId, res);
     if (!entry) return;
@@ -280,13 +280,13 @@ std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const
 
 void BackendRoutes::AnswerCredit(CreditResult credit, const ScoreReport& report, httplib::Response& res) {
     switch (credit) {
-    case CreditResult::Failed: return Reply(res, ErrorReplies::kStorageFailed);
-    case CreditResult::SignatureTaken:
-        return ReportRefusal::Content(res, 400, "this report was credited to another account");
-    case CreditResult::OnceUsed: return ReportRefusal::Content(res, 400, "already paid today");
-    case CreditResult::Overdrawn: return ReportRefusal::Content(res, 400, "the balance would go below zero");
-    case CreditResult::Credited:
-    case CreditResult::Repeat: break;
+        case CreditResult::Failed: return Reply(res, ErrorReplies::kStorageFailed);
+        case CreditResult::SignatureTaken:
+            return ReportRefusal::Content(res, 400, "this report was credited to another account");
+        case CreditResult::OnceUsed: return ReportRefusal::Content(res, 400, "already paid today");
+        case CreditResult::Overdrawn: return ReportRefusal::Content(res, 400, "the balance would go below zero");
+        case CreditResult::Credited:
+        case CreditResult::Repeat: break;
     }
     // A repeat is answered like the first time, so a client whose reply got
     // lost can stop sending; the ledger keeps one line.

@@ -8,16 +8,16 @@
 
 #include "ErrorReplies.h"
 #include "ScoreVerifier.h"
-#include "ledger/CreditRules.h"
-#include "limits/AuthThrottle.h"
 #include "ServerStore.h"
 #include "TokenSigner.h"
+#include "ledger/CreditRules.h"
+#include "limits/AuthThrottle.h"
 
 namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 class GoogleLogin;
 class PushStore;

@@ -6,7 +6,9 @@
 // connection a busy client opens (one thread serves one connection at a time).
 #include <cstddef>
 
-namespace httplib { class Server; }
+namespace httplib {
+class Server;
+}
 
 class ConnectionTuning {
 public:

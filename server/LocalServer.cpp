@@ -8,18 +8,18 @@
 
 #include "BackendRoutes.h"
 #include "ConnectionTuning.h"
-#include "ads/AdsModule.h"
-#include "clock/ServerClock.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 #include "TimeServices.h"
 #include "TokenSigner.h"
+#include "ads/AdsModule.h"
+#include "clock/ServerClock.h"
+#include "gamebackend/SatoshiServices.h"
 #include "id/AccountModules.h"
+#include "limits/RequestRules.h"
 #include "push/InboxRoutes.h"
 #include "push/PushRoutes.h"
 #include "push/PushStore.h"
-#include "gamebackend/SatoshiServices.h"
-#include "limits/RequestRules.h"
 #include "tls/ServerListener.h"
 
 namespace {

@@ -17,14 +17,14 @@ struct ServerOptions {
     std::string signingKey;
     // The game's public sign-in client at the identity module.
     std::string clientId = "brindlewick-desktop";
-    int64_t clockOffsetSeconds = 0;  // --clock-offset
-    AdsSettings ads;                 // --ad-fill, --ad-fail, --ad-latency, --ad-min-watch
-    std::string database;  // empty: the SQLite file in dataFolder; or "postgresql://..."
-    std::filesystem::path contentFolder;  // the level files the credit rules read
-    std::filesystem::path tokenSecretFile;  // empty: the data folder's own secret
-    bool https = false;  // HTTPS with the local certificate authority (made in dataFolder/tls)
+    int64_t clockOffsetSeconds = 0;        // --clock-offset
+    AdsSettings ads;                       // --ad-fill, --ad-fail, --ad-latency, --ad-min-watch
+    std::string database;                  // empty: the SQLite file in dataFolder; or "postgresql://..."
+    std::filesystem::path contentFolder;   // the level files the credit rules read
+    std::filesystem::path tokenSecretFile; // empty: the data folder's own secret
+    bool https = false;                    // HTTPS with the local certificate authority (made in dataFolder/tls)
     GameBackendRules gameBackend;
-    int tlsPort = 0;  // 0: no second https listener for the sat services
+    int tlsPort = 0; // 0: no second https listener for the sat services
 };
 
 class LocalServer {

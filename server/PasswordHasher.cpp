@@ -23,6 +23,6 @@ std::size_t PasswordHasher::Verifications() { return verifications.load(); }
 
 bool PasswordHasher::Verify(std::string_view hash, std::string_view password) {
     ++verifications;
-    std::string stored(hash);  // sodium wants a terminated string
+    std::string stored(hash); // sodium wants a terminated string
     return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
 }

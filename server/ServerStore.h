@@ -25,18 +25,18 @@ struct LedgerEntry {
     std::int64_t accountId = 0;
     std::int64_t amount = 0;
     std::string type;
-    std::string signature;  // credited to one account only: the first that posted it
-    std::string reportId;   // the client's id; empty for reports that carry none
+    std::string signature; // credited to one account only: the first that posted it
+    std::string reportId;  // the client's id; empty for reports that carry none
     std::int64_t timestampMs = 0;
-    std::string onceKey;    // at most one line per (account, onceKey); empty: no such limit
+    std::string onceKey; // at most one line per (account, onceKey); empty: no such limit
 };
 
 enum class CreditResult {
     Credited,
-    Repeat,          // this account already has this report: nothing added
-    SignatureTaken,  // another account was credited this signature first
-    OnceUsed,        // the once-only allowance (a day's reward) is used up
-    Overdrawn,       // the balance would go below zero
+    Repeat,         // this account already has this report: nothing added
+    SignatureTaken, // another account was credited this signature first
+    OnceUsed,       // the once-only allowance (a day's reward) is used up
+    Overdrawn,      // the balance would go below zero
     Failed,
 };
 

@@ -19,7 +19,7 @@ public:
     static void Mount(httplib::Server& server, Now now = &std::chrono::system_clock::now);
 
     static std::string IsoWithOffset(std::chrono::system_clock::time_point t);
-    static std::string SlashedDateTime(std::chrono::system_clock::time_point t);  // MM/dd/yyyy HH:mm:ss
-    static std::string DateSlashTime(std::chrono::system_clock::time_point t);    // yyyy-MM-dd/HH:mm:ss
-    static std::string DateSpaceTime(std::chrono::system_clock::time_point t);    // yyyy-MM-dd HH:mm:ss
+    static std::string SlashedDateTime(std::chrono::system_clock::time_point t); // MM/dd/yyyy HH:mm:ss
+    static std::string DateSlashTime(std::chrono::system_clock::time_point t);   // yyyy-MM-dd/HH:mm:ss
+    static std::string DateSpaceTime(std::chrono::system_clock::time_point t);   // yyyy-MM-dd HH:mm:ss
 };

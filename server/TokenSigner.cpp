@@ -40,7 +40,7 @@ std::optional<std::string> CreateSecret(const std::filesystem::path& file) {
 std::optional<TokenSigner> TokenSigner::Open(const std::filesystem::path& dataFolder) {
     const auto file = dataFolder / "token-secret";
     if (auto secret = ReadSecret(file)) return TokenSigner(*secret);
-    if (std::filesystem::exists(file)) return std::nullopt;  // there but unusable: do not overwrite it
+    if (std::filesystem::exists(file)) return std::nullopt; // there but unusable: do not overwrite it
     if (auto secret = CreateSecret(file)) return TokenSigner(*secret);
     return std::nullopt;
 }

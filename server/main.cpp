@@ -56,9 +56,12 @@ int main(int argc, char** argv) {
     app.add_option("--signing-key-file", signingKeyFile,
                    "file holding the score signing key (else BRINDLEWICK_SIGNING_KEY, else the game's)");
     app.add_option("--clock-offset", options.clockOffsetSeconds, "move the time services' clock by SECONDS");
-    app.add_option("--ad-fill", options.ads.fillRate, "share of ad requests answered with an ad (0..1)")->check(CLI::Range(0.0, 1.0));
-    app.add_option("--ad-fail", options.ads.failRate, "share of ad requests that fail with HTTP 503 (0..1)")->check(CLI::Range(0.0, 1.0));
-    app.add_option("--ad-latency", options.ads.latencyMs, "milliseconds every ad answer waits")->check(CLI::Range(0, 30000));
+    app.add_option("--ad-fill", options.ads.fillRate, "share of ad requests answered with an ad (0..1)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-fail", options.ads.failRate, "share of ad requests that fail with HTTP 503 (0..1)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-latency", options.ads.latencyMs, "milliseconds every ad answer waits")
+        ->check(CLI::Range(0, 30000));
     app.add_option("--ad-min-watch", options.ads.minWatchSeconds,
                    "seconds from an ad's start to a completion that counts (default: the ad's length)");
     app.add_option("--content", contentFolder, "the game's content folder: its default signing key and level files");
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
                    "login-token secret shared by several servers (default: made in --data)");
     app.add_flag("--https", options.https,
                  "speak HTTPS with a local certificate authority made in --data/tls (the game trusts its ca.pem)");
-    app.add_option("--database", options.database, "postgresql://... to share one database (default: SQLite in --data)");
+    app.add_option("--database", options.database,
+                   "postgresql://... to share one database (default: SQLite in --data)");
 
     options.gameBackend.AddOptions(app);
     app.add_option("--tls-port", options.tlsPort, "also serve the sat services over https on this port")

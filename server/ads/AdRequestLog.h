@@ -14,7 +14,7 @@ class AdRequestLog {
 public:
     enum class Claim { Granted, NotCompleted, AlreadyGranted, Unknown, NotRewarded };
 
-    static constexpr std::size_t kMostRemembered = 20000;  // the oldest ads are forgotten beyond this
+    static constexpr std::size_t kMostRemembered = 20000; // the oldest ads are forgotten beyond this
 
     // False when the request id was already used for another ad. A completion
     // counts only minWatchSeconds (or later) after the ad's start.
@@ -38,5 +38,5 @@ private:
     };
     mutable std::mutex mutex_;
     std::map<std::string, Served> served_;
-    std::deque<std::string> order_;  // request ids, oldest first
+    std::deque<std::string> order_; // request ids, oldest first
 };

@@ -17,7 +17,9 @@ namespace {
 bool AllOf(const std::string& text, bool (*allowed)(char)) { return std::all_of(text.begin(), text.end(), allowed); }
 bool IdChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
 bool LowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-bool HostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']'; }
+bool HostChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']';
+}
 
 std::string SizeKey(const std::string& kind) {
     return std::to_string(VastDocument::WidthFor(kind)) + "x" + std::to_string(VastDocument::HeightFor(kind));
@@ -74,7 +76,8 @@ void AdsModule::AnswerVast(const httplib::Request& req, httplib::Response& res) 
     if (Draw() >= settings_.fillRate) return res.set_content(VastDocument::NoFill(), "application/xml");
     const double minWatch = settings_.minWatchSeconds >= 0 ? settings_.minWatchSeconds
                                                            : std::max(0.0, VastDocument::DurationFor(offer.kind) - 0.5);
-    if (!log_.Serve(offer.request, offer.unit, offer.kind, minWatch)) return Refuse(res, 409, "request id already used");
+    if (!log_.Serve(offer.request, offer.unit, offer.kind, minWatch))
+        return Refuse(res, 409, "request id already used");
     res.set_content(VastDocument::Filled(offer), "application/xml");
 }
 

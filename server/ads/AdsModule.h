@@ -18,7 +18,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 class AdsModule {
 public:
@@ -26,9 +26,9 @@ public:
 
     void Mount(httplib::Server& server);
 
-    static bool IsUnitId(const std::string& text);      // 16 lowercase hex characters
-    static bool IsSdkKey(const std::string& text);      // 86 letters, digits, '-' or '_'
-    static bool IsRequestId(const std::string& text);   // 1..64 letters, digits, '-' or '_'
+    static bool IsUnitId(const std::string& text);    // 16 lowercase hex characters
+    static bool IsSdkKey(const std::string& text);    // 86 letters, digits, '-' or '_'
+    static bool IsRequestId(const std::string& text); // 1..64 letters, digits, '-' or '_'
 
 private:
     void AnswerVast(const httplib::Request& req, httplib::Response& res);
@@ -40,7 +40,7 @@ private:
 
     AdsSettings settings_;
     AdRequestLog log_;
-    std::map<std::string, std::string> creatives_;  // by "WIDTHxHEIGHT", painted once
+    std::map<std::string, std::string> creatives_; // by "WIDTHxHEIGHT", painted once
     std::mutex randomMutex_;
     std::mt19937_64 random_;
 };

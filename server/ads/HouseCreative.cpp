@@ -10,8 +10,12 @@ struct Rgb {
     float r, g, b;
 };
 
-constexpr std::array<Rgb, 6> kBlocks{{{0.91f, 0.27f, 0.27f}, {0.30f, 0.76f, 0.33f}, {0.20f, 0.52f, 0.96f},
-                                      {1.00f, 0.80f, 0.16f}, {0.62f, 0.36f, 0.90f}, {1.00f, 0.54f, 0.16f}}};
+constexpr std::array<Rgb, 6> kBlocks{{{0.91f, 0.27f, 0.27f},
+                                      {0.30f, 0.76f, 0.33f},
+                                      {0.20f, 0.52f, 0.96f},
+                                      {1.00f, 0.80f, 0.16f},
+                                      {0.62f, 0.36f, 0.90f},
+                                      {1.00f, 0.54f, 0.16f}}};
 constexpr Rgb kTop{0.16f, 0.12f, 0.32f};
 constexpr Rgb kBottom{0.42f, 0.20f, 0.46f};
 
@@ -85,7 +89,7 @@ Rgb PixelAt(int x, int y, int width, int height) {
         const float shine = std::clamp(1.0f + (cy - y) / cell, 0.85f, 1.25f);
         colour = {std::min(1.0f, block.r * shine), std::min(1.0f, block.g * shine), std::min(1.0f, block.b * shine)};
     } else if (d < 3) {
-        colour = {0.14f, 0.12f, 0.22f};  // the dark outline the game's pieces share
+        colour = {0.14f, 0.12f, 0.22f}; // the dark outline the game's pieces share
     }
     return colour;
 }
@@ -96,7 +100,7 @@ std::string HouseCreative::EncodePng(int width, int height, const std::vector<st
     std::string raw;
     raw.reserve(static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 4 + 1));
     for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
+        raw.push_back(0); // no filter
         raw.append(reinterpret_cast<const char*>(rgba.data()) + static_cast<std::size_t>(y) * width * 4,
                    static_cast<std::size_t>(width) * 4);
     }
@@ -104,7 +108,7 @@ std::string HouseCreative::EncodePng(int width, int height, const std::vector<st
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive, no interlace
+    header += std::string("\x08\x06\x00\x00\x00", 5); // 8 bits, RGBA, deflate, adaptive, no interlace
     Chunk(png, "IHDR", header);
     Chunk(png, "IDAT", StoredZlib(raw));
     Chunk(png, "IEND", "");

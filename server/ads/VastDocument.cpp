@@ -92,7 +92,9 @@ int VastDocument::SkipOffsetFor(const std::string& kind) {
     return kind == "interstitial" || kind == "app_open" ? 5 : 0;
 }
 
-std::string VastDocument::NoFill() { return std::string(kHeader) + "<VAST version=\"4.2\" xmlns=\"http://www.iab.com/VAST\"/>\n"; }
+std::string VastDocument::NoFill() {
+    return std::string(kHeader) + "<VAST version=\"4.2\" xmlns=\"http://www.iab.com/VAST\"/>\n";
+}
 
 std::string VastDocument::Filled(const VastOffer& offer) {
     std::string out = std::string(kHeader) + "<VAST version=\"4.2\" xmlns=\"http://www.iab.com/VAST\">\n";

@@ -6,10 +6,10 @@
 #include <string>
 
 struct VastOffer {
-    std::string baseUrl;  // http://host:port of this server, as the game reached it
-    std::string request;  // the game's request id
+    std::string baseUrl; // http://host:port of this server, as the game reached it
+    std::string request; // the game's request id
     std::string unit;
-    std::string kind;     // interstitial, rewarded, rewarded_interstitial, banner, mrec, app_open
+    std::string kind; // interstitial, rewarded, rewarded_interstitial, banner, mrec, app_open
 };
 
 class VastDocument {

@@ -28,7 +28,8 @@ json CreditAnswer(CreditOutcome outcome, std::int64_t amount) {
     switch (outcome) {
         case CreditOutcome::Credited: return Answer("addPoint", true, std::to_string(amount));
         case CreditOutcome::Repeat: return Answer("addPoint", false, "This reward was already paid.");
-        case CreditOutcome::OverCap: return Answer("addPoint", false, "Daily earning limit reached. Come back tomorrow!");
+        case CreditOutcome::OverCap:
+            return Answer("addPoint", false, "Daily earning limit reached. Come back tomorrow!");
         case CreditOutcome::NoSuchSpin: return Answer("addPoint", false, "There is no such prize to pay.");
         case CreditOutcome::Failed: break;
     }
@@ -37,8 +38,8 @@ json CreditAnswer(CreditOutcome outcome, std::int64_t amount) {
 
 } // namespace
 
-CloudFunctions::CloudFunctions(GameBackendStore& store, const GameBackendRules& rules,
-                               std::optional<WheelTable> wheel, PaymentProviderClient provider)
+CloudFunctions::CloudFunctions(GameBackendStore& store, const GameBackendRules& rules, std::optional<WheelTable> wheel,
+                               PaymentProviderClient provider)
     : store_(store), rules_(rules), wheel_(std::move(wheel)), provider_(std::move(provider)) {}
 
 std::optional<nlohmann::json> CloudFunctions::Run(const std::string& player, const std::string& name,
@@ -72,7 +73,8 @@ json CloudFunctions::AddPoint(const std::string& player, const json& parameter) 
     if (!amount || *amount <= 0) return Answer("addPoint", false, "The amount must be a whole number above 0.");
     const std::string spinId = TextOf(parameter, "spinId");
     if (!spinId.empty())
-        return CreditAnswer(store_.CreditSpin(player, spinId, *amount, rules_.Today(), rules_.dailyEarningCap), *amount);
+        return CreditAnswer(store_.CreditSpin(player, spinId, *amount, rules_.Today(), rules_.dailyEarningCap),
+                            *amount);
     const std::string reportId = TextOf(parameter, "reportId");
     // A won level is worth exactly one sat, once per report of that win.
     if (*amount != 1 || reportId.empty() || reportId.size() > 64)
@@ -106,9 +108,10 @@ json CloudFunctions::WithdrawLocked(const std::string& player, std::int64_t amou
         case ReserveOutcome::Reserved: return PayReserved(payoutId, *gamertag, amount);
         case ReserveOutcome::NotEnoughBalance: return Answer("withdraw", false, "NOT ENOUGH BALANCE!");
         case ReserveOutcome::OverAllowance: {
-            const std::int64_t left = std::max<std::int64_t>(0, rules_.dailyWithdrawAllowance - store_.Balance(player, "SR"));
-            return Answer("withdraw", false, "Daily limit reached: you can withdraw " + std::to_string(left) +
-                                                 " more sats today.");
+            const std::int64_t left =
+                std::max<std::int64_t>(0, rules_.dailyWithdrawAllowance - store_.Balance(player, "SR"));
+            return Answer("withdraw", false,
+                          "Daily limit reached: you can withdraw " + std::to_string(left) + " more sats today.");
         }
         case ReserveOutcome::Failed: break;
     }
@@ -173,7 +176,8 @@ json CloudFunctions::SpinWheel(const std::string& player) {
     const WheelPiece& piece = wheel_->piece(index);
     const WheelSpin spin{ServerCrypto::RandomHex(16), index, piece.kind, piece.amount};
     const SpinOutcome outcome = store_.DrawSpin(player, spin, rules_.Today(), rules_.freeSpinsPerDay);
-    if (outcome == SpinOutcome::NoSpinsLeft) return Answer("spinWheel", false, "No free spins left today. Come back tomorrow!");
+    if (outcome == SpinOutcome::NoSpinsLeft)
+        return Answer("spinWheel", false, "No free spins left today. Come back tomorrow!");
     if (outcome != SpinOutcome::Drawn) return Answer("spinWheel", false, "The wheel could not turn. Please try again.");
     json answer = Answer("spinWheel", true, std::to_string(index));
     answer["spinId"] = spin.id;

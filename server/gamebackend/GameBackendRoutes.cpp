@@ -60,7 +60,8 @@ void GameBackendRoutes::Signed(httplib::Server& server, const char* call, Handle
                     if (!WithinRate(*player))
                         return GameBackendWire::Fail(res, WireError::RateLimited, "Too many calls; slow down.");
                     auto body = BodyObject(req);
-                    if (!body) return GameBackendWire::Fail(res, WireError::InvalidParams, "The body is not a JSON object.");
+                    if (!body)
+                        return GameBackendWire::Fail(res, WireError::InvalidParams, "The body is not a JSON object.");
                     (this->*handler)(*player, *body, res);
                 });
 }
@@ -69,8 +70,9 @@ std::optional<std::string> GameBackendRoutes::Authenticate(const httplib::Reques
     const std::string ticket = req.get_header_value("X-Authorization");
     auto player = ticket.empty() ? std::nullopt : store_.PlayerOfTicket(ticket, rules_.Now());
     if (!player)
-        GameBackendWire::Fail(res, WireError::NotAuthenticated,
-                              ticket.empty() ? "This call needs a session ticket." : "The session ticket is not valid or has expired.");
+        GameBackendWire::Fail(
+            res, WireError::NotAuthenticated,
+            ticket.empty() ? "This call needs a session ticket." : "The session ticket is not valid or has expired.");
     return player;
 }
 
@@ -88,7 +90,8 @@ void GameBackendRoutes::Login(const httplib::Request& req, httplib::Response& re
     const std::string titleId = body->value("TitleId", std::string());
     const auto customId = body->find("CustomId");
     if (titleId != rules_.titleId)
-        return GameBackendWire::Fail(res, WireError::InvalidTitleId, "Invalid title id", {{"TitleId", {"unknown title"}}});
+        return GameBackendWire::Fail(res, WireError::InvalidTitleId, "Invalid title id",
+                                     {{"TitleId", {"unknown title"}}});
     if (customId == body->end() || !customId->is_string() || customId->get<std::string>().empty() ||
         customId->get<std::string>().size() > 100)
         return GameBackendWire::Fail(res, WireError::InvalidParams, "Invalid input parameters",
@@ -162,8 +165,11 @@ void GameBackendRoutes::CloudScript(const std::string& player, const json& body,
     if (!result)
         return GameBackendWire::Fail(res, WireError::CloudScriptNotFound,
                                      "No function named " + name->get<std::string>() + " was found to execute");
-    GameBackendWire::Ok(res, {{"FunctionName", *name}, {"Revision", 1}, {"FunctionResult", *result},
-                              {"Logs", json::array()}, {"ExecutionTimeSeconds", 0.0}});
+    GameBackendWire::Ok(res, {{"FunctionName", *name},
+                              {"Revision", 1},
+                              {"FunctionResult", *result},
+                              {"Logs", json::array()},
+                              {"ExecutionTimeSeconds", 0.0}});
 }
 
 // "PlayerScore" is written only by the "UpdateHighScore" function.

@@ -18,7 +18,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 class GameBackendRoutes {
 public:
@@ -50,5 +50,5 @@ private:
     const GameBackendRules& rules_;
     CloudFunctions& functions_;
     std::mutex rateMutex_;
-    std::map<std::string, std::pair<std::int64_t, std::int64_t>> calls_;  // player → (minute, count)
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> calls_; // player → (minute, count)
 };

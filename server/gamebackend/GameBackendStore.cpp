@@ -131,12 +131,14 @@ NameOutcome GameBackendStore::SetDisplayName(std::string_view playFabId, std::st
 // The one way a currency changes: a ledger row and the balance, inside the caller's transaction.
 bool GameBackendStore::Book(std::string_view playFabId, std::string_view currency, std::int64_t delta,
                             std::string_view reason, std::string_view reference, std::int64_t day) {
-    SqlStatement row(db_, "INSERT INTO ledger (player_id, currency, delta, reason, reference, day) "
-                          "VALUES (?, ?, ?, ?, NULLIF(?, ''), ?)");
+    SqlStatement row(db_,
+                     "INSERT INTO ledger (player_id, currency, delta, reason, reference, day) "
+                     "VALUES (?, ?, ?, ?, NULLIF(?, ''), ?)");
     row.Bind(1, playFabId).Bind(2, currency).Bind(3, delta).Bind(4, reason).Bind(5, reference).Bind(6, day);
     if (!row.Done()) return false;
-    SqlStatement create(db_, "INSERT INTO balances (player_id, currency, amount) VALUES (?, ?, 0) "
-                             "ON CONFLICT(player_id, currency) DO NOTHING");
+    SqlStatement create(db_,
+                        "INSERT INTO balances (player_id, currency, amount) VALUES (?, ?, 0) "
+                        "ON CONFLICT(player_id, currency) DO NOTHING");
     create.Bind(1, playFabId).Bind(2, currency);
     // The balance may never go below 0: the CHECK refuses, and the caller's transaction rolls back.
     SqlStatement balance(db_, "UPDATE balances SET amount = amount + ? WHERE player_id = ? AND currency = ?");
@@ -183,14 +185,15 @@ bool GameBackendStore::StartDay(std::string_view playFabId, std::int64_t today) 
 }
 
 std::int64_t GameBackendStore::EarnedOn(std::string_view playFabId, std::int64_t day) {
-    SqlStatement sum(db_, "SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE player_id = ? AND currency = 'PT' "
-                          "AND reason IN ('LEVEL', 'WHEEL') AND day = ?");
+    SqlStatement sum(db_,
+                     "SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE player_id = ? AND currency = 'PT' "
+                     "AND reason IN ('LEVEL', 'WHEEL') AND day = ?");
     sum.Bind(1, playFabId).Bind(2, day);
     return sum.Row() ? sum.Int(0) : 0;
 }
 
-CreditOutcome GameBackendStore::CreditLevel(std::string_view playFabId, std::int64_t amount,
-                                            std::string_view reportId, std::int64_t today, std::int64_t cap) {
+CreditOutcome GameBackendStore::CreditLevel(std::string_view playFabId, std::int64_t amount, std::string_view reportId,
+                                            std::int64_t today, std::int64_t cap) {
     std::lock_guard lock(mutex_);
     SqlTransaction transaction(db_);
     if (!transaction.begun()) return CreditOutcome::Failed;
@@ -235,8 +238,8 @@ CreditOutcome GameBackendStore::CreditSpin(std::string_view playFabId, std::stri
 }
 
 ReserveOutcome GameBackendStore::ReserveWithdrawal(std::string_view playFabId, std::string_view payoutId,
-                                                   std::string_view gamertag, std::int64_t amount,
-                                                   std::int64_t today, std::int64_t allowance) {
+                                                   std::string_view gamertag, std::int64_t amount, std::int64_t today,
+                                                   std::int64_t allowance) {
     std::lock_guard lock(mutex_);
     SqlTransaction transaction(db_);
     if (!transaction.begun()) return ReserveOutcome::Failed;
@@ -245,8 +248,9 @@ ReserveOutcome GameBackendStore::ReserveWithdrawal(std::string_view playFabId, s
     if (BalanceLocked(playFabId, "SR") + amount > allowance) return ReserveOutcome::OverAllowance;
     if (!Book(playFabId, "PT", -amount, "WITHDRAW", payoutId, today)) return ReserveOutcome::Failed;
     if (!Book(playFabId, "SR", amount, "WITHDRAW", payoutId, today)) return ReserveOutcome::Failed;
-    SqlStatement payout(db_, "INSERT INTO payouts (id, player_id, gamertag, amount, day, state) "
-                             "VALUES (?, ?, ?, ?, ?, 'pending')");
+    SqlStatement payout(db_,
+                        "INSERT INTO payouts (id, player_id, gamertag, amount, day, state) "
+                        "VALUES (?, ?, ?, ?, ?, 'pending')");
     payout.Bind(1, payoutId).Bind(2, playFabId).Bind(3, gamertag).Bind(4, amount).Bind(5, today);
     if (!payout.Done()) return ReserveOutcome::Failed;
     return transaction.Commit() ? ReserveOutcome::Reserved : ReserveOutcome::Failed;
@@ -282,8 +286,9 @@ bool GameBackendStore::MarkPaid(std::string_view payoutId) {
 
 std::vector<PendingPayout> GameBackendStore::PendingPayouts(std::string_view playFabId) {
     std::lock_guard lock(mutex_);
-    SqlStatement select(db_, "SELECT id, gamertag, amount FROM payouts WHERE player_id = ? AND state = 'pending' "
-                             "ORDER BY rowid");
+    SqlStatement select(db_,
+                        "SELECT id, gamertag, amount FROM payouts WHERE player_id = ? AND state = 'pending' "
+                        "ORDER BY rowid");
     select.Bind(1, playFabId);
     std::vector<PendingPayout> out;
     while (select.Row()) out.push_back({select.Text(0), select.Text(1), select.Int(2)});
@@ -292,8 +297,9 @@ std::vector<PendingPayout> GameBackendStore::PendingPayouts(std::string_view pla
 
 bool GameBackendStore::SetLink(std::string_view playFabId, std::string_view gamertag, std::string_view email) {
     std::lock_guard lock(mutex_);
-    SqlStatement upsert(db_, "INSERT INTO links (player_id, gamertag, email) VALUES (?, ?, ?) ON CONFLICT(player_id) "
-                             "DO UPDATE SET gamertag = excluded.gamertag, email = excluded.email");
+    SqlStatement upsert(db_,
+                        "INSERT INTO links (player_id, gamertag, email) VALUES (?, ?, ?) ON CONFLICT(player_id) "
+                        "DO UPDATE SET gamertag = excluded.gamertag, email = excluded.email");
     upsert.Bind(1, playFabId).Bind(2, gamertag).Bind(3, email);
     return upsert.Done();
 }
@@ -315,8 +321,9 @@ std::int64_t GameBackendStore::Statistic(std::string_view playFabId, std::string
 
 bool GameBackendStore::RaiseStatistic(std::string_view playFabId, std::string_view name, std::int64_t value) {
     std::lock_guard lock(mutex_);
-    SqlStatement upsert(db_, "INSERT INTO statistics (player_id, name, value) VALUES (?, ?, ?) "
-                             "ON CONFLICT(player_id, name) DO UPDATE SET value = MAX(value, excluded.value)");
+    SqlStatement upsert(db_,
+                        "INSERT INTO statistics (player_id, name, value) VALUES (?, ?, ?) "
+                        "ON CONFLICT(player_id, name) DO UPDATE SET value = MAX(value, excluded.value)");
     upsert.Bind(1, playFabId).Bind(2, name).Bind(3, value);
     return upsert.Done();
 }

@@ -103,5 +103,5 @@ private:
     bool BookPayoutRefund(std::string_view payoutId);
 
     sqlite3* db_;
-    std::recursive_mutex mutex_;  // the HTTP server answers on several threads
+    std::recursive_mutex mutex_; // the HTTP server answers on several threads
 };

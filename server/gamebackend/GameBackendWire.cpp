@@ -39,8 +39,11 @@ void GameBackendWire::Ok(httplib::Response& res, const nlohmann::json& data) {
 
 nlohmann::json GameBackendWire::Envelope(WireError error, const std::string& message, const nlohmann::json& details) {
     const ErrorName name = NameOf(error);
-    nlohmann::json body = {{"code", name.httpCode},      {"status", name.status}, {"error", name.name},
-                           {"errorCode", name.errorCode}, {"errorMessage", message}};
+    nlohmann::json body = {{"code", name.httpCode},
+                           {"status", name.status},
+                           {"error", name.name},
+                           {"errorCode", name.errorCode},
+                           {"errorMessage", message}};
     if (!details.is_null()) body["errorDetails"] = details;
     return body;
 }

@@ -41,7 +41,8 @@ std::unique_ptr<X509, Closer> SelfSigned(EVP_PKEY* key) {
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 365L * 24 * 3600);
     X509_set_pubkey(certificate.get(), key);
     X509_NAME* name = X509_get_subject_name(certificate.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(certificate.get(), name);
     const bool extended = AddExtension(certificate.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
                           AddExtension(certificate.get(), NID_basic_constraints, "critical,CA:TRUE");
@@ -76,7 +77,8 @@ std::optional<LocalCertificate> LocalCertificate::OpenOrCreate(const std::filesy
     if (std::filesystem::exists(pair.certificate) && std::filesystem::exists(pair.privateKey)) return pair;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
     if (error || !Make(pair)) {
         std::cerr << "cannot make the TLS certificate in " << folder << "\n";
         return std::nullopt;

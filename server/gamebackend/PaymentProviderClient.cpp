@@ -41,9 +41,12 @@ BaseAddress BaseAddress::Split(const std::string& url) {
 std::optional<std::string> PaymentProviderClient::AccessToken(const CodeExchange& exchange, std::string& error) const {
     const BaseAddress base = BaseAddress::Split(settings_.zbdBaseUrl);
     auto client = ClientFor(base, settings_.caBundle);
-    const json request = {{"client_id", exchange.clientId},       {"client_secret", settings_.clientSecret},
-                          {"code", exchange.code},                {"code_verifier", exchange.codeVerifier},
-                          {"grant_type", exchange.grantType},     {"redirect_uri", exchange.redirectUri}};
+    const json request = {{"client_id", exchange.clientId},
+                          {"client_secret", settings_.clientSecret},
+                          {"code", exchange.code},
+                          {"code_verifier", exchange.codeVerifier},
+                          {"grant_type", exchange.grantType},
+                          {"redirect_uri", exchange.redirectUri}};
     auto reply = client.Post((base.path + "v0/oauth2/token").c_str(), request.dump(), "application/json");
     const json body = ParseReply(reply);
     if (!reply || reply->status != 200 || !body.is_object() || !body.contains("access_token")) {
@@ -88,8 +91,8 @@ PaymentOutcome PaymentProviderClient::Pay(const std::string& gamertag, std::int6
 bool PaymentProviderClient::UploadGamertag(const ZbdUser& user) const {
     const BaseAddress base = BaseAddress::Split(settings_.rtdbBaseUrl);
     auto client = ClientFor(base, settings_.caBundle);
-    const std::string path = base.path + "users/" + httplib::detail::encode_query_param(user.gamertag) + ".json?auth=" +
-                             httplib::detail::encode_query_param(settings_.rtdbSecret);
+    const std::string path = base.path + "users/" + httplib::detail::encode_query_param(user.gamertag) +
+                             ".json?auth=" + httplib::detail::encode_query_param(settings_.rtdbSecret);
     const json record = {{"GamerTag", user.gamertag}, {"Email", user.email}};
     auto reply = client.Put(path.c_str(), record.dump(), "application/json");
     return reply && reply->status == 200;

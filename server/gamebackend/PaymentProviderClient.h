@@ -7,11 +7,11 @@
 #include <string>
 
 struct PaymentProviderSettings {
-    std::string zbdBaseUrl;  // ".../zbd/"
+    std::string zbdBaseUrl; // ".../zbd/"
     std::string clientId;
     std::string clientSecret;
-    std::string apiKey;       // the payment call's key
-    std::string rtdbBaseUrl;  // ".../rtdb/"
+    std::string apiKey;      // the payment call's key
+    std::string rtdbBaseUrl; // ".../rtdb/"
     std::string rtdbSecret;
     // The authority to trust when the services themselves speak https; empty: plain http.
     std::string caBundle;

@@ -38,9 +38,8 @@ std::unique_ptr<SatoshiServices> SatoshiServices::Open(const std::filesystem::pa
     services->functions_ =
         std::make_unique<CloudFunctions>(*services->store_, services->rules_, std::move(wheel), std::move(provider));
     services->routes_ = std::make_unique<GameBackendRoutes>(*services->store_, services->rules_, *services->functions_);
-    services->zbdRoutes_ = std::make_unique<ZbdRoutes>(*services->zbdStore_, zbd, [rules = &services->rules_] {
-        return rules->Now();
-    });
+    services->zbdRoutes_ =
+        std::make_unique<ZbdRoutes>(*services->zbdStore_, zbd, [rules = &services->rules_] { return rules->Now(); });
     return services;
 }
 

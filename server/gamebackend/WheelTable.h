@@ -9,7 +9,7 @@
 #include <vector>
 
 struct WheelPiece {
-    std::string kind;  // the reward category's name: "Money", "Gold", "Life" ...
+    std::string kind; // the reward category's name: "Money", "Gold", "Life" ...
     std::int64_t amount = 0;
     int chance = 0;
 };

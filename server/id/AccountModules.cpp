@@ -10,16 +10,20 @@ std::unique_ptr<AccountModules> AccountModules::Open(const ServerOptions& option
         std::cerr << "cannot open the push store or the identity key in " << options.dataFolder << "\n";
         return nullptr;
     }
-    return std::unique_ptr<AccountModules>(new AccountModules(std::move(push), std::move(*keys), options, store, signer));
+    return std::unique_ptr<AccountModules>(
+        new AccountModules(std::move(push), std::move(*keys), options, store, signer));
 }
 
 // The issuer is the server's own base address followed by "/id".
 AccountModules::AccountModules(std::unique_ptr<PushStore> push, IdentityKeys keys, const ServerOptions& options,
                                ServerStore& store, const TokenSigner& signer)
     : push_(std::move(push)),
-      identity_(std::move(keys), "http://" + options.host + ":" + std::to_string(options.port) + "/id", options.clientId),
+      identity_(std::move(keys), "http://" + options.host + ":" + std::to_string(options.port) + "/id",
+                options.clientId),
       google_(identity_.Verifier(), store),
-      vendor_(identity_.Verifier()), inbox_(store, *push_, signer), pushRoutes_(*push_) {}
+      vendor_(identity_.Verifier()),
+      inbox_(store, *push_, signer),
+      pushRoutes_(*push_) {}
 
 void AccountModules::Mount(httplib::Server& server, BackendRoutes& routes) {
     routes.AttachAccounts(&google_, push_.get());

@@ -23,8 +23,8 @@ public:
     void Mount(httplib::Server& server, BackendRoutes& routes);
 
 private:
-    AccountModules(std::unique_ptr<PushStore> push, IdentityKeys keys, const ServerOptions& options,
-                   ServerStore& store, const TokenSigner& signer);
+    AccountModules(std::unique_ptr<PushStore> push, IdentityKeys keys, const ServerOptions& options, ServerStore& store,
+                   const TokenSigner& signer);
 
     std::unique_ptr<PushStore> push_;
     IdentityProvider identity_;

@@ -7,7 +7,7 @@ std::string AuthorizationCodes::Issue(AuthorizationGrant grant, std::int64_t now
     if (code.empty()) return {};
     grant.expiresAt = nowSeconds + kLifetimeSeconds;
     std::lock_guard lock(mutex_);
-    for (auto it = grants_.begin(); it != grants_.end();)  // forget the stale ones as we go
+    for (auto it = grants_.begin(); it != grants_.end();) // forget the stale ones as we go
         it = it->second.expiresAt <= nowSeconds ? grants_.erase(it) : std::next(it);
     grants_[code] = std::move(grant);
     return code;

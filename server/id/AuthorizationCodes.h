@@ -11,7 +11,7 @@
 struct AuthorizationGrant {
     std::string clientId;
     std::string redirectUri;
-    std::string codeChallenge;  // S256
+    std::string codeChallenge; // S256
     std::string email;
     std::string nonce;
     std::int64_t expiresAt = 0;

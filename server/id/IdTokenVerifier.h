@@ -17,7 +17,7 @@ struct IdTokenClaims {
 
 struct IdTokenCheck {
     bool ok = false;
-    std::string error;  // why it was refused; never the token itself
+    std::string error; // why it was refused; never the token itself
     IdTokenClaims claims;
 };
 

@@ -66,7 +66,7 @@ std::optional<IdentityKeys> IdentityKeys::Open(const std::filesystem::path& data
     const auto file = dataFolder / kFileName;
     if (auto key = ReadKey(file)) return IdentityKeys(std::move(key));
     std::error_code error;
-    if (std::filesystem::exists(file, error)) return std::nullopt;  // there but unreadable: never replace it
+    if (std::filesystem::exists(file, error)) return std::nullopt; // there but unreadable: never replace it
     auto fresh = Generate();
     if (!fresh || !WriteKey(file, fresh->key_.get())) return std::nullopt;
     return fresh;

@@ -31,6 +31,6 @@ private:
 
     std::shared_ptr<evp_pkey_st> key_;
     std::string keyId_;
-    std::string modulus_;   // Base64url, big-endian
+    std::string modulus_; // Base64url, big-endian
     std::string exponent_;
 };

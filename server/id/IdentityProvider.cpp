@@ -72,7 +72,8 @@ void Page(httplib::Response& res, int status, const std::string& title, const st
                         "main{max-width:28em;margin:3em auto;background:#fff;border-radius:16px;padding:1.5em}"
                         "button{font-size:1.1em;margin:.3em 0;padding:.5em 1em;border-radius:8px;border:0;"
                         "background:#4FA3FF;color:#fff}input{font-size:1.1em;padding:.4em;width:90%}</style>"
-                        "</head><body><main><h1>" + Html(title) + "</h1>" + body + "</main></body></html>",
+                        "</head><body><main><h1>" +
+                        Html(title) + "</h1>" + body + "</main></body></html>",
                     "text/html; charset=utf-8");
 }
 
@@ -100,9 +101,8 @@ std::string SubjectOf(const std::string& email) {
 
 void IdentityProvider::Mount(httplib::Server& server) {
     server.Get("/id/.well-known/openid-configuration", [this](const auto&, auto& res) { Discovery(res); });
-    server.Get("/id/jwks", [this](const auto&, auto& res) {
-        res.set_content(keys_.Jwks().dump(), "application/json");
-    });
+    server.Get("/id/jwks",
+               [this](const auto&, auto& res) { res.set_content(keys_.Jwks().dump(), "application/json"); });
     server.Get("/id/authorize", [this](const auto& req, auto& res) { AuthorizePage(req, res); });
     server.Post("/id/authorize", [this](const auto& req, auto& res) { AuthorizeChoice(req, res); });
     server.Post("/id/token", [this](const auto& req, auto& res) { Token(req, res); });
@@ -148,25 +148,29 @@ std::string IdentityProvider::RefusalOf(const httplib::Request& req) const {
 }
 
 void IdentityProvider::AuthorizePage(const httplib::Request& req, httplib::Response& res) const {
-    if (std::string refusal = RefusalOf(req); !refusal.empty()) return Page(res, 400, "Sign-in refused", "<p>" + Html(refusal) + "</p>");
+    if (std::string refusal = RefusalOf(req); !refusal.empty())
+        return Page(res, 400, "Sign-in refused", "<p>" + Html(refusal) + "</p>");
     std::string body = "<p>Choose the account to sign in to Brindlewick with.</p><form method=\"post\">";
     for (const char* account : {"ada@brindlewick.test", "grace@brindlewick.test"})
         body += std::string("<button name=\"email\" value=\"") + account + "\">" + account + "</button><br>";
-    body += "<p>or type one:</p><input name=\"email\" type=\"email\" placeholder=\"you@example.com\" "
-            "aria-label=\"e-mail\"><br><button type=\"submit\">Sign in</button></form>";
+    body +=
+        "<p>or type one:</p><input name=\"email\" type=\"email\" placeholder=\"you@example.com\" "
+        "aria-label=\"e-mail\"><br><button type=\"submit\">Sign in</button></form>";
     Page(res, 200, "Sign in", body);
 }
 
 void IdentityProvider::AuthorizeChoice(const httplib::Request& req, httplib::Response& res) {
-    if (std::string refusal = RefusalOf(req); !refusal.empty()) return Page(res, 400, "Sign-in refused", "<p>" + Html(refusal) + "</p>");
+    if (std::string refusal = RefusalOf(req); !refusal.empty())
+        return Page(res, 400, "Sign-in refused", "<p>" + Html(refusal) + "</p>");
     // A button and the typed field share the name; the first non-empty one counts.
     std::string email;
     for (auto [it, end] = req.params.equal_range("email"); it != end && email.empty(); ++it) email = it->second;
-    if (!LooksLikeEmail(email)) return Page(res, 400, "Sign in", "<p>That is not an e-mail address. Go back and try again.</p>");
+    if (!LooksLikeEmail(email))
+        return Page(res, 400, "Sign in", "<p>That is not an e-mail address. Go back and try again.</p>");
     const std::string redirect = req.get_param_value("redirect_uri");
-    std::string code = codes_.Issue({clientId_, redirect, req.get_param_value("code_challenge"), email,
-                                     req.get_param_value("nonce"), 0},
-                                    NowSeconds());
+    std::string code = codes_.Issue(
+        {clientId_, redirect, req.get_param_value("code_challenge"), email, req.get_param_value("nonce"), 0},
+        NowSeconds());
     if (code.empty()) return Page(res, 500, "Sign in", "<p>No code could be made. Try again.</p>");
     std::string target = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + UrlEncode(code) +
                          "&state=" + UrlEncode(req.get_param_value("state")) + "&iss=" + UrlEncode(issuer_);
@@ -184,8 +188,8 @@ void IdentityProvider::Token(const httplib::Request& req, httplib::Response& res
     if (req.get_param_value("redirect_uri") != grant->redirectUri)
         return TokenError(res, "invalid_grant", "the redirect differs from the authorisation request");
     const std::string verifier = req.get_param_value("code_verifier");
-    if (!IsPkceText(verifier) || !ServerCrypto::SameText(ServerCrypto::Base64Url(Sha256(verifier)),
-                                                         grant->codeChallenge))
+    if (!IsPkceText(verifier) ||
+        !ServerCrypto::SameText(ServerCrypto::Base64Url(Sha256(verifier)), grant->codeChallenge))
         return TokenError(res, "invalid_grant", "the code verifier does not match the challenge");
     const std::string idToken = IssueIdToken(grant->email, grant->nonce, NowSeconds());
     if (idToken.empty()) return TokenError(res, "server_error", "the token could not be signed");
@@ -202,11 +206,16 @@ void IdentityProvider::Token(const httplib::Request& req, httplib::Response& res
 std::string IdentityProvider::IssueIdToken(const std::string& email, const std::string& nonce,
                                            std::int64_t nowSeconds) const {
     const json header{{"alg", "RS256"}, {"typ", "JWT"}, {"kid", keys_.KeyId()}};
-    json claims{{"iss", issuer_},   {"aud", clientId_},       {"sub", SubjectOf(email)},
-                {"email", email},   {"email_verified", true}, {"iat", nowSeconds},
+    json claims{{"iss", issuer_},
+                {"aud", clientId_},
+                {"sub", SubjectOf(email)},
+                {"email", email},
+                {"email_verified", true},
+                {"iat", nowSeconds},
                 {"exp", nowSeconds + kTokenLifetimeSeconds}};
     if (!nonce.empty()) claims["nonce"] = nonce;
-    const std::string signedPart = ServerCrypto::Base64Url(header.dump()) + "." + ServerCrypto::Base64Url(claims.dump());
+    const std::string signedPart =
+        ServerCrypto::Base64Url(header.dump()) + "." + ServerCrypto::Base64Url(claims.dump());
     const std::string signature = keys_.Sign(signedPart);
     return signature.empty() ? std::string{} : signedPart + "." + ServerCrypto::Base64Url(signature);
 }

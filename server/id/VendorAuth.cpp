@@ -38,7 +38,8 @@ std::string VendorAuth::NewSession(const std::string& playerId) {
 void VendorAuth::Anonymous(httplib::Response& res) {
     std::lock_guard lock(mutex_);
     const std::string player = "p-" + ServerCrypto::RandomHex(8);
-    res.set_content(nlohmann::json{{"playerId", player}, {"accessToken", NewSession(player)}}.dump(), "application/json");
+    res.set_content(nlohmann::json{{"playerId", player}, {"accessToken", NewSession(player)}}.dump(),
+                    "application/json");
 }
 
 std::string VendorAuth::Subject(const httplib::Request& req, httplib::Response& res) const {

@@ -16,7 +16,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 class VendorAuth {
 public:
@@ -33,6 +33,6 @@ private:
 
     IdTokenVerifier verifier_;
     std::mutex mutex_;
-    std::map<std::string, std::string> sessions_;  // access token -> player
-    std::map<std::string, std::string> linked_;    // identity subject -> player
+    std::map<std::string, std::string> sessions_; // access token -> player
+    std::map<std::string, std::string> linked_;   // identity subject -> player
 };

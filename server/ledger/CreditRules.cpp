@@ -36,7 +36,8 @@ bool CreditRules::TypeIsWellFormed(std::string_view type) {
 
 CreditDecision CreditRules::Check(std::string_view type, std::int64_t amount) const {
     if (!TypeIsWellFormed(type))
-        return Refuse("the type must be 1 to " + std::to_string(kLongestType) + " characters, none of them control characters");
+        return Refuse("the type must be 1 to " + std::to_string(kLongestType) +
+                      " characters, none of them control characters");
     if (type.rfind("LEVEL", 0) == 0) return CheckLevel(type.substr(5), amount);
     for (std::string_view spending : kSpending)
         if (type == spending) return Within(amount, INT32_MIN, 0, type);

@@ -22,7 +22,7 @@ enum class CreditLimit { OncePerReport, OncePerServerDay };
 
 struct CreditDecision {
     bool allowed = false;
-    std::string reason;  // why it was refused, for the reply and the log
+    std::string reason; // why it was refused, for the reply and the log
     CreditLimit limit = CreditLimit::OncePerReport;
 };
 

@@ -67,9 +67,11 @@ std::int64_t PlayableCells(const Zephrane::Scripts::LevelHandle::Level& level) {
 // The n of "Level_<n>.json"; none for any other name.
 std::optional<int> LevelNumber(const std::filesystem::path& file) {
     const std::string name = file.stem().string();
-    if (name.rfind("Level_", 0) != 0 || file.extension() != ".json" || name.size() <= 6 || name.size() > 15) return std::nullopt;
+    if (name.rfind("Level_", 0) != 0 || file.extension() != ".json" || name.size() <= 6 || name.size() > 15)
+        return std::nullopt;
     const std::string digits = name.substr(6);
-    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) return std::nullopt;
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
     return std::stoi(digits);
 }
 

@@ -35,7 +35,7 @@ public:
     std::size_t LevelCount() const { return caps_.size(); }
 
     static std::int64_t Cap(std::int64_t cells, std::int64_t moves, std::int64_t movesContinue,
-                             std::int64_t highestPieceScore);
+                            std::int64_t highestPieceScore);
 
 private:
     std::map<std::int64_t, std::int64_t> caps_;

@@ -19,10 +19,11 @@ void Send(httplib::Response& res, int status, const nlohmann::ordered_json& body
 } // namespace
 
 void ReportRefusal::Time(httplib::Response& res, std::int64_t serverTimeMs) {
-    Send(res, 400, {{"code", 400},
-                    {"message", "The report's timestamp is too old or too far ahead"},
-                    {"reason", "timestamp"},
-                    {"serverTime", serverTimeMs}});
+    Send(res, 400,
+         {{"code", 400},
+          {"message", "The report's timestamp is too old or too far ahead"},
+          {"reason", "timestamp"},
+          {"serverTime", serverTimeMs}});
 }
 
 void ReportRefusal::Content(httplib::Response& res, int status, std::string_view why) {

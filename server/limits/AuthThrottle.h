@@ -13,9 +13,9 @@
 class AuthThrottle {
 public:
     struct Settings {
-        std::size_t attemptsPerAddress = 300;  // per addressWindow, all three calls together
+        std::size_t attemptsPerAddress = 300; // per addressWindow, all three calls together
         std::chrono::seconds addressWindow{60};
-        std::size_t failuresPerAccount = 10;  // failed logins per accountWindow
+        std::size_t failuresPerAccount = 10; // failed logins per accountWindow
         std::chrono::seconds accountWindow{15 * 60};
         std::size_t hashesAtOnce = 2;
         std::chrono::milliseconds hashWait{5000};

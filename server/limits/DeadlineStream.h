@@ -15,7 +15,11 @@ public:
 
     DeadlineStream(socket_t sock, ssl_st* tls, std::chrono::milliseconds readTimeout,
                    std::chrono::milliseconds writeTimeout, std::chrono::milliseconds answerDeadline)
-        : sock_(sock), tls_(tls), readTimeout_(readTimeout), writeTimeout_(writeTimeout), answerDeadline_(answerDeadline) {}
+        : sock_(sock),
+          tls_(tls),
+          readTimeout_(readTimeout),
+          writeTimeout_(writeTimeout),
+          answerDeadline_(answerDeadline) {}
 
     void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
     // The stream this thread serves now, if any.

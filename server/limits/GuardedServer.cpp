@@ -32,7 +32,8 @@ SSL* AcceptTls(SSL_CTX* context, socket_t sock, std::chrono::steady_clock::time_
     int accepted = 0;
     while ((accepted = SSL_accept(tls)) != 1) {
         const int wanted = SSL_get_error(tls, accepted);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if ((wanted != SSL_ERROR_WANT_READ && wanted != SSL_ERROR_WANT_WRITE) || left.count() <= 0) break;
         pollfd wait{sock, static_cast<short>(wanted == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
         if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;

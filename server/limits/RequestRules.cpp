@@ -58,7 +58,7 @@ bool RequestRules::IsOwnName(std::string_view host) const { return names_.count(
 
 bool RequestRules::IsOwnOrigin(std::string_view origin) const {
     const auto scheme = origin.find("://");
-    if (scheme == std::string_view::npos) return false;  // "null" and the like
+    if (scheme == std::string_view::npos) return false; // "null" and the like
     const std::string_view rest = origin.substr(scheme + 3);
     return IsOwnName(rest.substr(0, rest.find('/')));
 }

@@ -28,7 +28,8 @@ std::int64_t NowSeconds() {
 }
 
 std::optional<std::int64_t> MessageId(const std::string& text) {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     return std::stoll(text);
 }
 
@@ -60,7 +61,8 @@ void InboxRoutes::PutToken(const httplib::Request& req, httplib::Response& res) 
         return Reply(res, ErrorReplies::kBadRequest);
     if (!push_.SetSwitch(account->id, token->get<std::string>(), on->get<bool>()))
         return Reply(res, ErrorReplies::kStorageFailed);
-    Reply(res, ordered_json{{"fcmToken", token->get<std::string>()}, {"notification", on->get<bool>()}, {"message", "saved"}});
+    Reply(res, ordered_json{
+                   {"fcmToken", token->get<std::string>()}, {"notification", on->get<bool>()}, {"message", "saved"}});
 }
 
 void InboxRoutes::ListMessages(const httplib::Request& req, httplib::Response& res) {

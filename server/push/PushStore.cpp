@@ -72,7 +72,7 @@ std::unique_ptr<PushStore> PushStore::Open(const std::filesystem::path& dataFold
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 5000);  // the notify command may write at the same time
+    sqlite3_busy_timeout(db, 5000); // the notify command may write at the same time
     std::unique_ptr<PushStore> store(new PushStore(db));
     if (!store->CreateSchema()) return nullptr;
     return store;
@@ -84,8 +84,9 @@ bool PushStore::CreateSchema() { return sqlite3_exec(db_, kSchema, nullptr, null
 
 bool PushStore::SetSwitch(std::int64_t accountId, std::string_view token, bool on) {
     std::lock_guard lock(mutex_);
-    Statement statement(db_, "INSERT INTO push_switch(account_id, fcm_token, is_notification) VALUES(?1, ?2, ?3) "
-                             "ON CONFLICT(account_id) DO UPDATE SET fcm_token = ?2, is_notification = ?3");
+    Statement statement(db_,
+                        "INSERT INTO push_switch(account_id, fcm_token, is_notification) VALUES(?1, ?2, ?3) "
+                        "ON CONFLICT(account_id) DO UPDATE SET fcm_token = ?2, is_notification = ?3");
     return statement.Bind(1, accountId).Bind(2, token).Bind(3, std::int64_t{on}).Step() == SQLITE_DONE;
 }
 
@@ -106,8 +107,9 @@ std::optional<std::int64_t> PushStore::AddMessage(std::int64_t accountId, std::s
 
 std::vector<InboxMessage> PushStore::Messages(std::int64_t accountId) {
     std::lock_guard lock(mutex_);
-    Statement statement(db_, "SELECT id, subject, message, is_read, created_at, updated_at FROM inbox "
-                             "WHERE account_id = ?1 ORDER BY id DESC");
+    Statement statement(db_,
+                        "SELECT id, subject, message, is_read, created_at, updated_at FROM inbox "
+                        "WHERE account_id = ?1 ORDER BY id DESC");
     statement.Bind(1, accountId);
     std::vector<InboxMessage> messages;
     while (statement.Step() == SQLITE_ROW)
@@ -118,8 +120,9 @@ std::vector<InboxMessage> PushStore::Messages(std::int64_t accountId) {
 
 bool PushStore::MarkRead(std::int64_t accountId, std::int64_t messageId) {
     std::lock_guard lock(mutex_);
-    Statement statement(db_, "UPDATE inbox SET is_read = 1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') "
-                             "WHERE id = ?1 AND account_id = ?2");
+    Statement statement(db_,
+                        "UPDATE inbox SET is_read = 1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') "
+                        "WHERE id = ?1 AND account_id = ?2");
     return statement.Bind(1, messageId).Bind(2, accountId).Step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
@@ -149,8 +152,9 @@ std::vector<PushDelivery> PushStore::TakeDeliveries(std::string_view deviceToken
     std::vector<PushDelivery> taken;
     sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     {
-        Statement select(db_, "SELECT id, title, body, message_id FROM deliveries "
-                              "WHERE device_token = ?1 AND delivered = 0 ORDER BY id");
+        Statement select(db_,
+                         "SELECT id, title, body, message_id FROM deliveries "
+                         "WHERE device_token = ?1 AND delivered = 0 ORDER BY id");
         select.Bind(1, deviceToken);
         while (select.Step() == SQLITE_ROW)
             taken.push_back({select.Int(0), select.Text(1), select.Text(2), select.Int(3)});

@@ -20,7 +20,7 @@ struct InboxMessage {
     std::string subject;
     std::string message;
     bool isRead = false;
-    std::string createdAt;  // ISO 8601, UTC
+    std::string createdAt; // ISO 8601, UTC
     std::string updatedAt;
 };
 

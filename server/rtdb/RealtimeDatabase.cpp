@@ -31,8 +31,9 @@ RealtimeDatabase::~RealtimeDatabase() { sqlite3_close(db_); }
 
 bool RealtimeDatabase::Put(const std::string& path, const std::string& document) {
     std::lock_guard lock(mutex_);
-    SqlStatement upsert(db_, "INSERT INTO documents (path, body) VALUES (?, ?) "
-                             "ON CONFLICT(path) DO UPDATE SET body = excluded.body");
+    SqlStatement upsert(db_,
+                        "INSERT INTO documents (path, body) VALUES (?, ?) "
+                        "ON CONFLICT(path) DO UPDATE SET body = excluded.body");
     upsert.Bind(1, path).Bind(2, document);
     return upsert.Done();
 }
@@ -52,7 +53,8 @@ void RealtimeDatabase::Mount(httplib::Server& server) {
     server.Put(R"(/rtdb/(.+)\.json)", [this, authorised](const httplib::Request& req, httplib::Response& res) {
         if (!authorised(req)) return Answer(res, 401, R"({"error":"Permission denied"})");
         const auto document = nlohmann::json::parse(req.body, nullptr, false);
-        if (document.is_discarded()) return Answer(res, 400, R"({"error":"Invalid data; couldn't parse JSON object."})");
+        if (document.is_discarded())
+            return Answer(res, 400, R"({"error":"Invalid data; couldn't parse JSON object."})");
         if (!Put(req.matches[1], document.dump())) return Answer(res, 500, R"({"error":"write failed"})");
         Answer(res, 200, document.dump());
     });

@@ -129,7 +129,7 @@ pg_conn* PostgresStore::Borrow() {
         pg_conn* connection = idle_.back();
         idle_.pop_back();
         if (PQstatus(connection) == CONNECTION_OK) return connection;
-        PQreset(connection);  // the database went away and came back
+        PQreset(connection); // the database went away and came back
         return connection;
     }
     ++opened_;
@@ -170,10 +170,11 @@ std::optional<Account> PostgresStore::CreateAccount(std::string_view email, std:
     const std::string code = ServerCrypto::RandomHex(4);
     Lease lease(*this);
     if (code.empty() || !lease.get()) return std::nullopt;
-    Outcome outcome(Run(lease.get(),
-                        "INSERT INTO accounts (email, password_hash, referral_code, referred_by) VALUES ($1, $2, $3, $4) "
-                        "RETURNING id",
-                        {std::string(email), std::string(passwordHash), code, std::string(referredBy)}));
+    Outcome outcome(
+        Run(lease.get(),
+            "INSERT INTO accounts (email, password_hash, referral_code, referred_by) VALUES ($1, $2, $3, $4) "
+            "RETURNING id",
+            {std::string(email), std::string(passwordHash), code, std::string(referredBy)}));
     if (outcome.Rows() != 1) return std::nullopt;
     return Account{outcome.Int(0, 0), std::string(email), std::string(passwordHash), code, false};
 }

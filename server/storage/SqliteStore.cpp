@@ -161,7 +161,7 @@ namespace {
 
 // NULL for an empty text: the unique indexes ignore NULLs.
 void BindOptional(Statement& statement, int index, std::string_view text) {
-    if (text.empty()) return;  // unbound parameters are NULL
+    if (text.empty()) return; // unbound parameters are NULL
     statement.Bind(index, text);
 }
 

@@ -35,5 +35,5 @@ private:
     std::optional<std::int64_t> SumLocked(std::int64_t accountId);
 
     sqlite3* db_;
-    std::mutex mutex_;  // the HTTP server answers on several threads
+    std::mutex mutex_; // the HTTP server answers on several threads
 };

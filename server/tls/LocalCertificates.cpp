@@ -64,7 +64,8 @@ bool Write(const std::filesystem::path& file, bool secret, const std::function<i
 }
 
 bool WriteKey(const std::filesystem::path& file, EVP_PKEY* key) {
-    return Write(file, true, [key](BIO* out) { return PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr); });
+    return Write(file, true,
+                 [key](BIO* out) { return PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr); });
 }
 
 bool WriteCertificate(const std::filesystem::path& file, X509* certificate) {
@@ -75,11 +76,13 @@ bool MakeAll(const std::filesystem::path& folder, const CertificateFiles& files)
     Key authorityKey = NewKey();
     Key serverKey = NewKey();
     if (!authorityKey || !serverKey) return false;
-    Certificate authority = Make(authorityKey.get(), "Brindlewick local services CA", nullptr, authorityKey.get(), 1, true);
+    Certificate authority =
+        Make(authorityKey.get(), "Brindlewick local services CA", nullptr, authorityKey.get(), 1, true);
     if (!authority) return false;
     Certificate server = Make(serverKey.get(), "localhost", authority.get(), authorityKey.get(), 2, false);
-    return server && WriteKey(folder / "ca-key.pem", authorityKey.get()) && WriteCertificate(files.authority, authority.get()) &&
-           WriteKey(files.key, serverKey.get()) && WriteCertificate(files.certificate, server.get());
+    return server && WriteKey(folder / "ca-key.pem", authorityKey.get()) &&
+           WriteCertificate(files.authority, authority.get()) && WriteKey(files.key, serverKey.get()) &&
+           WriteCertificate(files.certificate, server.get());
 }
 
 } // namespace

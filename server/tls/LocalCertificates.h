@@ -10,7 +10,7 @@
 #include <string>
 
 struct CertificateFiles {
-    std::filesystem::path authority;  // ca.pem
+    std::filesystem::path authority; // ca.pem
     std::filesystem::path certificate;
     std::filesystem::path key;
 };

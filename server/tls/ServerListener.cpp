@@ -11,7 +11,8 @@ std::unique_ptr<httplib::Server> ServerListener::Make(const ServerOptions& optio
     if (!options.https) return std::make_unique<GuardedServer>();
     auto files = LocalCertificates::Ensure(options.dataFolder);
     if (!files) return nullptr;
-    auto secure = std::make_unique<GuardedTlsServer>(ConnectionLimits{}, files->certificate.c_str(), files->key.c_str());
+    auto secure =
+        std::make_unique<GuardedTlsServer>(ConnectionLimits{}, files->certificate.c_str(), files->key.c_str());
     if (!secure->is_valid()) {
         std::cerr << "cannot use the certificate " << files->certificate.string() << "\n";
         return nullptr;

@@ -37,8 +37,9 @@ std::string AuthorisePage::Escape(const std::string& text) {
 
 std::string AuthorisePage::Form(const AuthorisationAsk& ask) {
     std::string page = kHead;
-    page += "<h1>Link your ZEBEDEE account</h1><p>Brindlewick asks to see your e-mail and gamertag.</p>"
-            "<form method=\"post\" action=\"/zbd/v0/oauth2/authorize\">";
+    page +=
+        "<h1>Link your ZEBEDEE account</h1><p>Brindlewick asks to see your e-mail and gamertag.</p>"
+        "<form method=\"post\" action=\"/zbd/v0/oauth2/authorize\">";
     page += Hidden("client_id", ask.clientId) + Hidden("redirect_uri", ask.redirectUri) +
             Hidden("code_challenge", ask.challenge) + Hidden("code_challenge_method", "S256") +
             Hidden("response_type", "code") + Hidden("state", ask.state);
@@ -48,8 +49,9 @@ std::string AuthorisePage::Form(const AuthorisationAsk& ask) {
                 "> " + tag + "</label>";
         first = false;
     }
-    page += "<button type=\"submit\" id=\"allow\" name=\"decision\" value=\"allow\">Allow</button> "
-            "<button type=\"submit\" id=\"deny\" name=\"decision\" value=\"deny\">Deny</button></form></body></html>";
+    page +=
+        "<button type=\"submit\" id=\"allow\" name=\"decision\" value=\"allow\">Allow</button> "
+        "<button type=\"submit\" id=\"deny\" name=\"decision\" value=\"deny\">Deny</button></form></body></html>";
     return page;
 }
 

@@ -57,7 +57,8 @@ void ZbdRoutes::Mount(httplib::Server& server) {
                [this](const httplib::Request& req, httplib::Response& res) { AuthorisePage(req, res); });
     server.Post("/zbd/v0/oauth2/authorize",
                 [this](const httplib::Request& req, httplib::Response& res) { Authorise(req, res); });
-    server.Post("/zbd/v0/oauth2/token", [this](const httplib::Request& req, httplib::Response& res) { Token(req, res); });
+    server.Post("/zbd/v0/oauth2/token",
+                [this](const httplib::Request& req, httplib::Response& res) { Token(req, res); });
     server.Get("/zbd/v0/oauth2/user", [this](const httplib::Request& req, httplib::Response& res) { User(req, res); });
     server.Post("/zbd/v0/gamertag/send-payment",
                 [this](const httplib::Request& req, httplib::Response& res) { Pay(req, res); });
@@ -66,8 +67,8 @@ void ZbdRoutes::Mount(httplib::Server& server) {
 }
 
 std::string ZbdRoutes::RefusalOf(const httplib::Request& req, AuthorisationAsk& ask) const {
-    ask = {req.get_param_value("client_id"), req.get_param_value("redirect_uri"),
-           req.get_param_value("code_challenge"), req.get_param_value("state")};
+    ask = {req.get_param_value("client_id"), req.get_param_value("redirect_uri"), req.get_param_value("code_challenge"),
+           req.get_param_value("state")};
     if (ask.clientId != registration_.clientId) return "Unknown client_id.";
     if (!registration_.AllowsRedirect(ask.redirectUri)) return "The redirect_uri is not registered for this client.";
     if (req.has_param("response_type") && req.get_param_value("response_type") != "code")
@@ -95,8 +96,8 @@ void ZbdRoutes::Authorise(const httplib::Request& req, httplib::Response& res) {
     const char joiner = ask.redirectUri.find('?') == std::string::npos ? '?' : '&';
     // The player said no: the game hears it from its own registered address, as OAuth has it.
     if (refusal.empty() && req.get_param_value("decision") == "deny")
-        return res.set_redirect(ask.redirectUri + joiner + "error=access_denied&state=" +
-                                httplib::detail::encode_query_param(ask.state));
+        return res.set_redirect(ask.redirectUri + joiner +
+                                "error=access_denied&state=" + httplib::detail::encode_query_param(ask.state));
     if (!refusal.empty() || !IsGamertag(gamertag)) {
         res.status = 400;
         return res.set_content(AuthorisePage::Refusal(refusal.empty() ? "Choose a gamertag." : refusal), "text/html");
@@ -108,8 +109,8 @@ void ZbdRoutes::Authorise(const httplib::Request& req, httplib::Response& res) {
         res.status = 500;
         return res.set_content(AuthorisePage::Refusal("Please try again."), "text/html");
     }
-    res.set_redirect(ask.redirectUri + joiner + "code=" + code + "&state=" +
-                     httplib::detail::encode_query_param(ask.state));
+    res.set_redirect(ask.redirectUri + joiner + "code=" + code +
+                     "&state=" + httplib::detail::encode_query_param(ask.state));
 }
 
 void ZbdRoutes::Token(const httplib::Request& req, httplib::Response& res) {
@@ -148,8 +149,9 @@ std::string ZbdRoutes::ExchangeRefusal(const std::string& code, const std::strin
 void ZbdRoutes::User(const httplib::Request& req, httplib::Response& res) const {
     auto gamertag = store_.GamertagOfToken(BearerOf(req), now_());
     if (!gamertag) return Json(res, 401, {{"success", false}, {"message", "Invalid or expired access token."}});
-    Json(res, 200, {{"success", true},
-                    {"data", {{"id", "zbd-" + *gamertag}, {"email", *gamertag + "@zbd.test"}, {"gamertag", *gamertag}}}});
+    Json(res, 200,
+         {{"success", true},
+          {"data", {{"id", "zbd-" + *gamertag}, {"email", *gamertag + "@zbd.test"}, {"gamertag", *gamertag}}}});
 }
 
 void ZbdRoutes::Pay(const httplib::Request& req, httplib::Response& res) {
@@ -161,14 +163,21 @@ void ZbdRoutes::Pay(const httplib::Request& req, httplib::Response& res) {
     const std::string internalId = body.is_object() ? body.value("internalId", std::string()) : std::string();
     static const std::regex msats("^[1-9][0-9]{0,14}$");
     if (!IsGamertag(gamertag) || !std::regex_match(amount, msats) || internalId.empty())
-        return Json(res, 400, {{"success", false}, {"message", "A gamertag, an amount in msats and an internalId are required."}});
+        return Json(
+            res, 400,
+            {{"success", false}, {"message", "A gamertag, an amount in msats and an internalId are required."}});
     ZbdPayment payment{ServerCrypto::RandomHex(12), internalId, gamertag, std::stoll(amount),
                        body.value("description", std::string())};
     auto recorded = store_.RecordPayment(payment);
     if (!recorded) return Json(res, 500, {{"success", false}, {"message", "The payment could not be recorded."}});
-    Json(res, 200, {{"success", true}, {"message", "Payment done."},
-                    {"data", {{"id", recorded->id}, {"status", "completed"}, {"receiverId", recorded->gamertag},
-                              {"amount", std::to_string(recorded->amountMsats)}}}});
+    Json(res, 200,
+         {{"success", true},
+          {"message", "Payment done."},
+          {"data",
+           {{"id", recorded->id},
+            {"status", "completed"},
+            {"receiverId", recorded->gamertag},
+            {"amount", std::to_string(recorded->amountMsats)}}}});
 }
 
 void ZbdRoutes::Wallet(const httplib::Request& req, httplib::Response& res) const {

@@ -45,8 +45,9 @@ ZbdStore::~ZbdStore() { sqlite3_close(db_); }
 
 bool ZbdStore::AddCode(std::string_view code, const AuthorisationCode& record) {
     std::lock_guard lock(mutex_);
-    SqlStatement insert(db_, "INSERT INTO codes (code, client_id, redirect_uri, challenge, gamertag, expires_at) "
-                             "VALUES (?, ?, ?, ?, ?, ?)");
+    SqlStatement insert(db_,
+                        "INSERT INTO codes (code, client_id, redirect_uri, challenge, gamertag, expires_at) "
+                        "VALUES (?, ?, ?, ?, ?, ?)");
     insert.Bind(1, code).Bind(2, record.clientId).Bind(3, record.redirectUri).Bind(4, record.challenge);
     insert.Bind(5, record.gamertag).Bind(6, record.expiresAt);
     return insert.Done();
@@ -55,7 +56,8 @@ bool ZbdStore::AddCode(std::string_view code, const AuthorisationCode& record) {
 std::optional<AuthorisationCode> ZbdStore::UseCode(std::string_view code) {
     std::lock_guard lock(mutex_);
     SqlTransaction transaction(db_);
-    SqlStatement select(db_, "SELECT client_id, redirect_uri, challenge, gamertag, expires_at FROM codes WHERE code = ?");
+    SqlStatement select(db_,
+                        "SELECT client_id, redirect_uri, challenge, gamertag, expires_at FROM codes WHERE code = ?");
     select.Bind(1, code);
     if (!transaction.begun() || !select.Row()) return std::nullopt;
     AuthorisationCode record{select.Text(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4)};
@@ -81,8 +83,9 @@ std::optional<std::string> ZbdStore::GamertagOfToken(std::string_view token, std
 }
 
 std::optional<ZbdPayment> ZbdStore::PaymentByInternalId(std::string_view internalId) {
-    SqlStatement select(db_, "SELECT id, internal_id, gamertag, amount_msats, description FROM payments "
-                             "WHERE internal_id = ?");
+    SqlStatement select(db_,
+                        "SELECT id, internal_id, gamertag, amount_msats, description FROM payments "
+                        "WHERE internal_id = ?");
     select.Bind(1, internalId);
     if (!select.Row()) return std::nullopt;
     return ReadPayment(select);
@@ -90,8 +93,9 @@ std::optional<ZbdPayment> ZbdStore::PaymentByInternalId(std::string_view interna
 
 std::optional<ZbdPayment> ZbdStore::RecordPayment(const ZbdPayment& payment) {
     std::lock_guard lock(mutex_);
-    SqlStatement insert(db_, "INSERT INTO payments (id, internal_id, gamertag, amount_msats, description) "
-                             "VALUES (?, ?, ?, ?, ?) ON CONFLICT(internal_id) DO NOTHING");
+    SqlStatement insert(db_,
+                        "INSERT INTO payments (id, internal_id, gamertag, amount_msats, description) "
+                        "VALUES (?, ?, ?, ?, ?) ON CONFLICT(internal_id) DO NOTHING");
     insert.Bind(1, payment.id).Bind(2, payment.internalId).Bind(3, payment.gamertag);
     insert.Bind(4, payment.amountMsats).Bind(5, payment.description);
     if (!insert.Done()) return std::nullopt;
@@ -100,8 +104,9 @@ std::optional<ZbdPayment> ZbdStore::RecordPayment(const ZbdPayment& payment) {
 
 std::vector<ZbdPayment> ZbdStore::Payments(std::string_view gamertag) {
     std::lock_guard lock(mutex_);
-    SqlStatement select(db_, "SELECT id, internal_id, gamertag, amount_msats, description FROM payments "
-                             "WHERE gamertag = ? OR ? = '' ORDER BY created_at, rowid");
+    SqlStatement select(db_,
+                        "SELECT id, internal_id, gamertag, amount_msats, description FROM payments "
+                        "WHERE gamertag = ? OR ? = '' ORDER BY created_at, rowid");
     select.Bind(1, gamertag).Bind(2, gamertag);
     std::vector<ZbdPayment> out;
     while (select.Row()) out.push_back(ReadPayment(select));

@@ -184,11 +184,13 @@ void AdManagerApplovin::ShowRewardedAd() {
 }
 
 void AdManagerApplovin::ShowBanner() {
-    if (platform::Ads* ads = Service(); ads && !AdsRemoved()) ads->ShowAdView(platform::AdViewFormat::Banner, settings.bannerUnit);
+    if (platform::Ads* ads = Service(); ads && !AdsRemoved())
+        ads->ShowAdView(platform::AdViewFormat::Banner, settings.bannerUnit);
 }
 
 void AdManagerApplovin::HideBanner() {
-    if (platform::Ads* ads = Service(); ads && !AdsRemoved()) ads->HideAdView(platform::AdViewFormat::Banner, settings.bannerUnit);
+    if (platform::Ads* ads = Service(); ads && !AdsRemoved())
+        ads->HideAdView(platform::AdViewFormat::Banner, settings.bannerUnit);
 }
 
 void AdManagerApplovin::MyAdsWorking() { world().LoadScene(world().activeSceneName()); }

@@ -22,7 +22,7 @@ BW_REGISTER_COMPONENT(AdOverlay, "AdOverlay") {
 
 void AdOverlay::Begin(const platform::AdCreative& ad, std::string sprite, std::function<void(AdPlayback)> onPlayback) {
     ad_ = ad;
-    ad_.png.clear();  // the picture lives in the image store now
+    ad_.png.clear(); // the picture lives in the image store now
     onPlayback_ = std::move(onPlayback);
     if (engine::Image* image = creative.get()) image->sprite = std::move(sprite);
     if (engine::Text* label = title.get()) label->text = ad_.title;

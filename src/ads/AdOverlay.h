@@ -15,7 +15,7 @@ namespace engine {
 class GameObject;
 class Image;
 class Text;
-}
+} // namespace engine
 
 class AdOverlay : public engine::Component {
 public:
@@ -25,7 +25,8 @@ public:
     engine::Ref<engine::GameObject> closeButton;
     engine::Ref<engine::Text> rewardNote;
 
-    void Begin(const platform::AdCreative& ad, std::string sprite, std::function<void(platform::AdPlayback)> onPlayback);
+    void Begin(const platform::AdCreative& ad, std::string sprite,
+               std::function<void(platform::AdPlayback)> onPlayback);
     void Update() override;
 
     void Close();
@@ -42,6 +43,6 @@ private:
     platform::AdCreative ad_;
     std::function<void(platform::AdPlayback)> onPlayback_;
     double elapsed_ = 0;
-    int reported_ = 0;  // quartiles reported so far: start, 1/4, 1/2, 3/4, complete
+    int reported_ = 0; // quartiles reported so far: start, 1/4, 1/2, 3/4, complete
     bool closed_ = false;
 };

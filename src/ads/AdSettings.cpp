@@ -33,8 +33,8 @@ void WarnUnlessUnit(const std::string& unit, const char* name) {
 } // namespace
 
 bool AdSettings::IsUnitId(const std::string& text) {
-    return text.size() == 16 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 16 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 AdSettings AdSettings::Load(const engine::World& world) {
@@ -55,10 +55,14 @@ AdSettings AdSettings::Load(const engine::World& world) {
     s.wheelRewardedUnit = Read(json, "wheelRewardedUnit");
     s.rewardedInterstitialUnit = Read(json, "rewardedInterstitialUnit");
     s.mrecUnit = Read(json, "mrecUnit");
-    if (!IsKey(s.sdkKey, false)) engine::Log::Warning(engine::ContentStore::DisplayName(kPath) + ": sdkKey: not 86 letters and digits");
-    if (!IsKey(s.secondSdkKey, true)) engine::Log::Warning(engine::ContentStore::DisplayName(kPath) + ": secondSdkKey: not 86 characters");
-    for (auto [unit, name] : {std::pair{&s.interstitialUnit, "interstitialUnit"}, {&s.rewardedUnit, "rewardedUnit"},
-                              {&s.bannerUnit, "bannerUnit"}, {&s.appOpenUnit, "appOpenUnit"},
+    if (!IsKey(s.sdkKey, false))
+        engine::Log::Warning(engine::ContentStore::DisplayName(kPath) + ": sdkKey: not 86 letters and digits");
+    if (!IsKey(s.secondSdkKey, true))
+        engine::Log::Warning(engine::ContentStore::DisplayName(kPath) + ": secondSdkKey: not 86 characters");
+    for (auto [unit, name] : {std::pair{&s.interstitialUnit, "interstitialUnit"},
+                              {&s.rewardedUnit, "rewardedUnit"},
+                              {&s.bannerUnit, "bannerUnit"},
+                              {&s.appOpenUnit, "appOpenUnit"},
                               {&s.wheelRewardedUnit, "wheelRewardedUnit"}})
         WarnUnlessUnit(*unit, name);
     return s;

@@ -11,15 +11,15 @@ class World;
 
 struct AdSettings {
     std::string baseUrl;
-    std::string sdkKey;        // 86 letters and digits
-    std::string secondSdkKey;  // 86 letters, digits, '-' and '_' (the lucky wheel's)
+    std::string sdkKey;       // 86 letters and digits
+    std::string secondSdkKey; // 86 letters, digits, '-' and '_' (the lucky wheel's)
     std::string interstitialUnit;
     std::string rewardedUnit;
     std::string bannerUnit;
     std::string appOpenUnit;
     std::string wheelRewardedUnit;
-    std::string rewardedInterstitialUnit;  // still the network's placeholder text
-    std::string mrecUnit;                  // still the network's placeholder text
+    std::string rewardedInterstitialUnit; // still the network's placeholder text
+    std::string mrecUnit;                 // still the network's placeholder text
 
     static AdSettings Load(const engine::World& world);
     static bool IsUnitId(const std::string& text);

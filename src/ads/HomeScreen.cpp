@@ -243,7 +243,8 @@ void HomeScreen::InitializeOpenAppAds() {
     if (ads->IsInitialized()) listeners_.push_back(ads->AddListener(FullScreenAdFormat::AppOpen, std::move(on)));
     else
         ads->Initialize([self = ref<HomeScreen>(), on] {
-            if (auto* home = self.get()) home->listeners_.push_back(home->Service()->AddListener(FullScreenAdFormat::AppOpen, on));
+            if (auto* home = self.get())
+                home->listeners_.push_back(home->Service()->AddListener(FullScreenAdFormat::AppOpen, on));
         });
 }
 

@@ -3,9 +3,7 @@
 #include "ads/AdManagerApplovin.h"
 #include "engine/ComponentRegistry.h"
 
-BW_REGISTER_COMPONENT(InterstitialAds, "InterstitialAds") {
-    r.Operation("StartShowAd", &InterstitialAds::StartShowAd);
-}
+BW_REGISTER_COMPONENT(InterstitialAds, "InterstitialAds") { r.Operation("StartShowAd", &InterstitialAds::StartShowAd); }
 
 void InterstitialAds::Start() { StartShowAd(); }
 

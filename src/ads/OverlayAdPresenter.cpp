@@ -70,7 +70,8 @@ void OverlayAdPresenter::PresentView(AdViewFormat format, const platform::AdCrea
     if (auto* panel = Below<engine::RectTransform>(*view, "Background")) panel->sizeDelta = {panelWidth, size.y + 20};
     if (auto* fill = Below<engine::Image>(*view, "Background"))
         fill->color = engine::Color::FromBytes(background.r, background.g, background.b, background.a);
-    if (auto* picture = Below<engine::RectTransform>(*view, "Background/Creative")) picture->sizeDelta = {size.x - panelWidth, -20};
+    if (auto* picture = Below<engine::RectTransform>(*view, "Background/Creative"))
+        picture->sizeDelta = {size.x - panelWidth, -20};
     if (auto* image = Below<engine::Image>(*view, "Background/Creative")) image->sprite = ViewSprite(format);
 }
 

@@ -9,7 +9,8 @@
 #include "platform/pushpoll/LongPollPush.h"
 #include "shell/PushMessages.h"
 
-std::function<void()> AccountServices::Provide(engine::World& world, const std::shared_ptr<platform::HttpClient>& http) {
+std::function<void()> AccountServices::Provide(engine::World& world,
+                                               const std::shared_ptr<platform::HttpClient>& http) {
     const BackendSettings settings = BackendSettings::Load(world);
     std::shared_ptr<platform::SystemServices> system = std::make_shared<frontend::SdlSystemServices>();
     world.ProvideService<platform::SystemServices>(system);

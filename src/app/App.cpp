@@ -5,31 +5,31 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ads/AdSettings.h"
+#include "ads/OverlayAdPresenter.h"
+#include "backend/ScoreOutbox.h"
 #include "engine/ContentStore.h"
 #include "engine/Log.h"
 #include "engine/SpriteCatalog.h"
 #include "frontend/FrameLoop.h"
+#include "frontend/PaintedSheetCache.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudio.h"
+#include "gamebackend/GameBackendSettings.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
-#include "backend/ScoreOutbox.h"
-#include "screens/SettingsPopup.h"
 #include "platform/DataFolder.h"
-#include "ads/AdSettings.h"
-#include "ads/OverlayAdPresenter.h"
 #include "platform/curl/CurlHttpClient.h"
-#include "platform/local/VastAds.h"
-#include "gamebackend/GameBackendSettings.h"
 #include "platform/desktop/DesktopSystemServices.h"
 #include "platform/http/HttpGameBackend.h"
+#include "platform/local/VastAds.h"
 #include "platform/loopback/LoopbackRedirectListener.h"
 #include "platform/memory/MemoryPreferences.h"
 #include "platform/memory/MemoryProtectedStorage.h"
 #include "platform/openssl/AesGcmProtectedStorage.h"
 #include "platform/openssl/OpenSslRandom.h"
 #include "platform/sqlite/SqlitePreferences.h"
-#include "frontend/PaintedSheetCache.h"
+#include "screens/SettingsPopup.h"
 
 namespace app {
 using engine::World;
@@ -41,7 +41,7 @@ bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLA
 
 int App::Run() {
     const int exitCode = RunGame();
-    RemoveTemporaryData();  // after the world and its stores have closed
+    RemoveTemporaryData(); // after the world and its stores have closed
     return exitCode;
 }
 
@@ -55,8 +55,10 @@ int App::RunGame() {
         return 2;
     }
     recording_ = std::move(recording).value();
-    const uint64_t seed = options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    engine::Log::SetStderrLevel(options_.verbose || options_.script ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    const uint64_t seed =
+        options_.seed ? *options_.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    engine::Log::SetStderrLevel(options_.verbose || options_.script ? engine::LogLevel::Info
+                                                                    : engine::LogLevel::Warning);
     if (options_.script && !LoadScript()) return 2;
     World world(engine::WorldOptions{options_.contentDir, seed});
     const Drawing drawing = ChooseDrawing();
@@ -94,7 +96,7 @@ void App::ProvideServices(World& world, Drawing drawing) {
     world.ProvideService<platform::Audio>(frontend::SdlAudio::Open(drawing == Drawing::Window, options_.mute));
     world.ProvideService<platform::SecureRandom>(std::make_shared<platform::OpenSslRandom>());
     if (recording_ && recording_->replaying()) {
-        ProvideStoresInMemory(world);  // a replay plays offline and keeps nothing
+        ProvideStoresInMemory(world); // a replay plays offline and keeps nothing
     } else {
         ProvideStorage(world);
         ProvideNetwork(world);
@@ -106,7 +108,7 @@ void App::ProvideServices(World& world, Drawing drawing) {
 void App::ProvideBoardLaunch(World& world) {
     auto launch = std::make_shared<Zephrane::Scripts::LevelHandle::BoardLaunchOptions>();
     launch->ai = options_.ai;
-    launch->aiDeclinesContinue = options_.ai && options_.record;  // one whole play, to its end
+    launch->aiDeclinesContinue = options_.ai && options_.record; // one whole play, to its end
     launch->level = options_.level.value_or(0);
     world.ProvideService(std::move(launch));
 }
@@ -146,7 +148,8 @@ void App::ProvideStorage(World& world) {
 void App::ProvideNetwork(World& world) {
     // BRINDLEWICK_CA_FILE: trust exactly this authority (the local services' own under --https).
     platform::CurlHttpClient::Options options;
-    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority) options.caBundleFile = authority;
+    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority)
+        options.caBundleFile = authority;
     auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());
@@ -164,8 +167,8 @@ void App::ProvideNetwork(World& world) {
         std::make_shared<platform::HttpGameBackend>(http, satoshis.baseUrl, satoshis.titleId));
     world.ProvideService<platform::RedirectListener>(std::make_shared<platform::LoopbackRedirectListener>());
     if (!world.Service<platform::SystemServices>())
-        world.ProvideService<platform::SystemServices>(std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""),
-                                                                                     options_.link.value_or("")));
+        world.ProvideService<platform::SystemServices>(
+            std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""), options_.link.value_or("")));
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 
@@ -194,8 +197,9 @@ bool App::LoadScript() {
 engine::Result<bool> App::LoadStartScene(World& world) const {
     std::string name = options_.scene.value_or(options_.level ? std::string("game") : world.SceneNameAt(0));
     if (options_.level && !world.content().Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(*options_.level)))
-        return engine::Error{"--level " + std::to_string(*options_.level) + ": there is no " +
-                             engine::ContentStore::DisplayName(Zephrane::Scripts::LevelHandle::Level::PathFor(*options_.level))};
+        return engine::Error{
+            "--level " + std::to_string(*options_.level) + ": there is no " +
+            engine::ContentStore::DisplayName(Zephrane::Scripts::LevelHandle::Level::PathFor(*options_.level))};
     if (name.empty())
         return engine::Error{engine::ContentStore::DisplayName("Scenes/BuildSettings") +
                              ": scenes[0]: no start scene (expected a scene name)"};

@@ -57,7 +57,7 @@ private:
     // Polled once per frame before the world updates (the HTTP client's continuations run here).
     std::function<void()> pollNetwork_;
     std::optional<ScriptRun> script_;
-    std::optional<std::filesystem::path> temporaryData_;  // headless without --data-dir, removed at the end
+    std::optional<std::filesystem::path> temporaryData_; // headless without --data-dir, removed at the end
 };
 
 } // namespace app

@@ -30,7 +30,9 @@ engine::Result<PlayRecording> PlayRecording::Prepare(AppOptions& options) {
     auto replay = ReplayFile::Read(*options.replay);
     if (!replay) return engine::Error{replay.error()};
     auto hash = LevelFileHash(engine::ContentStore(options.contentDir), replay.value().level);
-    if (!hash) return engine::Error{options.replay->string() + ": level " + std::to_string(replay.value().level) + ": " + hash.error()};
+    if (!hash)
+        return engine::Error{options.replay->string() + ": level " + std::to_string(replay.value().level) + ": " +
+                             hash.error()};
     if (hash.value() != replay.value().levelHash)
         return engine::Error{options.replay->string() + ": it was played on another file of level " +
                              std::to_string(replay.value().level) + " (levelHash " + replay.value().levelHash +

@@ -11,7 +11,8 @@ namespace app {
 
 class ScriptRun {
 public:
-    explicit ScriptRun(engine::InputScript script, bool quitAtEnd) : script_(std::move(script)), quitAtEnd_(quitAtEnd) {}
+    explicit ScriptRun(engine::InputScript script, bool quitAtEnd)
+        : script_(std::move(script)), quitAtEnd_(quitAtEnd) {}
 
     void BeforeUpdate(engine::World& world);
     // The screenshot the script asked for this frame, once.

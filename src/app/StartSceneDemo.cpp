@@ -47,7 +47,10 @@ engine::Routine StartSceneDemo::CountdownAndWave() {
 
 void StartSceneDemo::PulseTitle() {
     if (engine::GameObject* t = title.get())
-        TweenManager::Of(world()).Scale(t->transform(), 1.12f, 0.16f).SetEase(Ease::OutQuad).SetLoops(4, LoopType::Yoyo);
+        TweenManager::Of(world())
+            .Scale(t->transform(), 1.12f, 0.16f)
+            .SetEase(Ease::OutQuad)
+            .SetLoops(4, LoopType::Yoyo);
 }
 
 void StartSceneDemo::SpinPinwheel() {

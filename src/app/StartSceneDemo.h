@@ -20,7 +20,7 @@ namespace app {
 class StartSceneDemo : public engine::Component {
 public:
     std::vector<engine::Ref<engine::GameObject>> blocks;
-    engine::Ref<engine::GameObject> title;  // pulses as a whole (the label and its shadow)
+    engine::Ref<engine::GameObject> title; // pulses as a whole (the label and its shadow)
     engine::Ref<engine::Text> status;
     engine::Ref<engine::GameObject> pinwheel;
     float hopHeight = 0.45f;    // world units

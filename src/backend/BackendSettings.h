@@ -13,7 +13,8 @@ class World;
 struct BackendSettings {
     std::string basePath;
     std::string signingKey;
-    // The identity module (its issuer, no final "/"), the game's sign-in client there, and the push module ("/" at the end).
+    // The identity module (its issuer, no final "/"), the game's sign-in client there, and the push module ("/" at the
+    // end).
     std::string identityBasePath;
     std::string signInClientId;
     std::string pushBasePath;

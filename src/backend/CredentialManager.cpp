@@ -1,7 +1,6 @@
 #include "backend/CredentialManager.h"
 
 #include "engine/ComponentRegistry.h"
-#include "engine/InputField.h"
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
 #include "engine/Text.h"
@@ -29,9 +28,11 @@ void CredentialManager::OnDestroy() { world().ClearInstance(*this); }
 void CredentialManager::Error(const engine::Ref<engine::GameObject>& notice) {
     if (!notice) return;
     notice->SetActive(true);
-    Invoke([notice] {
-        if (notice) notice->SetActive(false);
-    }, kNoticeSeconds);
+    Invoke(
+        [notice] {
+            if (notice) notice->SetActive(false);
+        },
+        kNoticeSeconds);
 }
 
 void CredentialManager::Login() {
@@ -65,7 +66,7 @@ void CredentialManager::ShowUserPassword(std::string inputPath) {
     if (!input) return;
     using Type = engine::InputField::ContentType;
     input->contentType = input->contentType == Type::Password ? Type::Standard : Type::Password;
-    input->SetTextWithoutNotify(input->text);  // redraws with the new mode
+    input->SetTextWithoutNotify(input->text); // redraws with the new mode
 }
 
 BW_REGISTER_COMPONENT(CredentialManager, "CredentialManager") {

@@ -11,7 +11,7 @@ struct Currency {
     double denominator = 0;
     std::string image_url;
     int __v = 0;
-    double rate = 0;  // the currency's price in US dollars
+    double rate = 0; // the currency's price in US dollars
 
     template <class V>
     void Visit(V& v) {

@@ -8,7 +8,7 @@
 enum class BackendCall { Register, Login, Forget, ScorePost, Withdraw, Payouts };
 
 enum class BackendFailure {
-    None,  // a length with no message of its own on this call
+    None, // a length with no message of its own on this call
     AccountBlocked,
     IncorrectEmail,
     EmailAlreadyRegistered,

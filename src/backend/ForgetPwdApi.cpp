@@ -7,10 +7,10 @@
 #include "backend/FormMarks.h"
 #include "backend/JsonRecord.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/InputField.h"
-#include "engine/Text.h"
 #include "engine/GameObject.h"
+#include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "engine/World.h"
 
 void ForgetPwdApi::Awake() {
@@ -51,7 +51,8 @@ void ForgetPwdApi::OnFailed(const platform::HttpError& failure) {
     engine::Log::Info(failure.body);
     const BackendFailure kind = FailureClassifier::Classify(BackendCall::Forget, failure.body);
     // An account-blocked reply shows nothing; every unlisted length is "Check Your Internet".
-    if (kind != BackendFailure::AccountBlocked) FormMarks::Say(apiErrorResponse, std::string(FailureClassifier::Message(kind)));
+    if (kind != BackendFailure::AccountBlocked)
+        FormMarks::Say(apiErrorResponse, std::string(FailureClassifier::Message(kind)));
     Invoke([this] { clearallInputsforForget(); }, 3.f);
 }
 

@@ -10,7 +10,7 @@
 namespace engine {
 class InputField;
 class Text;
-}
+} // namespace engine
 
 class ForgetPwdApi : public engine::Component {
 public:

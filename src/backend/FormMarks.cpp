@@ -18,7 +18,9 @@ void FormMarks::Tint(const engine::Ref<engine::InputField>& field) { Colour(fiel
 
 void FormMarks::Untint(const engine::Ref<engine::InputField>& field) { Colour(field, engine::Color::White()); }
 
-std::string FormMarks::TextOf(const engine::Ref<engine::InputField>& field) { return field ? field->text : std::string{}; }
+std::string FormMarks::TextOf(const engine::Ref<engine::InputField>& field) {
+    return field ? field->text : std::string{};
+}
 
 void FormMarks::Empty(const engine::Ref<engine::InputField>& field) {
     if (field) field->SetText("");

@@ -11,7 +11,7 @@ namespace engine {
 class GameObject;
 class InputField;
 class Text;
-}
+} // namespace engine
 
 class FormMarks {
 public:

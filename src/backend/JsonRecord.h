@@ -42,7 +42,10 @@ private:
     static OrderedJson Value(const T& value) {
         if constexpr (std::is_same_v<T, std::string> || std::is_arithmetic_v<T>) {
             return OrderedJson(value);
-        } else if constexpr (requires { value.begin(); value.size(); }) {
+        } else if constexpr (requires {
+                                 value.begin();
+                                 value.size();
+                             }) {
             OrderedJson items = OrderedJson::array();
             for (const auto& item : value) items.push_back(Value(item));
             return items;
@@ -67,7 +70,7 @@ public:
     template <class T>
     void operator()(const char* name, T& value) {
         auto member = from_.find(name);
-        if (member == from_.end() || member->is_null()) return;  // missing members keep their defaults
+        if (member == from_.end() || member->is_null()) return; // missing members keep their defaults
         if (!Value(*member, value)) ok_ = false;
     }
 

@@ -1,6 +1,5 @@
 #include "backend/PendingScoreReport.h"
 
-
 #include "backend/AccountSession.h"
 #include "backend/BackendSettings.h"
 #include "backend/JsonRecord.h"
@@ -8,8 +7,8 @@
 #include "backend/ScoreOutbox.h"
 #include "backend/ScoreSigner.h"
 #include "engine/Log.h"
-#include "level/ScoreReports.h"
 #include "engine/World.h"
+#include "level/ScoreReports.h"
 #include "platform/Crypto.h"
 #include "platform/Preferences.h"
 

@@ -17,6 +17,5 @@ public:
     // Returns the signed text (the sender keeps it as signatureForScore), or
     // empty when nothing could be signed. onCredited runs once the backend
     // has accepted the report in this run of the game.
-    static std::string Send(engine::World& world, const std::string& basePath,
-                            std::function<void()> onCredited = {});
+    static std::string Send(engine::World& world, const std::string& basePath, std::function<void()> onCredited = {});
 };

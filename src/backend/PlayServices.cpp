@@ -79,29 +79,35 @@ void PlayServices::SignInToVendor() {
             engine::Log::Info(std::string(step) + " failed: " + error.message);
         };
     };
-    signIn->SignInAnonymously([self](const std::string&) {
-        engine::Log::Info("Sign in anonymously succeeded!");
-        if (auto* services = self.get()) services->LinkToGoogle();
-    }, failed("anonymous sign-in"));
-    signIn->SignInWithGoogle(idToken_, [self](const std::string& playerId) {
-        auto* services = self.get();
-        if (!services) return;
-        Show(services->debugText2, "PlayerID: " + playerId);
-        auto* storage = services->world().Service<platform::ProtectedStorage>();
-        auto* service = services->world().Service<platform::SignIn>();
-        if (storage && service) storage->Set("userGoogleAccountAccessCode", service->AccessToken());
-    }, failed("sign-in with Google"));
+    signIn->SignInAnonymously(
+        [self](const std::string&) {
+            engine::Log::Info("Sign in anonymously succeeded!");
+            if (auto* services = self.get()) services->LinkToGoogle();
+        },
+        failed("anonymous sign-in"));
+    signIn->SignInWithGoogle(
+        idToken_,
+        [self](const std::string& playerId) {
+            auto* services = self.get();
+            if (!services) return;
+            Show(services->debugText2, "PlayerID: " + playerId);
+            auto* storage = services->world().Service<platform::ProtectedStorage>();
+            auto* service = services->world().Service<platform::SignIn>();
+            if (storage && service) storage->Set("userGoogleAccountAccessCode", service->AccessToken());
+        },
+        failed("sign-in with Google"));
 }
 
 void PlayServices::LinkToGoogle() {
     auto* signIn = world().Service<platform::SignIn>();
     if (!signIn || idToken_.empty()) return;
-    signIn->LinkWithGoogle(idToken_, [](const std::string&) { engine::Log::Info("Link is successful."); },
-                           [](const platform::AuthError& error) {
-                               engine::Log::Info(error.code == platform::AuthError::kAlreadyLinked
-                                                     ? "This user is already linked with another account. Log in instead."
-                                                     : "link with Google failed: " + error.message);
-                           });
+    signIn->LinkWithGoogle(
+        idToken_, [](const std::string&) { engine::Log::Info("Link is successful."); },
+        [](const platform::AuthError& error) {
+            engine::Log::Info(error.code == platform::AuthError::kAlreadyLinked
+                                  ? "This user is already linked with another account. Log in instead."
+                                  : "link with Google failed: " + error.message);
+        });
 }
 
 void PlayServices::SignOutUser() {

@@ -11,12 +11,12 @@
 #include "backend/PendingScoreReport.h"
 #include "backend/ScoreOutbox.h"
 #include "backend/ScoreSigner.h"
-#include "level/GUICounter.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/InputField.h"
-#include "engine/Text.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "engine/World.h"
+#include "level/GUICounter.h"
 #include "platform/Preferences.h"
 #include "platform/SystemServices.h"
 
@@ -51,10 +51,12 @@ void RestAPI::AutomaticReLogin() {
     auto* preferences = world().Service<platform::Preferences>();
     if (!preferences || preferences->GetInt("registerwithus", 0) != 1) return;
     if (!cashoutButtonTopBar || !cashoutButtonTopBar->activeSelf()) return;
-    Invoke([this] {
-        loginWithUs();
-        callGetScores();
-    }, 2.f);
+    Invoke(
+        [this] {
+            loginWithUs();
+            callGetScores();
+        },
+        2.f);
 }
 
 void RestAPI::Update() {
@@ -67,8 +69,8 @@ void RestAPI::OnDestroy() { world().ClearInstance(*this); }
 platform::HttpPromise RestAPI::Send(platform::HttpMethod method, const std::string& path, std::string body,
                                     bool authenticated, bool errorStatusAsReply) {
     const std::string token = authenticated ? LoginSecrets::Token(world()) : std::string{};
-    currentRequest = BackendRequest::Build(method, basePath, path, std::move(body),
-                                           authenticated ? &token : nullptr, errorStatusAsReply);
+    currentRequest = BackendRequest::Build(method, basePath, path, std::move(body), authenticated ? &token : nullptr,
+                                           errorStatusAsReply);
     auto* http = world().Service<platform::HttpClient>();
     if (!http) {
         // Without a network service the call fails like an unreachable server.

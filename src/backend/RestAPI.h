@@ -14,7 +14,7 @@
 namespace engine {
 class InputField;
 class Text;
-}
+} // namespace engine
 
 class RestAPI : public engine::Component {
 public:
@@ -85,7 +85,7 @@ public:
         std::int32_t score = 0;
         std::string type;
         std::string signature;
-        std::int64_t timestamp = 0;  // milliseconds since 1970-01-01 UTC
+        std::int64_t timestamp = 0; // milliseconds since 1970-01-01 UTC
         int gameId = 0;
         std::string message;
         // Added member: a random UUID the server credits once per account, so
@@ -107,7 +107,7 @@ public:
     struct getTotalScores {
         int code = 0;
         std::string message;
-        std::int64_t score = 0;  // the server's whole ledger sum
+        std::int64_t score = 0; // the server's whole ledger sum
 
         template <class V>
         void Visit(V& v) {
@@ -123,7 +123,7 @@ public:
         std::string symbol;
         std::string market;
         std::string signature;
-        std::int64_t timestamp = 0;  // milliseconds since 1970-01-01 UTC
+        std::int64_t timestamp = 0; // milliseconds since 1970-01-01 UTC
         int gameId = 0;
         std::string message;
 

@@ -64,12 +64,15 @@ void RestAPI::registerWithUs() {
     if (email.empty()) {
         FormMarks::Tint(emailForRegisterIF);
         FormMarks::Say(EmptyFieldforRegister1, "*Required");
-        Invoke([this] {
-            for (auto* field : {&emailForRegisterIF, &pwdForRegisterIF, &conPwdForRegisterIF}) FormMarks::Untint(*field);
-            for (auto* label : {&EmptyFieldforRegister1, &EmptyFieldforRegister2, &EmptyFieldforRegister3,
-                                &EmptyFieldforRegister4})
-                FormMarks::Say(*label, "");
-        }, 5.f);
+        Invoke(
+            [this] {
+                for (auto* field : {&emailForRegisterIF, &pwdForRegisterIF, &conPwdForRegisterIF})
+                    FormMarks::Untint(*field);
+                for (auto* label : {&EmptyFieldforRegister1, &EmptyFieldforRegister2, &EmptyFieldforRegister3,
+                                    &EmptyFieldforRegister4})
+                    FormMarks::Say(*label, "");
+            },
+            5.f);
     } else if (password.empty()) {
         FormMarks::Tint(pwdForRegisterIF);
         FormMarks::Say(EmptyFieldforRegister2, "*Required");
@@ -148,22 +151,27 @@ void RestAPI::ShowRegistrationFailure(int category) {
     } else if (category == 3) {
         FormMarks::Say(EmptyFieldforRegister4, apiErrorResponse);
     }
-    Invoke([this] {
-        for (auto* field : {&emailForRegisterIF, &pwdForRegisterIF, &conPwdForRegisterIF}) FormMarks::Untint(*field);
-        for (auto* label : {&EmptyFieldforRegister1, &EmptyFieldforRegister2, &EmptyFieldforRegister3,
-                            &EmptyFieldforRegister4})
-            FormMarks::Say(*label, "");
-    }, 5.f);
+    Invoke(
+        [this] {
+            for (auto* field : {&emailForRegisterIF, &pwdForRegisterIF, &conPwdForRegisterIF})
+                FormMarks::Untint(*field);
+            for (auto* label :
+                 {&EmptyFieldforRegister1, &EmptyFieldforRegister2, &EmptyFieldforRegister3, &EmptyFieldforRegister4})
+                FormMarks::Say(*label, "");
+        },
+        5.f);
 }
 
 void RestAPI::loginWithUs() {
     const std::string email = FormMarks::TextOf(emailForLoginIF);
     const std::string password = FormMarks::TextOf(pwdForLoginIF);
     auto clearLater = [this] {
-        Invoke([this] {
-            FormMarks::Untint(emailForLoginIF), FormMarks::Untint(pwdForLoginIF);
-            FormMarks::Say(EmptyFieldforLogin1, ""), FormMarks::Say(EmptyFieldforLogin2, "");
-        }, 3.f);
+        Invoke(
+            [this] {
+                FormMarks::Untint(emailForLoginIF), FormMarks::Untint(pwdForLoginIF);
+                FormMarks::Say(EmptyFieldforLogin1, ""), FormMarks::Say(EmptyFieldforLogin2, "");
+            },
+            3.f);
     };
     Login record;
     record.loginType = "local";
@@ -190,7 +198,7 @@ void RestAPI::loginWithGoogle() {
     const int form = GetInt(world(), "userSelectedGoogleSignIn");
     if (form != 0 && form != 1) return;
     Login record;
-    record.email = email;  // sent as the record asks; the backend believes only the token
+    record.email = email; // sent as the record asks; the backend believes only the token
     record.loginType = "google";
     if (auto* services = PlayServices::Instance()) record.userToken = services->IdToken();
     SendLogin(std::move(record), form == 1 ? LoginForm::GoogleRepeat : LoginForm::GoogleFirst);
@@ -225,7 +233,10 @@ void RestAPI::OnLoggedIn(const Login& reply, LoginForm form, const std::string& 
     if (!quiet) ShowSuccessNotice("Logged In Successfully");
     ShowSignedInButtons(true);
     if (!quiet) FormMarks::Show(logOutBtn, true);
-    SetInts(world(), {{"signin", 1}, {"firstTime", 1}, {"guest", 1}, {"registerwithus", google ? 0 : 1},
+    SetInts(world(), {{"signin", 1},
+                      {"firstTime", 1},
+                      {"guest", 1},
+                      {"registerwithus", google ? 0 : 1},
                       {"userSelectedGoogleSignIn", google ? 1 : 0}});
     FormMarks::Show(logInPanel, false);
     FormMarks::Show(menuHeadPanel, true);
@@ -238,7 +249,8 @@ void RestAPI::OnLoginFailed(const platform::HttpError& failure, LoginForm form) 
     engine::Log::Info(failure.body);
     const BackendFailure kind = FailureClassifier::Classify(BackendCall::Login, failure.body);
     if (kind == BackendFailure::AccountBlocked) userBlocked();
-    if (form == LoginForm::GoogleFirst || form == LoginForm::GoogleRepeat) return FormMarks::Say(debugText, failure.body);
+    if (form == LoginForm::GoogleFirst || form == LoginForm::GoogleRepeat)
+        return FormMarks::Say(debugText, failure.body);
     if (const int category = CategoryOf(kind); category != 0) {
         apiErrorResponse = std::string(FailureClassifier::Message(kind));
         SetInts(world(), {{"error", category}});
@@ -261,10 +273,12 @@ void RestAPI::ShowLoginFailure(int category) {
         FormMarks::Say(EmptyFieldforLogin1, apiErrorResponse);
         FormMarks::Say(EmptyFieldforLogin2, apiErrorResponse);
     }
-    Invoke([this] {
-        FormMarks::Untint(emailForLoginIF), FormMarks::Untint(pwdForLoginIF);
-        FormMarks::Say(EmptyFieldforLogin1, ""), FormMarks::Say(EmptyFieldforLogin2, "");
-    }, 3.f);
+    Invoke(
+        [this] {
+            FormMarks::Untint(emailForLoginIF), FormMarks::Untint(pwdForLoginIF);
+            FormMarks::Say(EmptyFieldforLogin1, ""), FormMarks::Say(EmptyFieldforLogin2, "");
+        },
+        3.f);
 }
 
 void RestAPI::ShowSuccessNotice(const std::string& message) {
@@ -274,11 +288,13 @@ void RestAPI::ShowSuccessNotice(const std::string& message) {
 }
 
 void RestAPI::SignOutWithUs() {
-    Invoke([this] {
-        hidelogout();
-        signOut();
-        OnSignOut();
-    }, 1.5f);
+    Invoke(
+        [this] {
+            hidelogout();
+            signOut();
+            OnSignOut();
+        },
+        1.5f);
 }
 
 void RestAPI::signOut() {
@@ -288,8 +304,8 @@ void RestAPI::signOut() {
             p->DeleteKey(key);
         p->Save();
     }
-    AccountSession::SignedOut(world());  // "idtoken" and "playerpwd" live in the protected storage
-    ShowCoins(world(), 0);  // the coins were the account's
+    AccountSession::SignedOut(world()); // "idtoken" and "playerpwd" live in the protected storage
+    ShowCoins(world(), 0);              // the coins were the account's
     ScreenStart();
 }
 

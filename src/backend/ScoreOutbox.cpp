@@ -10,8 +10,8 @@
 #include "backend/BackendSettings.h"
 #include "backend/FailureClassifier.h"
 #include "backend/JsonRecord.h"
-#include "backend/RestAPI.h"
 #include "backend/LoginSecrets.h"
+#include "backend/RestAPI.h"
 #include "backend/ScoreSigner.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -134,7 +134,7 @@ bool ScoreOutbox::ReadyToSend() const {
 
 ScoreOutbox::Report* ScoreOutbox::NextForCurrentAccount() {
     const std::string token = LoginSecrets::Token(world());
-    if (token.empty()) return nullptr;  // signed out: every report waits
+    if (token.empty()) return nullptr; // signed out: every report waits
     const std::string account = AccountSession::Current(world());
     for (Report& report : reports_)
         if (report.account == account) return &report;
@@ -155,7 +155,7 @@ void ScoreOutbox::SendNext() {
     request.headers.push_back({"jwt", LoginSecrets::Token(world())});
     inFlightKey_ = Key(*next);
     request.expect100Continue = true;
-    request.errorStatusAsReply = true;  // the status decides below, not the transport
+    request.errorStatusAsReply = true; // the status decides below, not the transport
     request.followRedirects = false;
     inFlight_ = true;
     // The outbox outlives scenes, but not its world: hold it weakly.

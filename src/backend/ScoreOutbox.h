@@ -40,10 +40,10 @@ public:
 
     struct Report {
         std::string url;
-        std::string body;       // the signed record, exactly as first sent
+        std::string body; // the signed record, exactly as first sent
         std::string signature;
-        std::string reportId;  // tells reports apart; empty in reports kept by older versions
-        std::string account;   // the e-mail it was earned under; empty: not claimed yet
+        std::string reportId; // tells reports apart; empty in reports kept by older versions
+        std::string account;  // the e-mail it was earned under; empty: not claimed yet
     };
     using OnCredited = std::function<void()>;
 
@@ -101,9 +101,9 @@ private:
     bool loaded_ = false;
     bool inFlight_ = false;
     bool waitingForLogin_ = false;
-    std::string inFlightKey_;  // Key() of the report in flight
+    std::string inFlightKey_; // Key() of the report in flight
     int session_ = 0;
     float pause_ = kFirstPause;
     float nextAttemptAt_ = 0;
-    std::int64_t serverOffsetMs_ = 0;  // backend time minus device time
+    std::int64_t serverOffsetMs_ = 0; // backend time minus device time
 };

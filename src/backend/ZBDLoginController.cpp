@@ -64,7 +64,9 @@ void ZBDLoginController::Awake() {
     auto* system = world().Service<platform::SystemServices>();
     if (!system) return;
     auto self = ref<ZBDLoginController>();
-    system->SetDeepLinkHandler([self](const std::string& url) { if (self) self->onDeepLinkActivated(url); });
+    system->SetDeepLinkHandler([self](const std::string& url) {
+        if (self) self->onDeepLinkActivated(url);
+    });
     // Started cold through the link: finish that login now.
     if (const std::string launch = system->LaunchDeepLink(); !launch.empty()) onDeepLinkActivated(launch);
 }
@@ -101,7 +103,7 @@ platform::Bytes ZBDLoginController::Sha256(const std::string& text) {
 std::optional<std::pair<std::string, std::string>> ZBDLoginController::GeneratePKCE() {
     auto* random = world().Service<platform::SecureRandom>();
     auto bytes = random ? random->RandomBytes(32) : std::nullopt;
-    if (!bytes) return std::nullopt;  // no secure randomness, no login
+    if (!bytes) return std::nullopt; // no secure randomness, no login
     const std::string verifier = URLEncode(platform::Base64Encode(*bytes));
     const platform::Bytes digest = Sha256(verifier);
     if (digest.empty()) return std::nullopt;
@@ -120,8 +122,8 @@ std::string ZBDLoginController::RedirectForThisLogin() {
 
 std::string ZBDLoginController::AuthorisationAddress(const std::string& redirect, const std::string& challenge,
                                                      const std::string& state) const {
-    return baseUrl + "v0/oauth2/authorize?redirect_uri=" + EscapeQuery(redirect) + "&scope=user&client_id=" +
-           clientId + "&response_type=code&code_challenge=" + challenge + "&code_challenge_method=S256&state=" + state;
+    return baseUrl + "v0/oauth2/authorize?redirect_uri=" + EscapeQuery(redirect) + "&scope=user&client_id=" + clientId +
+           "&response_type=code&code_challenge=" + challenge + "&code_challenge_method=S256&state=" + state;
 }
 
 void ZBDLoginController::StartLogin() {
@@ -211,7 +213,9 @@ void ZBDLoginController::ContinueLogin(const std::string& url) {
     auto self = ref<ZBDLoginController>();
     backend->ExecuteCloudFunction(
         "getUserData", json::parse(parameter.dump()), true,
-        [self](const platform::GameBackendCloudResult& result) { if (self) self->OnUserData(result.functionResult); },
+        [self](const platform::GameBackendCloudResult& result) {
+            if (self) self->OnUserData(result.functionResult);
+        },
         [](const platform::GameBackendError& error) {
             engine::Log::Warning("Failed to execute cloud script. Error: " + error.errorReport);
         });

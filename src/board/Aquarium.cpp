@@ -1,9 +1,9 @@
 #include "board/Aquarium.h"
 
 #include "board/Field.h"
+#include "board/LevelPlay.h"
 #include "board/ObjectPooler.h"
 #include "engine/ComponentRegistry.h"
-#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items {
@@ -18,7 +18,7 @@ void Aquarium::DestroyObstacle(Item*) {
     auto* manager = LevelPlay::Current();
     if (!field || !manager) return;
     const auto open = field->TargetStillOpen(fishSprite);
-    if (!open || !*open) return;  // no fish target on screen, or it is done: the hit is absorbed
+    if (!open || !*open) return; // no fish target on screen, or it is done: the hit is absorbed
     if (!audioSource.empty())
         if (auto* audio = world().Service<platform::Audio>()) audio->PlayOneShot(audioSource);
     const engine::Vec3 where = gameObject().transform().position();

@@ -7,9 +7,9 @@ namespace Zephrane::Scripts::Items {
 
 class Aquarium : public Item {
 public:
-    std::string fishSprite = "fish";  // the picture the fish target counts
-    std::string fishEffect;           // effect template shown as the fish leaves
-    std::string audioSource;          // the splash
+    std::string fishSprite = "fish"; // the picture the fish target counts
+    std::string fishEffect;          // effect template shown as the fish leaves
+    std::string audioSource;         // the splash
 
     void DestroyItemStart(bool noScore = false, float delay = 0, bool noEffect = false,
                           const std::string& effectName = "", bool destroyAround = false) override;

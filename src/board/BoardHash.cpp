@@ -19,7 +19,8 @@ void DescribePiece(const Item* item, std::string& text) {
     text += item->gameObject().name;
     text += ':' + std::to_string(item->Color());
     if (item->layeredBlock) text += ':' + std::to_string(item->layeredBlock->currentLayer);
-    if (item->pos.x != 0 || item->pos.y != 0) text += '@' + std::to_string(item->pos.x) + ',' + std::to_string(item->pos.y);
+    if (item->pos.x != 0 || item->pos.y != 0)
+        text += '@' + std::to_string(item->pos.x) + ',' + std::to_string(item->pos.y);
 }
 
 } // namespace

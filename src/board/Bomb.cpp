@@ -1,12 +1,12 @@
 #include "board/Bomb.h"
 
 #include "board/Field.h"
+#include "board/LevelPlay.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Timeline.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
-#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 

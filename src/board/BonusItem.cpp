@@ -3,12 +3,12 @@
 #include <array>
 
 #include "board/Field.h"
+#include "board/LevelPlay.h"
 #include "board/NextRandom.h"
 #include "board/OverlapItem.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
-#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
@@ -119,7 +119,7 @@ void BonusItem::DoubleBonusStartAnimation(BonusItem*, Completion, float) {}
 void BonusItem::AnimateBonus(Vector2Int, Completion) {}
 
 engine::GameObject* BonusItem::SpawnEffect(engine::World& world, const std::string& templateName, engine::Vec3 at,
-                                          const std::function<void()>& callback) {
+                                           const std::function<void()>& callback) {
     auto built = world.Instantiate(templateName);
     if (!built) {
         engine::Log::Error(built.error());
@@ -153,7 +153,7 @@ void BonusItem::CheckDoubleBonus(BonusItem* secondBonus, Completion callback) {
     else if (mine == T::Rocket && (theirs == T::Bomb || theirs == T::Rocket))
         DoubleBonusStartAnimation(secondBonus, std::move(callback), 0.3f);
     else if (mine == T::Pinwheel) DoubleBonusStartAnimation(secondBonus, std::move(callback), 0.3f);
-    else if (callback) callback();  // nothing pairs with this kind: the move must not wait forever
+    else if (callback) callback(); // nothing pairs with this kind: the move must not wait forever
 }
 
 void BonusItem::ActivateDoubleBonus(Item* secondBonus, Completion callback) {

@@ -20,10 +20,10 @@ using Completion = std::function<void()>;
 // its effect is over. Whether a piece is still the one a sequence started with
 // is its handle's business (a Ref from an earlier checkout reads empty).
 struct BonusLife {
-    bool wentOff = false;  // ActivateBonus ran in this stay
-    bool done = false;     // its effect is over and its completion was reported
-    bool left = false;     // it went back to the pool without going off
-    std::vector<Completion> waiters;  // callers that found it already going off
+    bool wentOff = false;            // ActivateBonus ran in this stay
+    bool done = false;               // its effect is over and its completion was reported
+    bool left = false;               // it went back to the pool without going off
+    std::vector<Completion> waiters; // callers that found it already going off
 
     bool Finished() const { return done || left; }
 };

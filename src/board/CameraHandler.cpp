@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "board/Field.h"
+#include "board/LevelPlay.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/RectTransform.h"
 #include "engine/TweenManager.h"
-#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -89,12 +89,10 @@ void CameraHandler::BeginGame() {
 void CameraHandler::Shake() {
     if (shake) return;
     shake = true;
-    engine::TweenManager::Of(world())
-        .Shake(transform(), 0.2f, {1, 1, 1}, 10, 180)
-        .OnComplete([this] {
-            transform().SetPosition(savepos);
-            shake = false;
-        });
+    engine::TweenManager::Of(world()).Shake(transform(), 0.2f, {1, 1, 1}, 10, 180).OnComplete([this] {
+        transform().SetPosition(savepos);
+        shake = false;
+    });
 }
 
 BW_REGISTER_COMPONENT(CameraHandler, "CameraHandler") {

@@ -6,7 +6,10 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
-namespace engine { class RectTransform; class Camera; }
+namespace engine {
+class RectTransform;
+class Camera;
+} // namespace engine
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -15,7 +18,7 @@ class Field;
 class CameraHandler : public engine::Component {
 public:
     Field* field = nullptr;
-    engine::Ref<engine::RectTransform> rect;  // where on screen the board must sit
+    engine::Ref<engine::RectTransform> rect; // where on screen the board must sit
     engine::Vec3 savepos;
     bool shake = false;
     float slideSeconds = 3;

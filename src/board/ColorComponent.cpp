@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "board/ColorGenerator.h"
+#include "board/LevelPlay.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SpriteRenderer.h"
-#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items {
 

@@ -6,17 +6,19 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 
-namespace engine { class SpriteRenderer; }
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace Zephrane::Scripts::Items {
 
 class ColorComponent : public engine::Component {
 public:
     int32_t color = 0;
-    std::vector<std::string> Sprites;  // one picture per colour
+    std::vector<std::string> Sprites; // one picture per colour
     engine::Event<int> OnColorChanged;
     engine::SpriteRenderer* spriteRenderer = nullptr;
-    std::vector<ColorComponent*> colorComponents;  // this part's object and children
+    std::vector<ColorComponent*> colorComponents; // this part's object and children
     bool RandomColorOnAwake = true;
 
     void Awake() override;

@@ -11,6 +11,7 @@
 #include "board/ColorGenerator.h"
 #include "board/Item.h"
 #include "board/LayeredBlock.h"
+#include "board/LevelPlay.h"
 #include "board/NextRandom.h"
 #include "board/ObjectPooler.h"
 #include "board/OverlapItem.h"
@@ -21,7 +22,6 @@
 #include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
-#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -117,7 +117,8 @@ void Field::CreateSquare(int x, int y) {
     if (!square) square = &obj->AddComponent<Square>();
     sqSize = square->size;
     const float W = static_cast<float>(size.x), H = static_cast<float>(size.y);
-    obj->transform().localPosition = {sqSize.x * (static_cast<float>(x) - W / 2), sqSize.y * (H / 2 - static_cast<float>(y)), 0};
+    obj->transform().localPosition = {sqSize.x * (static_cast<float>(x) - W / 2),
+                                      sqSize.y * (H / 2 - static_cast<float>(y)), 0};
     square->pos = {x, y};
     square->type = level.BlockAt(x, y).type;
     squares[At(x + size.x * y)] = square;
@@ -329,7 +330,7 @@ OverlapItem* Field::CreateOverlapItem(Item& item, const std::string& templateNam
     engine::GameObject* obj = GetPooledObject(templateName);
     OverlapItem* overlay = obj ? obj->GetComponent<OverlapItem>() : nullptr;
     if (!overlay) {
-        if (obj) obj->SetActive(false);  // not a cover: back to the pool unused
+        if (obj) obj->SetActive(false); // not a cover: back to the pool unused
         return nullptr;
     }
     overlapItems[At(item.index)] = overlay;
@@ -504,7 +505,7 @@ void Field::PrepareFallItems() {
             Item* item = items[At(x + size.x * y)];
             if (!item || !(item->pos == Vector2Int{x, y})) continue;
             if (item->fixedPosition || item->IsOverlapFixed()) continue;
-            if (item->falling) break;  // the rest of the column waits for the next pass
+            if (item->falling) break; // the rest of the column waits for the next pass
             item->CheckBelow(x, y);
         }
     }
@@ -581,9 +582,8 @@ engine::Routine Field::CorrectMatchesCoroutine(int maxMatchesNonBonus) {
     auto tooBig = [maxMatchesNonBonus] {
         auto* manager = Manager();
         if (!manager || manager->gameState() == GameState::CameraAnimation) return false;
-        return std::any_of(manager->matches.begin(), manager->matches.end(), [&](const Matches& g) {
-            return static_cast<int>(g.items.size()) > maxMatchesNonBonus;
-        });
+        return std::any_of(manager->matches.begin(), manager->matches.end(),
+                           [&](const Matches& g) { return static_cast<int>(g.items.size()) > maxMatchesNonBonus; });
     };
     while (tooBig()) {
         co_await engine::WaitForFixedUpdate();
@@ -653,7 +653,7 @@ void Field::AIMove() {
     if (state == GameState::Prefailed || state == GameState::PreWin) return;
     std::vector<Item*> bonuses;
     for (Item* i : GetAllItems())
-        if (i->IsBonus() && i->touchable) bonuses.push_back(i);  // a caged one is skipped, as groups are
+        if (i->IsBonus() && i->touchable) bonuses.push_back(i); // a caged one is skipped, as groups are
     if (!bonuses.empty()) {
         NextRandom(aiRandom, bonuses)->ActivateItem();
         return;
@@ -662,7 +662,8 @@ void Field::AIMove() {
     // Only groups it can tap: a caged group among the biggest would stop it for good.
     std::vector<Matches> groups;
     for (const Matches& m : manager->matches)
-        if (std::any_of(m.items.begin(), m.items.end(), [](const Item* i) { return i->touchable; })) groups.push_back(m);
+        if (std::any_of(m.items.begin(), m.items.end(), [](const Item* i) { return i->touchable; }))
+            groups.push_back(m);
     if (groups.empty()) return;
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Matches& a, const Matches& b) { return a.items.size() > b.items.size(); });
@@ -697,7 +698,8 @@ void Field::DestroyAround(Item* item) {
             if (!piece) continue;
             if (piece == item || !piece->explodable) {
                 OverlapItem* overlay = overlapItems[At(IndexOf({x, y}))];
-                if (overlay && overlay != piece && overlay->gameObject().activeInHierarchy()) overlay->DestroyItemFinish();
+                if (overlay && overlay != piece && overlay->gameObject().activeInHierarchy())
+                    overlay->DestroyItemFinish();
                 continue;
             }
             // The end-of-level sequence sets every bonus off itself.
@@ -711,7 +713,8 @@ void Field::DestroyAround(Item* item) {
 }
 
 void Field::DestroyBombBomb(Vector2Int pos, Item* item1, Item* item2, std::function<void()> callback) {
-    if (cameraHandler) engine::TweenManager::Of(world()).Shake(cameraHandler->transform(), 0.2f, {1, 1, 1}, 25, 180, true);
+    if (cameraHandler)
+        engine::TweenManager::Of(world()).Shake(cameraHandler->transform(), 0.2f, {1, 1, 1}, 25, 180, true);
     for (Item* b : {item1, item2})
         if (b && b->bonus) b->bonus->activated = true;
     std::vector<Item*> blasted;
@@ -767,7 +770,7 @@ engine::Routine Field::PinwheelEffect(std::function<void()> callback, std::vecto
         if (piece && piece->gameObject().activeInHierarchy()) piece->DestroyItemFinish();
     // Set off what the pinwheel made, half a second apart; the move's own pass may be first.
     for (const auto& made : list2) {
-        Item* piece = made.get();  // empty once it went back to the pool: not ours any more
+        Item* piece = made.get(); // empty once it went back to the pool: not ours any more
         if (!piece || !piece->bonus || !piece->explodable || !piece->gameObject().activeInHierarchy()) continue;
         piece->bonus->ActivateBonus(false, {});
         co_await engine::WaitForSeconds(0.5f);

@@ -2,8 +2,8 @@
 // The board: its cells, the pieces lying in them and the overlays over them,
 // in three row-major arrays of W x H entries (index x + W * y, row 0 at the top).
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +16,20 @@
 #include "leveldata/Level.h"
 #include "leveldata/TargetSprite.h"
 
-namespace Zephrane::Scripts { class Square; }
-namespace Zephrane::Scripts::Items { class Item; class OverlapItem; }
-namespace Zephrane::Scripts::Items { class Item; }
-namespace Zephrane::Scripts::Items::BonusItems { class BonusItem; struct BonusLife; }
+namespace Zephrane::Scripts {
+class Square;
+}
+namespace Zephrane::Scripts::Items {
+class Item;
+class OverlapItem;
+} // namespace Zephrane::Scripts::Items
+namespace Zephrane::Scripts::Items {
+class Item;
+}
+namespace Zephrane::Scripts::Items::BonusItems {
+class BonusItem;
+struct BonusLife;
+} // namespace Zephrane::Scripts::Items::BonusItems
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -80,7 +90,7 @@ public:
     std::vector<Item*> GetItemsAround(Vector2Int pos, int radius) const;
     std::vector<Item*> GetRow(int row) const;
     std::vector<Item*> GetColumn(int col) const;
-    std::vector<Item*> GetAllItems() const;  // every piece once, in board order
+    std::vector<Item*> GetAllItems() const; // every piece once, in board order
     engine::Vec3 GetWorldPosition(Vector2Int pos) const;
     engine::Rect GetWorldRect() const;
     void MaskAboveTheBoard();
@@ -150,8 +160,7 @@ private:
     engine::Routine AnimateBombRocket(Items::BonusItems::BonusItem* item1, Items::BonusItems::BonusItem* item2,
                                       std::function<void()> callback, float time);
     engine::Routine PinwheelEffect(std::function<void()> callback, std::vector<engine::Ref<Item>> list2, int sc,
-                                   Item* item,
-                                   Item* secondBonus,
+                                   Item* item, Item* secondBonus,
                                    std::vector<std::shared_ptr<const Items::BonusItems::BonusLife>> lives);
     void RemoveBlocksUnderFixedPieces();
     void FloodFrom(const Item& from, int color, uint32_t mark, std::vector<Item*>& group);
@@ -160,7 +169,7 @@ private:
     void TakeGroup(Item& start, int matchAmount, uint32_t rebuild);
     void ListGroup(const std::vector<Item*>& group, uint32_t rebuild);
 
-    std::vector<std::vector<Item*>> spareGroups_;  // the storage of last rebuild's groups
+    std::vector<std::vector<Item*>> spareGroups_; // the storage of last rebuild's groups
 };
 
 } // namespace Zephrane::Scripts::LevelHandle

@@ -6,7 +6,9 @@
 
 #include "engine/Component.h"
 
-namespace engine { class SpriteRenderer; }
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace Zephrane::Scripts::Items {
 
@@ -14,7 +16,7 @@ class Item;
 class ColorComponent;
 
 struct SpriteIcon {
-    std::vector<std::string> _sprites;  // by colour
+    std::vector<std::string> _sprites; // by colour
 };
 
 class Icon : public engine::Component {

@@ -6,6 +6,7 @@
 #include "board/ColorComponent.h"
 #include "board/Field.h"
 #include "board/LayeredBlock.h"
+#include "board/LevelPlay.h"
 #include "board/ObjectPooler.h"
 #include "board/OverlapItem.h"
 #include "board/PlayInputs.h"
@@ -15,7 +16,6 @@
 #include "engine/EventSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TweenManager.h"
-#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items {
@@ -41,7 +41,7 @@ void Item::RefuseTap() {
 }
 
 void Item::Awake() {
-    saveScale = gameObject().transform().localScale;  // the template's scale, given back on every activation
+    saveScale = gameObject().transform().localScale; // the template's scale, given back on every activation
     colorComponent = gameObject().GetComponentsInChildren<ColorComponent>(true);
     sr = gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
     bonus = GetComponent<BonusItems::BonusItem>();
@@ -147,7 +147,7 @@ void Item::DestroyItemStart(bool noScore, float delay, bool noEffect, const std:
                             bool destroyAround) {
     auto* manager = LevelPlay::Current();
     const int moveCounter = manager ? manager->moveCounter : 0;
-    if (latestMoveCounter > 0 && moveCounter <= latestMoveCounter) return;  // already gone this move
+    if (latestMoveCounter > 0 && moveCounter <= latestMoveCounter) return; // already gone this move
     latestMoveCounter = moveCounter;
     if (bonus && !bonus->activated) return;
     if (layeredBlock) layeredBlock->ChangeLayer(-1);
@@ -178,7 +178,7 @@ void Item::DestroyItemFinish(float delay, bool noEffect, const std::string& effe
     if (!noScore && manager) manager->AddScore(score);
     if (!layersLeft && manager) manager->DestroySpriteEvent(picture, where.xy(), this);
     OnDestroy.Invoke(picture);
-    if (layersLeft) return;  // one layer less; the piece stays for the next hit
+    if (layersLeft) return; // one layer less; the piece stays for the next hit
     PutBackIntoPool(delay);
 }
 
@@ -219,8 +219,9 @@ void Item::DeleteDelay() {
         const auto slot = static_cast<std::size_t>(index);
         if (slot < field->overlapItems.size() && field->overlapItems[slot] == this) {
             field->overlapItems[slot] = nullptr;
-            if (field->squares[slot] && field->squares[slot]->overlapItem == this) field->squares[slot]->overlapItem = nullptr;
-            if (Item* under = field->items[slot]) under->touchable = true;  // nothing keeps taps off it now
+            if (field->squares[slot] && field->squares[slot]->overlapItem == this)
+                field->squares[slot]->overlapItem = nullptr;
+            if (Item* under = field->items[slot]) under->touchable = true; // nothing keeps taps off it now
         }
         if (!dynamic_cast<OverlapItem*>(this)) field->DeleteItem(*this);
     }
@@ -316,7 +317,7 @@ void Item::CheckBelow(int itemX, int itemY) {
         field->FillItemsArray(this, landing.x, landing.y, size, false);
     }
     pos = landing;
-    index = field->IndexOf(landing);  // the anchor cell; landingIndex is the lowest row's for a big piece
+    index = field->IndexOf(landing); // the anchor cell; landingIndex is the lowest row's for a big piece
     MoveTo();
 }
 
@@ -324,7 +325,8 @@ void Item::MoveTo() {
     auto* field = Field::Instance();
     SetLayer(20 - pos.y, sortingLayerName);
     SetTrigger("fall");
-    const engine::Vec2 dest = field->squares[static_cast<std::size_t>(field->IndexOf(pos))]->GetWorldPosition(*this).xy();
+    const engine::Vec2 dest =
+        field->squares[static_cast<std::size_t>(field->IndexOf(pos))]->GetWorldPosition(*this).xy();
     if (moveToCor.IsRunning() && (dest - targetPosition).SqrLength() >= 1e-10f) StopRunningFall();
     targetPosition = dest;
     moveToCor = StartCoroutine(MoveToCor(dest, LevelPlay::Current() ? LevelPlay::Current()->speed : 20.f));
@@ -362,7 +364,7 @@ engine::Routine Item::MoveToCor(engine::Vec2 destPos, float speed) {
             rechecked = true;
             const Vector2Int before = pos;
             CheckBelow(pos.x, pos.y);
-            if (!(pos == before)) co_return;  // a new segment carries on from here
+            if (!(pos == before)) co_return; // a new segment carries on from here
         }
         if (fracJourney < 1) co_await engine::NextFrame();
     }

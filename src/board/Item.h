@@ -13,8 +13,13 @@
 #include "engine/Routine.h"
 #include "leveldata/LevelBlock.h"
 
-namespace engine { class SpriteRenderer; class Animator; }
-namespace Zephrane::Scripts::Items::BonusItems { class BonusItem; }
+namespace engine {
+class SpriteRenderer;
+class Animator;
+} // namespace engine
+namespace Zephrane::Scripts::Items::BonusItems {
+class BonusItem;
+}
 
 namespace Zephrane::Scripts::Items {
 
@@ -60,11 +65,11 @@ public:
     engine::Animator* animator = nullptr;
     int32_t score = 100;
     int32_t layerMultiplicator = 0;
-    std::string itemsParticles;  // effect template; empty: none
+    std::string itemsParticles; // effect template; empty: none
     engine::Event<> OnPress;
     engine::Event<> OnDestroyEvent;
     std::string sortingLayerName = "Blocks";
-    LayeredBlock* layeredBlock = nullptr;  // the layers of a piece that takes several hits
+    LayeredBlock* layeredBlock = nullptr; // the layers of a piece that takes several hits
     engine::Vec3 saveScale{1, 1, 1};
     bool falling = false;
     engine::Vec2 targetPosition{-100, -100};

@@ -4,9 +4,9 @@
 
 #include "board/Field.h"
 #include "board/ItemTypeChanger.h"
+#include "board/LevelPlay.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/TweenManager.h"
-#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items {
 
@@ -52,7 +52,8 @@ std::vector<JellySpreading*> JellySpreading::ActiveJellies() {
     for (Item* item : field->GetAllItems())
         if (auto* jelly = dynamic_cast<JellySpreading*>(item); jelly && jelly->gameObject().activeInHierarchy())
             out.push_back(jelly);
-    std::stable_sort(out.begin(), out.end(), [](const JellySpreading* a, const JellySpreading* b) { return a->pos.y > b->pos.y; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const JellySpreading* a, const JellySpreading* b) { return a->pos.y > b->pos.y; });
     return out;
 }
 
@@ -65,7 +66,8 @@ bool JellySpreading::SpreadToNeighbour() {
     auto* field = Field::Instance();
     std::vector<Item*> candidates;
     for (Item* next : field->GetItemsCross(*this))
-        if (next && next->gameObject().activeInHierarchy() && !field->overlapItems[static_cast<std::size_t>(next->index)])
+        if (next && next->gameObject().activeInHierarchy() &&
+            !field->overlapItems[static_cast<std::size_t>(next->index)])
             candidates.push_back(next);
     // A fresh shuffle each time, from the world's random source so a seeded run replays.
     auto& random = world().random();

@@ -30,9 +30,9 @@ std::vector<LevelHandle::TexPos> LayeredBlock::GetTextures(int color) const {
         if (!layer) continue;
         LevelHandle::TexPos tex;
         if (auto* part = layer->GetComponent<ColorComponent>(); part && !part->Sprites.empty())
-            tex.Texture2D = part->Sprites[static_cast<std::size_t>(std::clamp(color, 0, static_cast<int>(part->Sprites.size()) - 1))];
-        else if (auto* picture = layer->GetComponent<engine::SpriteRenderer>())
-            tex.Texture2D = picture->sprite;
+            tex.Texture2D = part->Sprites[static_cast<std::size_t>(
+                std::clamp(color, 0, static_cast<int>(part->Sprites.size()) - 1))];
+        else if (auto* picture = layer->GetComponent<engine::SpriteRenderer>()) tex.Texture2D = picture->sprite;
         float angle = std::fmod(layer->transform().localRotation, 360.f);
         if (angle < 0) angle += 360.f;
         tex.rotation = {0, 0, angle};

@@ -16,7 +16,7 @@ class LayeredBlock : public engine::Component {
 public:
     // Layer pictures in showing order: with L layers the first L - 1 show, so the first stays longest.
     std::vector<engine::Ref<engine::GameObject>> objects;
-    int32_t currentLayer = 0;  // hits still needed
+    int32_t currentLayer = 0; // hits still needed
 
     void ChangeLayer(int n, const std::function<void()>& callback = {});
     bool AnyLayersExist() const { return currentLayer > 0; }

@@ -13,8 +13,8 @@ class LevelGridObject;
 class LevelGridManager : public engine::Component {
 public:
     int32_t levelsOnScreen = 20;
-    int32_t screen = 0;  // the page shown
-    int32_t count = 0;   // level files in "Levels"
+    int32_t screen = 0; // the page shown
+    int32_t count = 0;  // level files in "Levels"
     std::vector<engine::Ref<LevelGridObject>> buttons;
     engine::Ref<engine::GameObject> prevArrow;
     engine::Ref<engine::GameObject> nextArrow;

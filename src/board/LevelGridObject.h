@@ -3,14 +3,14 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/WorldEvent.h"
 #include "engine/Event.h"
+#include "engine/WorldEvent.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
 class LevelGridObject : public engine::Component {
 public:
-    static engine::WorldEvent<int> OnLevelSelected;  // the level a button opened
+    static engine::WorldEvent<int> OnLevelSelected; // the level a button opened
 
     int32_t number = 0;
     int32_t stars = 0;

@@ -9,13 +9,15 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/Event.h"
-#include "engine/WorldEvent.h"
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "engine/WorldEvent.h"
 #include "leveldata/BonusMatchesSettings.h"
 #include "leveldata/GameState.h"
 
-namespace Zephrane::Scripts::Items { class Item; }
+namespace Zephrane::Scripts::Items {
+class Item;
+}
 
 namespace Zephrane::Scripts::LevelHandle {
 

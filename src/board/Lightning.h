@@ -6,7 +6,9 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
-namespace engine { class LineRenderer; }
+namespace engine {
+class LineRenderer;
+}
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
@@ -17,7 +19,7 @@ public:
 
     std::vector<engine::Vec3> posList = std::vector<engine::Vec3>(kPoints);
     engine::LineRenderer* line = nullptr;
-    float amplitude = 5;  // how far a point may stray from the straight line, world units
+    float amplitude = 5; // how far a point may stray from the straight line, world units
     engine::Vec3 pos1, pos2;
     bool perlin = true;
 

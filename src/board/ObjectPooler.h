@@ -21,7 +21,7 @@ public:
 };
 
 struct ObjectPoolItem {
-    std::string objectToPool;  // template path, "Blocks/Item"
+    std::string objectToPool; // template path, "Blocks/Item"
     std::string poolName = "Items";
     int32_t amountToPool = 0;
     bool shouldExpand = true;

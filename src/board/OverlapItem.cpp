@@ -1,10 +1,10 @@
 #include "board/OverlapItem.h"
 
 #include "board/Field.h"
+#include "board/LevelPlay.h"
 #include "board/Square.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SpriteRenderer.h"
-#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items {

@@ -8,7 +8,7 @@ namespace Zephrane::Scripts::Items {
 
 class OverlapItem : public Item {
 public:
-    Item* itemUnder = nullptr;  // kept for the template; ItemUnder() is what counts
+    Item* itemUnder = nullptr; // kept for the template; ItemUnder() is what counts
     bool fixedItem = false;
     bool canBeTouch = true;
     bool destroyWithItem = false;

@@ -4,17 +4,17 @@
 
 #include "board/ColorComponent.h"
 #include "board/Field.h"
-#include "board/OverlapItem.h"
+#include "board/LevelPlay.h"
 #include "board/Lightning.h"
 #include "board/NextRandom.h"
 #include "board/ObjectPooler.h"
+#include "board/OverlapItem.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/SortingLayers.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
-#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
@@ -61,7 +61,7 @@ void Pinwheel::ActivateBonus(bool byTouch, Completion callback) {
     Completion done = BeginGoingOff(byTouch, std::move(callback));
     if (!done || doubleBonus) return;
     if (!gameObject().activeInHierarchy()) {
-        done();  // nothing left to strike from
+        done(); // nothing left to strike from
         return;
     }
     if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
@@ -136,7 +136,7 @@ void Pinwheel::RiseAboveTheBoard(bool pinwheelPair) {
                             world().System<engine::SortingLayers>().IndexOf("Default");
     SetLayer(1, hasUiLayer ? "UI" : "Effects");
     for (auto* r : sr) r->sortingOrder = 1000 + layerMultiplicator;
-    falling = true;  // holds its column and keeps it out of groups
+    falling = true; // holds its column and keeps it out of groups
     if (childTransform) engine::TweenManager::Of(world()).Scale(*childTransform, 1.2f, 1.f);
 }
 
@@ -198,9 +198,9 @@ engine::Routine Pinwheel::Strike(Item* piece, BonusItem* secondBonus, std::vecto
     CreateLightning(transform().position(), piece->transform().position());
     Play(world(), pinWheelSound[0]);
     co_await engine::WaitForSeconds(0.1f);
-    if (!Active(piece)) co_return;  // something else took it meanwhile
+    if (!Active(piece)) co_return; // something else took it meanwhile
     *sc += piece->score;
-    piece->latestMoveCounter = 0;  // struck pieces may go again in this move
+    piece->latestMoveCounter = 0; // struck pieces may go again in this move
     if (OverlapItem* overlay = OverlayOf(*field, *piece)) overlay->destroyWithItem = true;
     const int cellIndex = piece->index;
     const Vector2Int cell = piece->pos;
@@ -240,8 +240,7 @@ void Pinwheel::CreateLightning(engine::Vec3 position1, engine::Vec3 position2) {
         return;
     }
     built.value()->transform().SetPosition({});
-    if (auto* lightning = built.value()->GetComponent<Lightning>())
-        lightning->SetLight(position1, position2);
+    if (auto* lightning = built.value()->GetComponent<Lightning>()) lightning->SetLight(position1, position2);
 }
 
 BW_REGISTER_COMPONENT(Pinwheel, "Pinwheel") {

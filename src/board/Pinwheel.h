@@ -8,7 +8,9 @@
 
 #include "board/BonusItem.h"
 
-namespace engine { class Transform; }
+namespace engine {
+class Transform;
+}
 
 namespace Zephrane::Scripts::Items {
 class ColorComponent;
@@ -21,7 +23,7 @@ public:
     // pinWheelSound[1] when it starts, [0] at every strike and after every column of a pair.
     static constexpr std::array<const char*, 2> pinWheelSound{"zap", "pinwheel"};
 
-    float rotateSpeed = 1;  // degrees per frame
+    float rotateSpeed = 1; // degrees per frame
     engine::Transform* childTransform = nullptr;
     std::string LightningPrefab = "DoubleBonusPrefabs/Lightning";
     float saveRotateSpeed = 1;

@@ -76,9 +76,9 @@ void PlayInputs::ApplyScripted() {
 // dropped; a recorded one is a fault of the replay.
 void PlayInputs::Apply(const PlayInput& input, bool scripted) {
     auto handler = handlers_.find(input.kind);
-    std::optional<std::string> refused =
-        handler == handlers_.end() ? std::optional<std::string>("no " + input.kind + " is possible here")
-                                   : handler->second(input);
+    std::optional<std::string> refused = handler == handlers_.end()
+                                             ? std::optional<std::string>("no " + input.kind + " is possible here")
+                                             : handler->second(input);
     if (!refused) {
         recorded_.push_back(input);
         return;

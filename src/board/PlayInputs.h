@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "leveldata/LevelBlock.h"
 #include "engine/World.h"
 #include "engine/WorldSystem.h"
+#include "leveldata/LevelBlock.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
 struct PlayInput {
     int step = 0;
-    std::string kind;            // "tap", "start", "continue", "decline", "booster"
-    Vector2Int cell{-1, -1};     // the tapped cell, or the cell a booster is used on
-    std::string booster;         // the booster's name
+    std::string kind;        // "tap", "start", "continue", "decline", "booster"
+    Vector2Int cell{-1, -1}; // the tapped cell, or the cell a booster is used on
+    std::string booster;     // the booster's name
 
     bool operator==(const PlayInput&) const = default;
 };

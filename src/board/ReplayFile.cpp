@@ -33,7 +33,8 @@ engine::Result<PlayInput> InputFromJson(const engine::Json& row, const std::stri
     if (std::find(kKinds.begin(), kKinds.end(), input.kind) == kKinds.end())
         return engine::Error{where + ": unknown kind \"" + input.kind + "\""};
     const std::size_t wanted = input.kind == "booster" ? 5 : IsCellKind(input.kind) ? 4 : 2;
-    if (row.size() != wanted) return engine::Error{where + ": a " + input.kind + " has " + std::to_string(wanted) + " entries"};
+    if (row.size() != wanted)
+        return engine::Error{where + ": a " + input.kind + " has " + std::to_string(wanted) + " entries"};
     if (IsCellKind(input.kind)) {
         if (!row[2].is_number_integer() || !row[3].is_number_integer())
             return engine::Error{where + ": the cell is two whole numbers"};
@@ -74,7 +75,8 @@ engine::Result<ReplayFile> ReplayFile::FromJson(const engine::Json& doc, const s
     if (doc.contains("autoPlayer") && !doc["autoPlayer"].is_boolean())
         return engine::Error{sourceName + ": autoPlayer: expected true or false"};
     replay.autoPlayer = doc.value("autoPlayer", false);
-    if (!doc.contains("inputs") || !doc["inputs"].is_array()) return engine::Error{sourceName + ": inputs: expected a list"};
+    if (!doc.contains("inputs") || !doc["inputs"].is_array())
+        return engine::Error{sourceName + ": inputs: expected a list"};
     for (std::size_t i = 0; i < doc["inputs"].size(); ++i) {
         auto input = InputFromJson(doc["inputs"][i], sourceName + ": inputs[" + std::to_string(i) + "]");
         if (!input) return engine::Error{input.error()};

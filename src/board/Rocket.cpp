@@ -5,12 +5,12 @@
 
 #include "board/BonusRocketEffectData.h"
 #include "board/Field.h"
+#include "board/LevelPlay.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Timeline.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
-#include "board/LevelPlay.h"
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
@@ -49,7 +49,7 @@ void Rocket::ActivateBonus(bool byTouch, Completion callback) {
     if (!done || doubleBonus) return;
     if (auto* manager = LevelPlay::Current()) ++manager->moveCounter;
     AnimateBonus(pos, std::move(done));
-    DestroyItemFinish();  // the sweep flies on without the piece
+    DestroyItemFinish(); // the sweep flies on without the piece
 }
 
 void Rocket::AnimateBonus(Vector2Int cell, Completion callback) {
@@ -58,7 +58,8 @@ void Rocket::AnimateBonus(Vector2Int cell, Completion callback) {
     PlayActivationSound();
     const bool horizontal = IsHorrizontal();
     const int sum = field ? SumScores(horizontal ? field->GetRow(cell.y) : field->GetColumn(cell.x)) : 0;
-    engine::GameObject* effect = SpawnEffect(world(), "DoubleBonusPrefabs/RocketEffect", transform().position(), callback);
+    engine::GameObject* effect =
+        SpawnEffect(world(), "DoubleBonusPrefabs/RocketEffect", transform().position(), callback);
     if (!effect) return;
     auto* data = effect->GetComponent<BonusRocketEffectData>();
     effect->transform().SetRotation(transform().rotation());
@@ -80,13 +81,12 @@ void Rocket::DoubleBonusStartAnimation(BonusItem* secondBonus, Completion callba
         if (callback) callback();
         return;
     }
-    secondBonus->activated = true;  // claimed by the pair: a blast on the way does nothing more
+    secondBonus->activated = true; // claimed by the pair: a blast on the way does nothing more
     if (secondBonus->type == BonusItemTypes::Rocket)
         field->StartCoroutine(AnimateRocketRocket(secondBonus, std::move(callback), time));
     else if (secondBonus->type == BonusItemTypes::Bomb)
         field->DestroyBombRocket(this, secondBonus, std::move(callback), time);
-    else if (callback)
-        callback();
+    else if (callback) callback();
 }
 
 // Runs on the board: both rockets leave the board at its end.

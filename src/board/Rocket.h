@@ -4,7 +4,9 @@
 // columns, paired with a bomb it joins the bomb-rocket blast.
 #include "board/BonusItem.h"
 
-namespace engine { class Transform; }
+namespace engine {
+class Transform;
+}
 
 namespace Zephrane::Scripts::Items::BonusItems {
 

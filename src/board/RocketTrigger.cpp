@@ -14,7 +14,7 @@ using LevelHandle::Field;
 void RocketTrigger::Awake() {
     box = GetComponent<engine::BoxCollider2D>();
     if (!isVerticalGiven) isVertical = dir.y != 0;
-    if (box && !start) box->SetEnabled(false);  // touches nothing until armed
+    if (box && !start) box->SetEnabled(false); // touches nothing until armed
 }
 
 void RocketTrigger::StartTrigger(BonusRocketEffectData* bonusParent) {
@@ -53,7 +53,7 @@ void RocketTrigger::CheckItem(engine::Collider2D& collider) {
     }
     const int c = isVertical ? item->pos.x : item->pos.y;
     const int s = isVertical ? startPos.x : startPos.y;
-    if (!IsValidItem(c, s)) return;  // marked: outside the band it stays for this arming
+    if (!IsValidItem(c, s)) return; // marked: outside the band it stays for this arming
     if (isVertical) field->blockColumn[x] = gameObject().ref();
     if (item->bonus && item->bonus->type == BonusItemTypes::Rocket) {
         auto* rocket = static_cast<Rocket*>(item->bonus);

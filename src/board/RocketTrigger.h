@@ -9,8 +9,13 @@
 #include "engine/Math.h"
 #include "leveldata/LevelBlock.h"
 
-namespace engine { class BoxCollider2D; class Collider2D; }
-namespace Zephrane::Scripts::Items { class Item; }
+namespace engine {
+class BoxCollider2D;
+class Collider2D;
+} // namespace engine
+namespace Zephrane::Scripts::Items {
+class Item;
+}
 
 namespace Zephrane::Scripts::Items::BonusItems {
 
@@ -23,10 +28,10 @@ public:
     int32_t wide = 1;
     Vector2Int startPos;
     bool start = false;
-    std::vector<std::vector<bool>> items;  // [x][y]: already hit in this arming
+    std::vector<std::vector<bool>> items; // [x][y]: already hit in this arming
     engine::BoxCollider2D* box = nullptr;
     bool isVertical = false;
-    bool isVerticalGiven = false;  // set on the template; otherwise taken from dir
+    bool isVerticalGiven = false; // set on the template; otherwise taken from dir
     BonusRocketEffectData* thisBonusParent = nullptr;
 
     void Awake() override;

@@ -10,7 +10,7 @@ namespace Zephrane::Scripts::Items {
 
 class SaveTransformPositions : public engine::Component {
 public:
-    std::vector<engine::Vec3> childTransforms;  // local positions of the direct children
+    std::vector<engine::Vec3> childTransforms; // local positions of the direct children
 
     void Awake() override;
     void OnEnable() override;

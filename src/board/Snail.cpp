@@ -1,8 +1,8 @@
 #include "board/Snail.h"
 
+#include "board/LevelPlay.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
-#include "board/LevelPlay.h"
 #include "platform/Audio.h"
 
 namespace Zephrane::Scripts::Items {

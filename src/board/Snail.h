@@ -2,7 +2,9 @@
 // A snail: it takes two hits, at most one per move wave; the first wakes it up.
 #include "board/Item.h"
 
-namespace engine { class Animator; }
+namespace engine {
+class Animator;
+}
 
 namespace Zephrane::Scripts::Items {
 
@@ -10,7 +12,7 @@ class Snail : public Item {
 public:
     engine::Ref<engine::Animator> eyeAnimator;
     int32_t hp = 2;
-    std::string audioSource;  // the sound it makes when a hit wakes it
+    std::string audioSource; // the sound it makes when a hit wakes it
 
     void DestroyItemStart(bool noScore = false, float delay = 0, bool noEffect = false,
                           const std::string& effectName = "", bool destroyAround = false) override;

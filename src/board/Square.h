@@ -8,7 +8,9 @@
 #include "engine/Math.h"
 #include "leveldata/LevelBlock.h"
 
-namespace Zephrane::Scripts::Items { class Item; }
+namespace Zephrane::Scripts::Items {
+class Item;
+}
 
 namespace Zephrane::Scripts {
 
@@ -20,7 +22,7 @@ public:
     engine::Vec2 size{1, 1};
     Vector2Int pos;
     float offsetBase = 0.33f;
-    engine::GameObject* sprite = nullptr;  // the background picture, a child of this cell
+    engine::GameObject* sprite = nullptr; // the background picture, a child of this cell
     float pivotY = 0;
     BlocksTypes type = BlocksTypes::Square;
     bool bottom = false;

@@ -28,7 +28,7 @@ int64_t DaysFromCivil(int year, int month, int day) {
     const int64_t mp = (month + 9) % 12;
     const int64_t doy = (153 * mp + 2) / 5 + day - 1;
     const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 306;  // 0000-03-01 based count moved to 0001-01-01
+    return era * 146097 + doe - 306; // 0000-03-01 based count moved to 0001-01-01
 }
 
 // A cursor over a text that reads fixed-width digit fields and literal characters.
@@ -140,8 +140,8 @@ engine::Result<DateTime> DateTime::ParseIso8601(std::string_view text, int local
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     int64_t micros = 0;
     bool shaped = in.Digits(4, year) && in.Literal('-') && in.Digits(2, month) && in.Literal('-') &&
-                  in.Digits(2, day) && (in.Literal('T') || in.Literal(' ')) && in.Digits(2, hour) &&
-                  in.Literal(':') && in.Digits(2, minute) && in.Literal(':') && in.Digits(2, second);
+                  in.Digits(2, day) && (in.Literal('T') || in.Literal(' ')) && in.Digits(2, hour) && in.Literal(':') &&
+                  in.Digits(2, minute) && in.Literal(':') && in.Digits(2, second);
     if (shaped && in.Literal('.')) shaped = in.Fraction(micros);
     int offset = 0;
     bool hasOffset = false;

@@ -39,9 +39,9 @@ public:
     // reply), surrounding blanks and line breaks ignored.
     static engine::Result<DateTime> ParseAny(std::string_view text, int localOffsetSeconds);
 
-    std::string Text() const;      // MM/dd/yyyy HH:mm:ss
-    std::string DateText() const;  // MM/dd/yyyy
-    std::string TimeText() const;  // HH:mm:ss
+    std::string Text() const;     // MM/dd/yyyy HH:mm:ss
+    std::string DateText() const; // MM/dd/yyyy
+    std::string TimeText() const; // HH:mm:ss
     // year * 10000 + month * 100 + day: a later calendar day is a larger number.
     int DayNumber() const;
 

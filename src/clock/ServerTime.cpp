@@ -1,9 +1,9 @@
 #include "clock/ServerTime.h"
 
+#include "clock/HttpFetch.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "clock/HttpFetch.h"
 
 namespace Zephrane::Scripts {
 

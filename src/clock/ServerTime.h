@@ -5,11 +5,11 @@
 // device clock.
 #include <string>
 
+#include "clock/DateTime.h"
 #include "engine/Component.h"
-#include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
-#include "clock/DateTime.h"
+#include "engine/WorldEvent.h"
 
 struct HttpFetch;
 

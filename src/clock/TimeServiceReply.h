@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Result.h"
 #include "clock/DateTime.h"
+#include "engine/Result.h"
 
 struct TimeServiceReply {
     std::string datetime;

@@ -131,7 +131,8 @@ Result<std::shared_ptr<const AnimationClip>> AnimationClip::Parse(const Json& d,
     }
     clip->length = last;
     if (auto l = d.find("length"); l != d.end()) {
-        if (!l->is_number() || l->get<float>() < 0) return Error{reader.Fail("length", "expected a length of 0 or more")};
+        if (!l->is_number() || l->get<float>() < 0)
+            return Error{reader.Fail("length", "expected a length of 0 or more")};
         clip->length = l->get<float>();
     }
     return std::shared_ptr<const AnimationClip>(std::move(clip));

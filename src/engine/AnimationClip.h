@@ -27,7 +27,7 @@ namespace engine {
 enum class AnimatedProperty { PositionX, PositionY, ScaleX, ScaleY, Rotation, Alpha, Active };
 
 struct ClipCurve {
-    std::string path;  // "" is the animated object itself
+    std::string path; // "" is the animated object itself
     AnimatedProperty property = AnimatedProperty::PositionX;
     AnimationCurve curve;
 };
@@ -44,7 +44,7 @@ public:
     float length = 0;
     bool loop = false;
     std::vector<ClipCurve> curves;
-    std::vector<ClipEvent> events;  // by time
+    std::vector<ClipEvent> events; // by time
 
     // source names the file in errors; field is where the clip sits inside it ("" for a file of its own).
     static Result<std::shared_ptr<const AnimationClip>> Parse(const Json& description, const std::string& source,

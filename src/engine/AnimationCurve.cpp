@@ -32,22 +32,22 @@ float AnimationCurve::Evaluate(float time, float fallback) const {
     if (keys_.empty()) return fallback;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const std::size_t i = static_cast<std::size_t>(next - keys_.begin()) - 1;
     const Keyframe& a = keys_[i];
     const Keyframe& b = keys_[i + 1];
     const float span = b.time - a.time;
     const float u = (time - a.time) / span;
     switch (interpolation_) {
-    case CurveInterpolation::Constant: return a.value;
-    case CurveInterpolation::Linear: return Mathf::LerpUnclamped(a.value, b.value, u);
-    case CurveInterpolation::Smooth: {
-        // Cubic Hermite through the keys.
-        const float u2 = u * u, u3 = u2 * u;
-        return (2 * u3 - 3 * u2 + 1) * a.value + (u3 - 2 * u2 + u) * span * Slope(i) + (-2 * u3 + 3 * u2) * b.value +
-               (u3 - u2) * span * Slope(i + 1);
-    }
+        case CurveInterpolation::Constant: return a.value;
+        case CurveInterpolation::Linear: return Mathf::LerpUnclamped(a.value, b.value, u);
+        case CurveInterpolation::Smooth: {
+            // Cubic Hermite through the keys.
+            const float u2 = u * u, u3 = u2 * u;
+            return (2 * u3 - 3 * u2 + 1) * a.value + (u3 - 2 * u2 + u) * span * Slope(i) +
+                   (-2 * u3 + 3 * u2) * b.value + (u3 - u2) * span * Slope(i + 1);
+        }
     }
     return a.value;
 }

@@ -25,7 +25,9 @@ public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys, CurveInterpolation interpolation = CurveInterpolation::Linear);
     static AnimationCurve Constant(float value) { return AnimationCurve({{0, value}}); }
-    static AnimationCurve Linear(float t0, float v0, float t1, float v1) { return AnimationCurve({{t0, v0}, {t1, v1}}); }
+    static AnimationCurve Linear(float t0, float v0, float t1, float v1) {
+        return AnimationCurve({{t0, v0}, {t1, v1}});
+    }
 
     // An empty curve reads as `fallback`.
     float Evaluate(float time, float fallback = 0) const;

@@ -55,8 +55,14 @@ void AnimationSystem::OnUpdate() {
         if (auto t = timelines_[i].lock(); t && t->isActiveAndEnabled())
             t->Step(t->unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
     // Disabled ones come back through Track when they are enabled again.
-    std::erase_if(animators_, [](const auto& w) { auto a = w.lock(); return !a || !a->isActiveAndEnabled(); });
-    std::erase_if(timelines_, [](const auto& w) { auto t = w.lock(); return !t || !t->isActiveAndEnabled(); });
+    std::erase_if(animators_, [](const auto& w) {
+        auto a = w.lock();
+        return !a || !a->isActiveAndEnabled();
+    });
+    std::erase_if(timelines_, [](const auto& w) {
+        auto t = w.lock();
+        return !t || !t->isActiveAndEnabled();
+    });
 }
 
 } // namespace engine

@@ -69,7 +69,8 @@ void Animator::Rebind() {
     if (!controller_) return;
     // Back to the rest pose, so an object reused half-way through a clip starts clean.
     for (std::size_t b = 0; b < bindings_.size(); ++b)
-        if (bindings_.Resolve(static_cast<int>(b))) bindings_.Write(static_cast<int>(b), bindings_.Rest(static_cast<int>(b)));
+        if (bindings_.Resolve(static_cast<int>(b)))
+            bindings_.Write(static_cast<int>(b), bindings_.Rest(static_cast<int>(b)));
     ResetStates();
 }
 
@@ -120,7 +121,8 @@ float Animator::GetFloat(const std::string& name) const {
 }
 
 void Animator::SetInteger(const std::string& name, int value) {
-    if (int p = Parameter(name, "SetInteger"); p >= 0) parameters_[static_cast<std::size_t>(p)] = static_cast<float>(value);
+    if (int p = Parameter(name, "SetInteger"); p >= 0)
+        parameters_[static_cast<std::size_t>(p)] = static_cast<float>(value);
 }
 
 int Animator::GetInteger(const std::string& name) const {
@@ -175,7 +177,8 @@ void Animator::PlayAt(const std::string& state, int layer, float normalizedTime)
             if (index >= 0) layer = l;
         }
     if (index < 0) {
-        Log::Warning("Animator on " + gameObject().name + ": Play: no state \"" + state + "\" in " + controller_->source);
+        Log::Warning("Animator on " + gameObject().name + ": Play: no state \"" + state + "\" in " +
+                     controller_->source);
         return;
     }
     if (!entered_) EnterDefaultStates();
@@ -229,7 +232,7 @@ bool Animator::IsInTransition(int layer) const {
 
 void Animator::Step(float seconds) {
     if (!controller_) return;
-    auto keep = controller_;  // an event may change the controller under our feet
+    auto keep = controller_; // an event may change the controller under our feet
     stepSeconds_ = seconds * std::max(0.f, speed);
     const int generation = bindGeneration_;
     if (!entered_) EnterDefaultStates();
@@ -241,7 +244,8 @@ void Animator::Step(float seconds) {
 }
 
 bool Animator::StillRunning(int layer, int generation) const {
-    return isActiveAndEnabled() && layer < layerCount() && layers_[static_cast<std::size_t>(layer)].generation == generation;
+    return isActiveAndEnabled() && layer < layerCount() &&
+           layers_[static_cast<std::size_t>(layer)].generation == generation;
 }
 
 void Animator::StepLayer(int layer, float seconds) {
@@ -299,7 +303,8 @@ void Animator::UpdateBehaviours(int layer, const Playhead& head) {
     const AnimatorStateInfo state = InfoOf(layer, head);
     const int bound = bindGeneration_;
     auto& list = layers_[static_cast<std::size_t>(layer)].behaviours[static_cast<std::size_t>(head.state)];
-    for (std::size_t i = 0; i < list.size() && bound == bindGeneration_; ++i) list[i]->OnStateUpdate(*this, state, layer);
+    for (std::size_t i = 0; i < list.size() && bound == bindGeneration_; ++i)
+        list[i]->OnStateUpdate(*this, state, layer);
 }
 
 bool Animator::TryTransitions(int layer) {
@@ -325,12 +330,12 @@ bool Animator::Holds(int layer, const AnimatorTransition& t) const {
         const float v = parameters_[static_cast<std::size_t>(c.parameter)];
         bool holds = false;
         switch (c.mode) {
-        case ConditionMode::If: holds = v != 0; break;
-        case ConditionMode::IfNot: holds = v == 0; break;
-        case ConditionMode::Greater: holds = v > c.threshold; break;
-        case ConditionMode::Less: holds = v < c.threshold; break;
-        case ConditionMode::Equals: holds = v == c.threshold; break;
-        case ConditionMode::NotEqual: holds = v != c.threshold; break;
+            case ConditionMode::If: holds = v != 0; break;
+            case ConditionMode::IfNot: holds = v == 0; break;
+            case ConditionMode::Greater: holds = v > c.threshold; break;
+            case ConditionMode::Less: holds = v < c.threshold; break;
+            case ConditionMode::Equals: holds = v == c.threshold; break;
+            case ConditionMode::NotEqual: holds = v != c.threshold; break;
         }
         if (!holds) return false;
     }
@@ -340,7 +345,7 @@ bool Animator::Holds(int layer, const AnimatorTransition& t) const {
 void Animator::Take(int layer, const AnimatorTransition& t) {
     for (const auto& c : t.conditions)
         if (controller_->parameters[static_cast<std::size_t>(c.parameter)].type == ParameterType::Trigger)
-            parameters_[static_cast<std::size_t>(c.parameter)] = 0;  // a trigger is used up by the transition it fires
+            parameters_[static_cast<std::size_t>(c.parameter)] = 0; // a trigger is used up by the transition it fires
     LayerRun& run = layers_[static_cast<std::size_t>(layer)];
     if (t.duration <= 0) {
         Exit(layer, run.current);
@@ -355,7 +360,7 @@ void Animator::Take(int layer, const AnimatorTransition& t) {
 void Animator::Enter(int layer, Playhead& head, int state, float time) {
     head.state = state;
     head.time = time;
-    head.eventsFrom = time > 0 ? time : -1;  // an event at 0 belongs to the first pass
+    head.eventsFrom = time > 0 ? time : -1; // an event at 0 belongs to the first pass
     LayerRun& run = layers_[static_cast<std::size_t>(layer)];
     ++run.generation;
     const AnimatorStateInfo info = InfoOf(layer, head);

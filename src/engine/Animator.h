@@ -25,7 +25,7 @@ namespace engine {
 
 class Animator : public Component {
 public:
-    std::string controller;  // content path
+    std::string controller; // content path
     float speed = 1;
     bool unscaledTime = false;
     bool keepStateOnDisable = false;
@@ -81,18 +81,18 @@ public:
 private:
     struct Playhead {
         int state = -1;
-        float time = 0;           // seconds into the state's clip, unwrapped
-        float eventsFrom = -1;    // events after this time are still to come
+        float time = 0;        // seconds into the state's clip, unwrapped
+        float eventsFrom = -1; // events after this time are still to come
     };
     struct LayerRun {
         Playhead current;
-        Playhead next;            // the state being faded to, when next.state >= 0
+        Playhead next; // the state being faded to, when next.state >= 0
         float fade = 0;
         float fadeDuration = 0;
         float weight = 1;
-        int generation = 0;       // changes whenever the layer changes state
-        std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours;  // per state
-        std::vector<std::vector<int>> bindings;                                // per state, per curve
+        int generation = 0; // changes whenever the layer changes state
+        std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours; // per state
+        std::vector<std::vector<int>> bindings;                               // per state, per curve
     };
 
     void Bind();
@@ -120,7 +120,7 @@ private:
     std::vector<LayerRun> layers_;
     ClipBindings bindings_;
     bool entered_ = false;
-    int bindGeneration_ = 0;  // changes whenever the layers are rebuilt or reset
+    int bindGeneration_ = 0; // changes whenever the layers are rebuilt or reset
     float stepSeconds_ = 0;
     mutable std::set<std::string, std::less<>> warnedParameters_;
     // Scratch space for blending, kept to spare allocations every frame.

@@ -93,8 +93,8 @@ private:
             out.speed = sp->get<float>();
         }
         if (auto c = s.find("clip"); c != s.end() && !c->is_null()) {
-            auto clip = c->is_string() ? loadClip_(c->get<std::string>())
-                                       : AnimationClip::Parse(*c, source_, at + ".clip");
+            auto clip =
+                c->is_string() ? loadClip_(c->get<std::string>()) : AnimationClip::Parse(*c, source_, at + ".clip");
             if (!clip) return c->is_string() ? Fail(at + ".clip", clip.error()) : clip.error();
             out.clip = clip.value();
         }
@@ -143,8 +143,7 @@ private:
                 out.conditions.push_back(condition);
             }
         }
-        if (out.conditions.empty() && !out.exitTime)
-            return Fail(at, "a transition needs conditions or an exit time");
+        if (out.conditions.empty() && !out.exitTime) return Fail(at, "a transition needs conditions or an exit time");
         return std::nullopt;
     }
 
@@ -167,8 +166,8 @@ private:
         const bool flag = type == ParameterType::Trigger || type == ParameterType::Bool;
         const bool comparesFlag = out.mode == ConditionMode::If || out.mode == ConditionMode::IfNot;
         if (flag != comparesFlag)
-            return Fail(at + ".mode", "\"" + mode + "\" does not apply to the " +
-                                          (flag ? "flag" : "number") + " \"" + p->get<std::string>() + "\"");
+            return Fail(at + ".mode", "\"" + mode + "\" does not apply to the " + (flag ? "flag" : "number") + " \"" +
+                                          p->get<std::string>() + "\"");
         if (type == ParameterType::Trigger && out.mode == ConditionMode::IfNot)
             return Fail(at + ".mode", "a trigger can only be tested as set");
         if (!flag) {

@@ -12,7 +12,8 @@
 //                   "transitions": [
 //                     { "from": "Any", "to": "Fall", "conditions": [ { "parameter": "fall" } ] },
 //                     { "from": "Fall", "to": "Idle", "exitTime": 1, "duration": 0.1 },
-//                     { "from": "Idle", "to": "Fall", "conditions": [ { "parameter": "speed", "mode": "greater", "value": 2 } ] } ] } ] }
+//                     { "from": "Idle", "to": "Fall", "conditions": [ { "parameter": "speed", "mode": "greater",
+//                     "value": 2 } ] } ] } ] }
 //
 // A state's clip is a content path or a clip written in place; a state without
 // one animates nothing. The default state is the first unless "default" names
@@ -40,7 +41,7 @@ enum class ParameterType { Trigger, Bool, Float, Int };
 struct AnimatorParameter {
     std::string name;
     ParameterType type = ParameterType::Trigger;
-    float defaultValue = 0;  // bools and triggers: 0 or 1
+    float defaultValue = 0; // bools and triggers: 0 or 1
 };
 
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
@@ -63,9 +64,9 @@ struct AnimatorTransition {
 
 struct AnimatorStateDescription {
     std::string name;
-    std::shared_ptr<const AnimationClip> clip;  // may be null
+    std::shared_ptr<const AnimationClip> clip; // may be null
     float speed = 1;
-    std::vector<Json> behaviours;               // checked descriptions; each animator makes its own
+    std::vector<Json> behaviours; // checked descriptions; each animator makes its own
 };
 
 struct AnimatorLayerDescription {

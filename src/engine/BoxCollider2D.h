@@ -7,7 +7,7 @@ namespace engine {
 
 class BoxCollider2D : public Collider2D {
 public:
-    Vec2 size{1, 1};  // before the transform's scale
+    Vec2 size{1, 1}; // before the transform's scale
 
     Shape WorldShape() const override;
 };

@@ -60,10 +60,10 @@ void Button::OnPointerExit(const PointerEventData&) {
 
 Color Button::TintFor(State state) const {
     switch (state) {
-    case State::Normal: return normalColor;
-    case State::Highlighted: return highlightedColor;
-    case State::Pressed: return pressedColor;
-    case State::Disabled: return disabledColor;
+        case State::Normal: return normalColor;
+        case State::Highlighted: return highlightedColor;
+        case State::Pressed: return pressedColor;
+        case State::Disabled: return disabledColor;
     }
     return normalColor;
 }
@@ -83,9 +83,8 @@ constexpr std::array<std::string_view, 2> kTransitionNames{"None", "ColorTint"};
 
 BW_REGISTER_COMPONENT(Button, "Button") {
     r.Field("interactable", &Button::interactable);
-    r.Field("transition", [](Button& b, const Json& j, FieldContext&) {
-        return ReadNamedEnum(j, b.transition, kTransitionNames);
-    });
+    r.Field("transition",
+            [](Button& b, const Json& j, FieldContext&) { return ReadNamedEnum(j, b.transition, kTransitionNames); });
     r.Field("targetGraphic", &Button::targetGraphic);
     r.Field("normalColor", &Button::normalColor);
     r.Field("highlightedColor", &Button::highlightedColor);

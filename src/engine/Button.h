@@ -25,7 +25,7 @@ public:
 
     bool interactable = true;
     Transition transition = Transition::ColorTint;
-    Ref<Graphic> targetGraphic;  // default: a graphic on the button's own object
+    Ref<Graphic> targetGraphic; // default: a graphic on the button's own object
     Color normalColor = Color::White();
     Color highlightedColor = Color::FromBytes(245, 245, 245);
     Color pressedColor = Color::FromBytes(200, 200, 200);

@@ -12,7 +12,7 @@ public:
     static constexpr float kScreenWidth = 720;
     static constexpr float kScreenHeight = 1280;
 
-    float orthographicSize = 6.4f;  // half the visible height, in world units
+    float orthographicSize = 6.4f; // half the visible height, in world units
     Color backgroundColor = Color::FromBytes(38, 32, 58);
     int depth = 0;
 

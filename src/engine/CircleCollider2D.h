@@ -6,7 +6,7 @@ namespace engine {
 
 class CircleCollider2D : public Collider2D {
 public:
-    float radius = 0.5f;  // before the transform's scale
+    float radius = 0.5f; // before the transform's scale
 
     Shape WorldShape() const override;
 };

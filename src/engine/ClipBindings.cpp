@@ -32,8 +32,8 @@ bool ClipBindings::Resolve(int index) {
     GameObject* root = root_.get();
     if (!root) return false;
     Transform* found = b.path.empty() ? &root->transform() : root->transform().Find(b.path);
-    Component* coloured = found && b.property == AnimatedProperty::Alpha ? ColorTargets::FirstOn(found->gameObject())
-                                                                           : nullptr;
+    Component* coloured =
+        found && b.property == AnimatedProperty::Alpha ? ColorTargets::FirstOn(found->gameObject()) : nullptr;
     if (!found || (b.property == AnimatedProperty::Alpha && !coloured)) {
         if (!b.warned)
             Log::Warning("animation on " + root->name + ": nothing to animate at \"" + b.path + "\"" +
@@ -58,13 +58,13 @@ float ClipBindings::Read(const Binding& b) const {
     if (!o) return 0;
     const Transform& t = o->transform();
     switch (b.property) {
-    case AnimatedProperty::PositionX: return t.localPosition.x;
-    case AnimatedProperty::PositionY: return t.localPosition.y;
-    case AnimatedProperty::ScaleX: return t.localScale.x;
-    case AnimatedProperty::ScaleY: return t.localScale.y;
-    case AnimatedProperty::Rotation: return t.localRotation;
-    case AnimatedProperty::Alpha: return b.coloured ? ColorTargets::GetAlpha(*b.coloured.get()).value_or(1.f) : 1.f;
-    case AnimatedProperty::Active: return o->activeSelf() ? 1.f : 0.f;
+        case AnimatedProperty::PositionX: return t.localPosition.x;
+        case AnimatedProperty::PositionY: return t.localPosition.y;
+        case AnimatedProperty::ScaleX: return t.localScale.x;
+        case AnimatedProperty::ScaleY: return t.localScale.y;
+        case AnimatedProperty::Rotation: return t.localRotation;
+        case AnimatedProperty::Alpha: return b.coloured ? ColorTargets::GetAlpha(*b.coloured.get()).value_or(1.f) : 1.f;
+        case AnimatedProperty::Active: return o->activeSelf() ? 1.f : 0.f;
     }
     return 0;
 }
@@ -75,15 +75,15 @@ void ClipBindings::Write(int index, float value) {
     GameObject* o = b.target.get();
     Transform& t = o->transform();
     switch (b.property) {
-    case AnimatedProperty::PositionX: t.localPosition.x = value; break;
-    case AnimatedProperty::PositionY: t.localPosition.y = value; break;
-    case AnimatedProperty::ScaleX: t.localScale.x = value; break;
-    case AnimatedProperty::ScaleY: t.localScale.y = value; break;
-    case AnimatedProperty::Rotation: t.localRotation = value; break;
-    case AnimatedProperty::Alpha: ColorTargets::SetAlpha(*b.coloured.get(), value); break;
-    case AnimatedProperty::Active:
-        if (o->activeSelf() != (value >= 0.5f)) o->SetActive(value >= 0.5f);
-        break;
+        case AnimatedProperty::PositionX: t.localPosition.x = value; break;
+        case AnimatedProperty::PositionY: t.localPosition.y = value; break;
+        case AnimatedProperty::ScaleX: t.localScale.x = value; break;
+        case AnimatedProperty::ScaleY: t.localScale.y = value; break;
+        case AnimatedProperty::Rotation: t.localRotation = value; break;
+        case AnimatedProperty::Alpha: ColorTargets::SetAlpha(*b.coloured.get(), value); break;
+        case AnimatedProperty::Active:
+            if (o->activeSelf() != (value >= 0.5f)) o->SetActive(value >= 0.5f);
+            break;
     }
 }
 

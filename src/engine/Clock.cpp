@@ -4,9 +4,7 @@
 
 namespace engine {
 
-double Clock::UnixSeconds() const {
-    return std::chrono::duration<double>(NowUtc().time_since_epoch()).count();
-}
+double Clock::UnixSeconds() const { return std::chrono::duration<double>(NowUtc().time_since_epoch()).count(); }
 
 int SystemClock::LocalUtcOffsetSeconds() const {
     std::time_t now = std::time(nullptr);

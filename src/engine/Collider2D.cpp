@@ -32,7 +32,7 @@ bool BoxOverlapsCircle(const Collider2D::Shape& box, const Collider2D::Shape& ci
     const Vec2 nearest{Mathf::Clamp(local.x, -box.halfExtents.x, box.halfExtents.x),
                        Mathf::Clamp(local.y, -box.halfExtents.y, box.halfExtents.y)};
     const float reach = circle.radius - kTouchTolerance;
-    if (nearest == local) return true;  // the centre lies inside the box
+    if (nearest == local) return true; // the centre lies inside the box
     return reach > 0 && (local - nearest).SqrLength() < reach * reach;
 }
 

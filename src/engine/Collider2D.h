@@ -17,9 +17,9 @@ public:
         enum class Kind { Box, Circle };
         Kind kind = Kind::Box;
         Vec2 center;
-        Vec2 halfExtents;  // boxes, along their own axes
-        float angle = 0;   // boxes, degrees counter-clockwise
-        float radius = 0;  // circles
+        Vec2 halfExtents; // boxes, along their own axes
+        float angle = 0;  // boxes, degrees counter-clockwise
+        float radius = 0; // circles
 
         Rect Bounds() const;
         bool Contains(Vec2 point) const;
@@ -43,7 +43,7 @@ public:
 
 private:
     friend class PhysicsSystem;
-    uint64_t contactSerial_ = 0;  // set by the physics system while registered
+    uint64_t contactSerial_ = 0; // set by the physics system while registered
     // The body found last time, good while the attachment version stays the same.
     mutable Rigidbody2D* body_ = nullptr;
     mutable uint64_t bodyVersion_ = 0;

@@ -4,8 +4,8 @@
 // OnEnable each time it becomes active and enabled, Start before its first
 // Update, Update every frame, FixedUpdate every physics step, OnDisable when it
 // stops being active and enabled, OnDestroy when it is destroyed.
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,11 +78,11 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableNotified_ = false;  // OnEnable called without a matching OnDisable
+    bool enableNotified_ = false; // OnEnable called without a matching OnDisable
     bool destroyRequested_ = false;
-    int updateSlot_ = -1;          // index in the world's update list while enabled
+    int updateSlot_ = -1; // index in the world's update list while enabled
     static constexpr uint8_t kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4;
-    uint8_t idleHooks_ = 0;        // the hooks this component's class leaves empty
+    uint8_t idleHooks_ = 0; // the hooks this component's class leaves empty
     std::vector<std::shared_ptr<SubscriptionState>> subscriptions_;
 };
 

@@ -11,8 +11,8 @@
 //   }
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -91,7 +91,7 @@ ComponentClass::Invoker MakeInvoker(R (T::*fn)(Args...)) {
         return [fn](Component& c, const Json& argument) {
             using A = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<Args...>>>;
             A value{};
-            ArgumentFromJson(argument, value);  // a missing argument passes the default value
+            ArgumentFromJson(argument, value); // a missing argument passes the default value
             (static_cast<T&>(c).*fn)(value);
         };
     }
@@ -161,9 +161,9 @@ public:
 struct PersistentCall {
     Ref<GameObject> target;
     std::string targetPath;
-    std::string component;  // class name; empty: every component that has the method
+    std::string component; // class name; empty: every component that has the method
     std::string method;
-    Json argument;          // null: pass the event's own value, if any
+    Json argument; // null: pass the event's own value, if any
 
     // Calls the operation (or message) on the target; false if nothing answered.
     bool Invoke(const Json* eventValue = nullptr) const;
@@ -188,8 +188,8 @@ bool SendMessageTo(GameObject& object, std::string_view message, const Json& arg
 
 #define BW_REGISTRATION_CONCAT2(a, b) a##b
 #define BW_REGISTRATION_CONCAT(a, b) BW_REGISTRATION_CONCAT2(a, b)
-#define BW_REGISTER_COMPONENT(Type, Name)                                                                  \
-    static void BW_REGISTRATION_CONCAT(bwFillTable_, __LINE__)(::engine::ClassBuilder<Type> & r);          \
-    static const ::engine::Registration<Type> BW_REGISTRATION_CONCAT(bwRegistration_, __LINE__)(          \
-        Name, &BW_REGISTRATION_CONCAT(bwFillTable_, __LINE__));                                            \
+#define BW_REGISTER_COMPONENT(Type, Name)                                                         \
+    static void BW_REGISTRATION_CONCAT(bwFillTable_, __LINE__)(::engine::ClassBuilder<Type> & r); \
+    static const ::engine::Registration<Type> BW_REGISTRATION_CONCAT(bwRegistration_, __LINE__)(  \
+        Name, &BW_REGISTRATION_CONCAT(bwFillTable_, __LINE__));                                   \
     static void BW_REGISTRATION_CONCAT(bwFillTable_, __LINE__)([[maybe_unused]] ::engine::ClassBuilder<Type> & r)

@@ -49,9 +49,7 @@ std::pair<int, int> LineAndColumn(const std::string& text, std::size_t byte) {
 
 ContentStore::ContentStore(std::filesystem::path root) : root_(std::move(root)) {}
 
-std::string ContentStore::DisplayName(std::string_view path) {
-    return "content/" + std::string(path) + ".json";
-}
+std::string ContentStore::DisplayName(std::string_view path) { return "content/" + std::string(path) + ".json"; }
 
 bool ContentStore::IsSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;

@@ -70,7 +70,9 @@ public:
 
     Event() = default;
     // A copy shares the listeners, never the state of a running invoke.
-    Event(const Event& other) : slots_(other.slots_) { slots_.insert(slots_.end(), other.added_.begin(), other.added_.end()); }
+    Event(const Event& other) : slots_(other.slots_) {
+        slots_.insert(slots_.end(), other.added_.begin(), other.added_.end());
+    }
     Event(Event&& other) noexcept : Event(static_cast<const Event&>(other)) {}
     Event& operator=(const Event& other) {
         if (this != &other) {
@@ -150,9 +152,9 @@ private:
     }
 
     std::vector<Slot> slots_;
-    std::vector<Slot> added_;  // subscribed while an invoke was running
+    std::vector<Slot> added_; // subscribed while an invoke was running
     int invoking_ = 0;
-    bool* gone_ = nullptr;  // set when the event is destroyed during an invoke
+    bool* gone_ = nullptr; // set when the event is destroyed during an invoke
 };
 
 } // namespace engine

@@ -36,7 +36,7 @@ GameObject* FindHandlerObject(GameObject* from) {
 template <class Handler, class Call>
 void Deliver(GameObject* target, Call call) {
     if (!target || !target->activeInHierarchy()) return;
-    auto components = target->components();  // a handler may add or remove components
+    auto components = target->components(); // a handler may add or remove components
     for (auto& component : components) {
         if (!component->isActiveAndEnabled()) continue;
         if (auto* handler = dynamic_cast<Handler*>(component.get())) call(*handler);
@@ -87,18 +87,18 @@ void EventSystem::RoutePointer(const PointerInput& input) {
     PointerEventData event = MakeEvent(state, hit, overUi, delta);
     UpdateHover(state, hit, event);
     switch (input.phase) {
-    case PointerPhase::Down: Press(state, hit, event); break;
-    case PointerPhase::Move: Move(state, event); break;
-    case PointerPhase::Up: Release(state, hit, event); break;
+        case PointerPhase::Down: Press(state, hit, event); break;
+        case PointerPhase::Move: Move(state, event); break;
+        case PointerPhase::Up: Release(state, hit, event); break;
     }
-    world().input().pointerPressed = std::any_of(pointers_.begin(), pointers_.end(),
-                                                 [](const auto& entry) { return entry.second.pressed; });
+    world().input().pointerPressed =
+        std::any_of(pointers_.begin(), pointers_.end(), [](const auto& entry) { return entry.second.pressed; });
 }
 
 // Text before keys: "ab" then Backspace typed within one frame leaves "a".
 void EventSystem::RouteKeyboard() {
     Input& input = world().input();
-    if (input.texts.empty() && input.keys.empty()) return;  // (a moved-from queue would allocate anew)
+    if (input.texts.empty() && input.keys.empty()) return; // (a moved-from queue would allocate anew)
     auto texts = std::move(input.texts);
     input.texts.clear();
     auto keys = std::move(input.keys);

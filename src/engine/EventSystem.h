@@ -34,7 +34,7 @@ class EventSystem : public WorldSystem {
 public:
     explicit EventSystem(World& world) : WorldSystem(world) {}
 
-    float dragThreshold = 10;  // canvas units
+    float dragThreshold = 10; // canvas units
 
     void OnInput() override;
 
@@ -57,13 +57,13 @@ private:
     struct PointerState {
         Vec2 position;
         bool pressed = false;
-        bool movedFar = false;  // the press went past the drag threshold
+        bool movedFar = false; // the press went past the drag threshold
         bool dragging = false;
         Vec2 pressPosition;
         Ref<GameObject> pressHit;
         Ref<GameObject> clickTarget;
         Ref<GameObject> dragTarget;
-        std::vector<Ref<GameObject>> hovered;  // the object under the pointer and its parents
+        std::vector<Ref<GameObject>> hovered; // the object under the pointer and its parents
     };
 
     void RoutePointer(const PointerInput& input);

@@ -7,15 +7,15 @@ namespace detail {
 
 std::string JsonTypeName(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        default: return "something else";
     }
 }
 
@@ -73,9 +73,7 @@ FieldError FieldCodec<Color>::Read(const Json& j, Color& out, FieldContext&) {
         if (!s.empty() && s[0] == '#') s.erase(0, 1);
         if ((s.size() != 6 && s.size() != 8) || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             return std::string("expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
-        auto byte = [&](std::size_t at) {
-            return static_cast<int>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16));
-        };
+        auto byte = [&](std::size_t at) { return static_cast<int>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)); };
         out = Color::FromBytes(byte(0), byte(2), byte(4), s.size() == 8 ? byte(6) : 255);
         return {};
     }

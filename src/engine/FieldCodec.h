@@ -184,7 +184,7 @@ struct FieldCodec<std::optional<T>> {
             out.reset();
             return {};
         }
-        out.emplace();  // read in place: deferred references keep the field's address
+        out.emplace(); // read in place: deferred references keep the field's address
         return FieldCodec<T>::Read(j, *out, ctx);
     }
 };
@@ -267,7 +267,7 @@ inline void to_json(Json& j, const Color& c) { j = Json::array({c.r, c.g, c.b, c
 // Plain records: anything nlohmann can read through from_json.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !HasOwnCodec<T>::value &&
-                                       nlohmann::detail::has_from_json<Json, T>::value>> {
+                                      nlohmann::detail::has_from_json<Json, T>::value>> {
     static FieldError Read(const Json& j, T& out, FieldContext&) {
         try {
             out = j.get<T>();

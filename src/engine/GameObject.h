@@ -89,7 +89,7 @@ private:
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // false until the world has finished building it
+    bool activeInHierarchy_ = false; // false until the world has finished building it
     bool constructing_ = true;
     bool destroyRequested_ = false;
     bool dontDestroyOnLoad_ = false;

@@ -56,7 +56,8 @@ std::optional<Vec2> Harness::CanvasPointOf(const GameObject& object) {
     if (auto* rect = object.GetComponent<RectTransform>()) return rect->WorldRect().Center();
     Camera* camera = Camera::main();
     if (!camera) return std::nullopt;
-    if (auto* area = object.GetComponent<Collider2D>()) return camera->WorldToScreenPoint(Vec3(area->WorldShape().center));
+    if (auto* area = object.GetComponent<Collider2D>())
+        return camera->WorldToScreenPoint(Vec3(area->WorldShape().center));
     if (auto* sprite = object.GetComponent<SpriteRenderer>())
         return camera->WorldToScreenPoint(Vec3(sprite->WorldBounds().Center()));
     return camera->WorldToScreenPoint(object.transform().position());

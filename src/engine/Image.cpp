@@ -23,7 +23,8 @@ BW_REGISTER_COMPONENT(Image, "Image") {
     r.Base<Graphic>();
     r.Field("sprite", &Image::sprite);
     // "type" names the component in content, so the image type is "imageType" there.
-    r.Field("imageType", [](Image& image, const Json& j, FieldContext&) { return ReadNamedEnum(j, image.type, kTypeNames); });
+    r.Field("imageType",
+            [](Image& image, const Json& j, FieldContext&) { return ReadNamedEnum(j, image.type, kTypeNames); });
     r.Field("fillMethod", [](Image& image, const Json& j, FieldContext&) {
         return ReadNamedEnum(j, image.fillMethod, kFillMethodNames);
     });

@@ -13,10 +13,10 @@ public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-    std::string sprite;  // a name from the sprite catalog; empty: a plain rectangle
-    Type type = Type::Simple;  // "imageType" in content: "type" names the component there
+    std::string sprite;       // a name from the sprite catalog; empty: a plain rectangle
+    Type type = Type::Simple; // "imageType" in content: "type" names the component there
     FillMethod fillMethod = FillMethod::Horizontal;
-    float fillAmount = 1;  // 0..1
+    float fillAmount = 1; // 0..1
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
     bool fillClockwise = true;

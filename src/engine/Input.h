@@ -16,7 +16,7 @@ enum class PointerPhase { Down, Move, Up };
 
 struct PointerInput {
     PointerPhase phase = PointerPhase::Down;
-    Vec2 position;  // canvas units
+    Vec2 position; // canvas units
     int pointerId = 0;
 };
 
@@ -37,7 +37,7 @@ public:
     std::deque<KeyInput> keys;
     Vec2 pointerPosition;
     bool pointerPressed = false;
-    bool backRequested = false;  // Escape or the Android back key, for this frame
+    bool backRequested = false; // Escape or the Android back key, for this frame
     // Names of the keys let go this frame ("Escape", "W", "F5" ...), for the debug shortcuts.
     std::vector<std::string> keysReleased;
     bool KeyReleased(std::string_view name) const {

@@ -20,8 +20,7 @@ namespace {
 std::vector<std::size_t> CharacterStarts(std::string_view s) {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 || starts.empty() ||
-            i - starts.back() >= 4)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 || starts.empty() || i - starts.back() >= 4)
             starts.push_back(i);
     return starts;
 }
@@ -31,7 +30,11 @@ std::vector<std::size_t> CharacterStarts(std::string_view s) {
 bool NextCharacter(std::string_view utf8, std::size_t& pos, char32_t& out, std::string_view& bytes) {
     if (pos >= utf8.size()) return false;
     const auto lead = static_cast<unsigned char>(utf8[pos]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (length == 0 || pos + length > utf8.size()) {
         ++pos;
         out = 0xFFFD;
@@ -93,7 +96,8 @@ void InputField::SetTextWithoutNotify(const std::string& value) {
     text = value;
     if (characterLimit > 0) {
         auto starts = CharacterStarts(text);
-        if (static_cast<int>(starts.size()) > characterLimit) text.resize(starts[static_cast<std::size_t>(characterLimit)]);
+        if (static_cast<int>(starts.size()) > characterLimit)
+            text.resize(starts[static_cast<std::size_t>(characterLimit)]);
     }
     caret_ = std::clamp(caret_, 0, characterCount());
     UpdateDisplay();
@@ -146,19 +150,19 @@ bool InputField::Accepts(char32_t c, int at) const {
     if (IsControl(c)) return false;
     const bool minusFirst = !text.empty() && text.front() == '-';
     switch (contentType) {
-    case ContentType::Standard:
-    case ContentType::Password: return true;
-    case ContentType::Email: {
-        static constexpr std::u32string_view kSymbols = U"!#$%&'*+-/=?^_`{|}~.";
-        if (c == U'@') return text.find('@') == std::string::npos;
-        return IsAsciiLetter(c) || IsDigit(c) || kSymbols.find(c) != std::u32string_view::npos;
-    }
-    case ContentType::IntegerNumber:
-    case ContentType::DecimalNumber:
-        if (at == 0 && minusFirst) return false;  // nothing goes before the sign
-        if (c == U'-') return at == 0;
-        if (c == U'.') return contentType == ContentType::DecimalNumber && text.find('.') == std::string::npos;
-        return IsDigit(c);
+        case ContentType::Standard:
+        case ContentType::Password: return true;
+        case ContentType::Email: {
+            static constexpr std::u32string_view kSymbols = U"!#$%&'*+-/=?^_`{|}~.";
+            if (c == U'@') return text.find('@') == std::string::npos;
+            return IsAsciiLetter(c) || IsDigit(c) || kSymbols.find(c) != std::u32string_view::npos;
+        }
+        case ContentType::IntegerNumber:
+        case ContentType::DecimalNumber:
+            if (at == 0 && minusFirst) return false; // nothing goes before the sign
+            if (c == U'-') return at == 0;
+            if (c == U'.') return contentType == ContentType::DecimalNumber && text.find('.') == std::string::npos;
+            return IsDigit(c);
     }
     return false;
 }
@@ -166,25 +170,25 @@ bool InputField::Accepts(char32_t c, int at) const {
 void InputField::ProcessKey(Key key) {
     const int caret = caretPosition();
     switch (key) {
-    case Key::Backspace:
-        if (!readOnly && caret > 0) {
-            EraseCharacter(caret - 1);
-            caret_ = caret - 1;
-            Changed();
-        }
-        break;
-    case Key::Delete:
-        if (!readOnly && caret < characterCount()) {
-            EraseCharacter(caret);
-            Changed();
-        }
-        break;
-    case Key::Left: caret_ = std::max(0, caret - 1); break;
-    case Key::Right: caret_ = std::min(characterCount(), caret + 1); break;
-    case Key::Home: caret_ = 0; break;
-    case Key::End: caret_ = characterCount(); break;
-    case Key::Enter: DeactivateInputField(); break;
-    default: break;
+        case Key::Backspace:
+            if (!readOnly && caret > 0) {
+                EraseCharacter(caret - 1);
+                caret_ = caret - 1;
+                Changed();
+            }
+            break;
+        case Key::Delete:
+            if (!readOnly && caret < characterCount()) {
+                EraseCharacter(caret);
+                Changed();
+            }
+            break;
+        case Key::Left: caret_ = std::max(0, caret - 1); break;
+        case Key::Right: caret_ = std::min(characterCount(), caret + 1); break;
+        case Key::Home: caret_ = 0; break;
+        case Key::End: caret_ = characterCount(); break;
+        case Key::Enter: DeactivateInputField(); break;
+        default: break;
     }
 }
 
@@ -204,7 +208,7 @@ void InputField::Changed() {
 
 void InputField::UpdateDisplay() {
     if (Text* shown = textComponent.get()) {
-        shown->richText = false;  // typed "<b>" is text, not a tag
+        shown->richText = false; // typed "<b>" is text, not a tag
         shown->text = DisplayText();
     }
     if (Graphic* hint = placeholder.get()) hint->SetEnabled(text.empty());

@@ -27,9 +27,9 @@ class InputField : public Component, public IPointerClickHandler {
 public:
     enum class ContentType { Standard, Password, Email, IntegerNumber, DecimalNumber };
 
-    std::string text;  // UTF-8
+    std::string text; // UTF-8
     ContentType contentType = ContentType::Standard;
-    int characterLimit = 0;  // 0: no limit
+    int characterLimit = 0; // 0: no limit
     bool interactable = true;
     bool readOnly = false;
     Ref<Text> textComponent;

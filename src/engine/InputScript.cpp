@@ -37,18 +37,17 @@ InputScript::Command Split(int line, const std::string& text) {
 
 struct Shape {
     const char* verb;
-    std::size_t least;  // arguments at least
+    std::size_t least; // arguments at least
 };
-constexpr Shape kShapes[] = {{"wait", 1},         {"tap", 2},          {"tap-object", 1},    {"key", 1},
-                             {"type", 1},         {"screenshot", 1},   {"expect-scene", 1},  {"expect-text", 2},
-                             {"expect-object", 1}, {"expect-hidden", 1}, {"timeout", 1},     {"sleep", 1},
+constexpr Shape kShapes[] = {{"wait", 1},          {"tap", 2},           {"tap-object", 1},   {"key", 1},
+                             {"type", 1},          {"screenshot", 1},    {"expect-scene", 1}, {"expect-text", 2},
+                             {"expect-object", 1}, {"expect-hidden", 1}, {"timeout", 1},      {"sleep", 1},
                              {"quit", 0}};
 
 std::optional<std::string> Problem(const InputScript::Command& c) {
     for (const Shape& shape : kShapes) {
         if (c.verb != shape.verb) continue;
-        if (c.words.size() < shape.least)
-            return c.verb + ": expected " + std::to_string(shape.least) + " argument(s)";
+        if (c.words.size() < shape.least) return c.verb + ": expected " + std::to_string(shape.least) + " argument(s)";
         return std::nullopt;
     }
     return "unknown command \"" + c.verb + "\"";
@@ -63,9 +62,9 @@ std::optional<float> Number(const std::string& word) {
 
 std::optional<Key> KeyNamed(const std::string& name) {
     static const std::pair<const char*, Key> kKeys[] = {
-        {"Escape", Key::Escape}, {"Enter", Key::Enter}, {"Backspace", Key::Backspace}, {"Delete", Key::Delete},
-        {"Tab", Key::Tab},       {"Left", Key::Left},   {"Right", Key::Right},         {"Home", Key::Home},
-        {"End", Key::End}};
+        {"Escape", Key::Escape}, {"Enter", Key::Enter}, {"Backspace", Key::Backspace},
+        {"Delete", Key::Delete}, {"Tab", Key::Tab},     {"Left", Key::Left},
+        {"Right", Key::Right},   {"Home", Key::Home},   {"End", Key::End}};
     for (const auto& [n, key] : kKeys)
         if (name == n) return key;
     return std::nullopt;
@@ -124,7 +123,7 @@ InputScript::FrameRequest InputScript::BeforeUpdate(World& world) {
         waitingSince_.reset();
         if (request.screenshot || command.verb == "wait" || command.verb == "tap" || command.verb == "tap-object" ||
             command.verb == "key" || command.verb == "type")
-            break;  // the rest runs on the next frame
+            break; // the rest runs on the next frame
     }
     return request;
 }
@@ -147,13 +146,16 @@ InputScript::Step InputScript::Run(const Command& c, World& world, FrameRequest&
         request.screenshot = c.all;
         return Step::Next;
     }
-    if (c.verb == "expect-scene") return Expect(world.activeSceneName() == c.all, c, "the scene is \"" + world.activeSceneName() + "\"");
+    if (c.verb == "expect-scene")
+        return Expect(world.activeSceneName() == c.all, c, "the scene is \"" + world.activeSceneName() + "\"");
     if (c.verb == "expect-object") return Expect(FindObject(world, c.words[0]) != nullptr, c, "no such active object");
     if (c.verb == "expect-hidden") return Expect(FindObject(world, c.words[0]) == nullptr, c, "it is shown");
     if (c.verb == "expect-text") {
         GameObject* object = FindObject(world, c.words[0]);
         Text* text = object ? object->GetComponent<Text>() : nullptr;
-        const std::string found = text ? "it reads \"" + text->PlainText() + "\"" : object ? "it has no Text" : "no such active object";
+        const std::string found = text     ? "it reads \"" + text->PlainText() + "\""
+                                  : object ? "it has no Text"
+                                           : "no such active object";
         return Expect(text && text->PlainText() == c.rest, c, found);
     }
     if (c.verb == "timeout") {
@@ -162,7 +164,7 @@ InputScript::Step InputScript::Run(const Command& c, World& world, FrameRequest&
         timeoutSeconds_ = *seconds;
         return Step::Next;
     }
-    world.Quit();  // quit
+    world.Quit(); // quit
     request.exitCode = 0;
     return Step::Next;
 }
@@ -185,7 +187,7 @@ InputScript::Step InputScript::Sleep(const Command& c) {
     const auto now = std::chrono::steady_clock::now();
     if (!waitingSince_) waitingSince_ = now;
     if (std::chrono::duration<double>(now - *waitingSince_).count() >= *seconds) return Step::Next;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // headless frames need not spin meanwhile
+    std::this_thread::sleep_for(std::chrono::milliseconds(1)); // headless frames need not spin meanwhile
     return Step::Again;
 }
 
@@ -216,7 +218,7 @@ InputScript::Step InputScript::PressKey(const Command& c, World& world) {
     if (!key) return Fail(c, "unknown key"), Step::Failed;
     world.input().QueueKey(*key);
     world.input().keysReleased.push_back(c.words[0]);
-    if (*key == Key::Escape) world.input().backRequested = true;  // as the front end does
+    if (*key == Key::Escape) world.input().backRequested = true; // as the front end does
     return Step::Next;
 }
 

@@ -37,17 +37,17 @@ class InputScript {
 public:
     struct Command {
         int line = 0;
-        std::string text;                 // the line as written, for the failure message
+        std::string text; // the line as written, for the failure message
         std::string verb;
-        std::vector<std::string> words;   // the arguments split at spaces
-        std::string rest;                 // everything after the first argument (expect-text's TEXT)
-        std::string all;                  // everything after the verb (type's TEXT)
+        std::vector<std::string> words; // the arguments split at spaces
+        std::string rest;               // everything after the first argument (expect-text's TEXT)
+        std::string all;                // everything after the verb (type's TEXT)
     };
 
     // What the frame loop should do after this frame's update.
     struct FrameRequest {
         std::optional<std::filesystem::path> screenshot;
-        std::optional<int> exitCode;  // the script ended (0) or failed (1)
+        std::optional<int> exitCode; // the script ended (0) or failed (1)
     };
 
     static Result<InputScript> Load(const std::filesystem::path& file);
@@ -68,16 +68,18 @@ private:
     Step PressKey(const Command& command, World& world);
     Step Expect(bool holds, const Command& command, const std::string& found);
     void Fail(const Command& command, const std::string& why);
+
 public:
     const std::string& failure() const { return lastFailure_; }
+
 private:
     bool TimeIsUp();
 
     std::string name_;
     std::vector<Command> commands_;
     std::size_t next_ = 0;
-    int framesLeft_ = -1;     // of the current wait
-    bool released_ = true;    // a tap's release is queued the frame after its press
+    int framesLeft_ = -1;  // of the current wait
+    bool released_ = true; // a tap's release is queued the frame after its press
     Vec2 tapPoint_;
     double timeoutSeconds_ = 10.0;
     std::optional<std::chrono::steady_clock::time_point> waitingSince_;

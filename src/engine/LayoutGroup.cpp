@@ -63,9 +63,8 @@ bool LayoutGroup::Same(const State& a, const State& b) {
     return a.area == b.area && a.outer == b.outer && a.anchorMin == b.anchorMin && a.anchorMax == b.anchorMax &&
            a.sizeDelta == b.sizeDelta && p.left == q.left && p.right == q.right && p.top == q.top &&
            p.bottom == q.bottom && a.spacing == b.spacing && a.childAlignment == b.childAlignment &&
-           a.controlWidth == b.controlWidth && a.controlHeight == b.controlHeight &&
-           a.expandWidth == b.expandWidth && a.expandHeight == b.expandHeight && a.fit == b.fit &&
-           a.children == b.children;
+           a.controlWidth == b.controlWidth && a.controlHeight == b.controlHeight && a.expandWidth == b.expandWidth &&
+           a.expandHeight == b.expandHeight && a.fit == b.fit && a.children == b.children;
 }
 
 void LayoutGroup::LayOut() {

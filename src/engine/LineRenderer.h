@@ -15,7 +15,7 @@ public:
     float endWidth = 0.1f;
     Color startColor = Color::White();
     Color endColor = Color::White();
-    bool useWorldSpace = true;  // false: positions are local to the transform
+    bool useWorldSpace = true; // false: positions are local to the transform
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 namespace {
-constexpr float kFadeShare = 0.25f;  // the last quarter of a life fades out
+constexpr float kFadeShare = 0.25f; // the last quarter of a life fades out
 
 float Between(Random& random, Vec2 range) {
     return range.x == range.y ? range.x : random.Range(std::min(range.x, range.y), std::max(range.x, range.y));
@@ -92,7 +92,7 @@ void ParticleSystem::EmitStream(float seconds) {
     Emit(due);
     if (looping && emitTime_ >= duration) {
         emitTime_ = std::fmod(emitTime_, std::max(duration, 1e-4f));
-        Emit(burstCount);  // each loop starts with its burst
+        Emit(burstCount); // each loop starts with its burst
     }
 }
 
@@ -100,9 +100,9 @@ void ParticleSystem::FinishIfDone() {
     if (!played_ || isPlaying()) return;
     played_ = false;
     switch (stopAction) {
-    case StopAction::None: break;
-    case StopAction::Disable: gameObject().SetActive(false); break;
-    case StopAction::Destroy: world().Destroy(gameObject()); break;
+        case StopAction::None: break;
+        case StopAction::Disable: gameObject().SetActive(false); break;
+        case StopAction::Destroy: world().Destroy(gameObject()); break;
     }
 }
 
@@ -132,12 +132,14 @@ BW_REGISTER_COMPONENT(ParticleSystem, "ParticleSystem") {
     r.Field("duration", &ParticleSystem::duration);
     r.Field("looping", &ParticleSystem::looping);
     r.Field("lifetime", &ParticleSystem::lifetime);
-    r.Field("startSpeed", [](ParticleSystem& ps, const Json& j, FieldContext& ctx) { return ReadRange(j, ps.startSpeed, ctx); });
+    r.Field("startSpeed",
+            [](ParticleSystem& ps, const Json& j, FieldContext& ctx) { return ReadRange(j, ps.startSpeed, ctx); });
     r.Field("direction", &ParticleSystem::direction);
     r.Field("spread", &ParticleSystem::spread);
     r.Field("gravity", &ParticleSystem::gravity);
     r.Field("startColor", &ParticleSystem::startColor);
-    r.Field("startSize", [](ParticleSystem& ps, const Json& j, FieldContext& ctx) { return ReadRange(j, ps.startSize, ctx); });
+    r.Field("startSize",
+            [](ParticleSystem& ps, const Json& j, FieldContext& ctx) { return ReadRange(j, ps.startSize, ctx); });
     r.Field("sizeOverLife", &ParticleSystem::sizeOverLife);
     r.Field("startRotation", &ParticleSystem::startRotation);
     r.Field("angularVelocity", &ParticleSystem::angularVelocity);

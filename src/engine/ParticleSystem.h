@@ -19,13 +19,13 @@
 namespace engine {
 
 struct Particle {
-    Vec3 position;  // world units (particles stay where they were emitted, whatever the emitter does)
+    Vec3 position; // world units (particles stay where they were emitted, whatever the emitter does)
     Vec3 velocity;
-    float rotation = 0;  // degrees
+    float rotation = 0; // degrees
     float angularVelocity = 0;
-    float size = 1;      // world units, this frame
+    float size = 1; // world units, this frame
     float startSize = 1;
-    Color color;         // this frame
+    Color color; // this frame
     Color startColor;
     float age = 0;
     float lifetime = 1;
@@ -35,25 +35,25 @@ class ParticleSystem : public Component {
 public:
     enum class StopAction { None, Disable, Destroy };
 
-    int burstCount = 10;           // emitted at once by Play
-    float rateOverTime = 0;        // particles per second while emitting
-    float duration = 1;            // seconds of emission (the stream)
+    int burstCount = 10;    // emitted at once by Play
+    float rateOverTime = 0; // particles per second while emitting
+    float duration = 1;     // seconds of emission (the stream)
     bool looping = false;
     float lifetime = 1;
-    Vec2 startSpeed{1, 1};         // [min, max] world units per second
-    float direction = 90;          // degrees, 90 is up
-    float spread = 360;            // the cone's full width in degrees
-    float gravity = 0;             // world units per second squared, downwards
+    Vec2 startSpeed{1, 1}; // [min, max] world units per second
+    float direction = 90;  // degrees, 90 is up
+    float spread = 360;    // the cone's full width in degrees
+    float gravity = 0;     // world units per second squared, downwards
     Color startColor = Color::White();
-    Vec2 startSize{0.2f, 0.2f};    // [min, max]
-    AnimationCurve sizeOverLife;   // multiplier over normalised life; empty: constant 1
-    Vec2 startRotation{0, 0};      // [min, max] degrees
-    Vec2 angularVelocity{0, 0};    // [min, max] degrees per second
-    bool fadeOut = true;           // alpha falls to 0 over the last quarter of a life
+    Vec2 startSize{0.2f, 0.2f};  // [min, max]
+    AnimationCurve sizeOverLife; // multiplier over normalised life; empty: constant 1
+    Vec2 startRotation{0, 0};    // [min, max] degrees
+    Vec2 angularVelocity{0, 0};  // [min, max] degrees per second
+    bool fadeOut = true;         // alpha falls to 0 over the last quarter of a life
     int maxParticles = 500;
-    bool playOnAwake = true;       // plays whenever the object becomes active
+    bool playOnAwake = true; // plays whenever the object becomes active
     bool unscaledTime = false;
-    StopAction stopAction = StopAction::None;  // when a finished effect has no particle left
+    StopAction stopAction = StopAction::None; // when a finished effect has no particle left
     std::string sprite;
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
@@ -87,7 +87,7 @@ private:
     bool emitting_ = false;
     bool played_ = false;
     float emitTime_ = 0;
-    float emitDebt_ = 0;  // fractional particles owed by the stream
+    float emitDebt_ = 0; // fractional particles owed by the stream
 };
 
 } // namespace engine

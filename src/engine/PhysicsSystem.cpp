@@ -98,8 +98,8 @@ void PhysicsSystem::FindOverlaps(ContactList& found) const {
             if (other->bounds.yMax() < entry.bounds.y || entry.bounds.yMax() < other->bounds.y) continue;
             if (!CanTouch(entry, *other) || !entry.shape.Overlaps(other->shape)) continue;
             const PairKey key = KeyOf(*entry.collider, *other->collider);
-            Collider2D* first = entry.collider->contactSerial_ < other->collider->contactSerial_ ? entry.collider
-                                                                                                : other->collider;
+            Collider2D* first =
+                entry.collider->contactSerial_ < other->collider->contactSerial_ ? entry.collider : other->collider;
             Collider2D* second = first == entry.collider ? other->collider : entry.collider;
             const bool trigger = first->isTrigger || second->isTrigger;
             found.push_back({key, {first, second, trigger ? ContactKind::Trigger : ContactKind::Collision}});
@@ -110,18 +110,20 @@ void PhysicsSystem::FindOverlaps(ContactList& found) const {
 }
 
 PhysicsSystem::ContactList::iterator PhysicsSystem::FindContact(ContactList& list, const PairKey& key) {
-    auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& c, const PairKey& k) { return c.first < k; });
+    auto it =
+        std::lower_bound(list.begin(), list.end(), key, [](const auto& c, const PairKey& k) { return c.first < k; });
     return it != list.end() && it->first == key ? it : list.end();
 }
 
 PhysicsSystem::ContactList::const_iterator PhysicsSystem::FindContact(const ContactList& list, const PairKey& key) {
-    auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& c, const PairKey& k) { return c.first < k; });
+    auto it =
+        std::lower_bound(list.begin(), list.end(), key, [](const auto& c, const PairKey& k) { return c.first < k; });
     return it != list.end() && it->first == key ? it : list.end();
 }
 
 bool PhysicsSystem::CanTouch(const SweepEntry& a, const SweepEntry& b) {
     if (&a.collider->gameObject() == &b.collider->gameObject()) return false;
-    if (a.body && a.body == b.body) return false;  // parts of one body do not touch each other
+    if (a.body && a.body == b.body) return false; // parts of one body do not touch each other
     return a.reaches || b.reaches;
 }
 

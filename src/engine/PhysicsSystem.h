@@ -25,7 +25,7 @@ class PhysicsSystem : public WorldSystem {
 public:
     explicit PhysicsSystem(World& world) : WorldSystem(world) {}
 
-    Vec2 gravity{0, -9.81f};  // world units per second squared
+    Vec2 gravity{0, -9.81f}; // world units per second squared
     // Whether overlap queries (and so taps on contact areas) see trigger areas.
     bool queriesHitTriggers = true;
 
@@ -47,12 +47,12 @@ public:
 private:
     enum class ContactKind { Trigger, Collision };
     enum class Phase { Enter, Stay, Exit };
-    using PairKey = std::pair<uint64_t, uint64_t>;  // the two serials, lower first
+    using PairKey = std::pair<uint64_t, uint64_t>; // the two serials, lower first
     struct Contact {
         Collider2D* a;
         Collider2D* b;
         ContactKind kind;
-        bool announced = false;  // Enter has been delivered
+        bool announced = false; // Enter has been delivered
     };
     struct Notice {
         PairKey key;
@@ -69,7 +69,7 @@ private:
         Collider2D::Shape shape;
         Collider2D* collider;
         Rigidbody2D* body;
-        bool reaches;  // a trigger or on a body: only pairs with such a side can touch
+        bool reaches; // a trigger or on a body: only pairs with such a side can touch
     };
 
     // Contacts sorted by their pair key.
@@ -92,11 +92,11 @@ private:
     static PairKey KeyOf(const Collider2D& a, const Collider2D& b);
 
     uint64_t nextSerial_ = 1;
-    std::map<uint64_t, Collider2D*> colliders_;  // by serial: the order they were enabled
+    std::map<uint64_t, Collider2D*> colliders_; // by serial: the order they were enabled
     std::vector<Rigidbody2D*> bodies_;
     ContactList contacts_;
-    ContactList found_;  // this step's contacts while they are compared with the last step's
-    std::vector<Notice> pending_;  // this step's notices while they are delivered
+    ContactList found_;           // this step's contacts while they are compared with the last step's
+    std::vector<Notice> pending_; // this step's notices while they are delivered
     bool delivering_ = false;
     // Kept from step to step so that a quiet step allocates nothing.
     mutable std::vector<SweepEntry> entries_;

@@ -17,12 +17,12 @@ class GameObject;
 
 struct PointerEventData {
     int pointerId = 0;
-    Vec2 position;        // canvas units
-    Vec2 delta;           // since the previous pointer event of this pointer
-    Vec2 pressPosition;   // where the press began
-    Vec3 worldPosition;   // position through the main camera (zero without one)
+    Vec2 position;      // canvas units
+    Vec2 delta;         // since the previous pointer event of this pointer
+    Vec2 pressPosition; // where the press began
+    Vec3 worldPosition; // position through the main camera (zero without one)
     bool dragging = false;
-    bool overUi = false;  // the pointer is over a UI graphic that takes raycasts
+    bool overUi = false;          // the pointer is over a UI graphic that takes raycasts
     Ref<GameObject> hit;          // what lies under the pointer now
     Ref<GameObject> pointerPress; // what took the press
     Ref<GameObject> pointerDrag;  // what takes the drag

@@ -34,7 +34,8 @@ RectTransform::Placement RectTransform::ComputePlacement() const {
     const Vec3 own = transform().localScale;
 
     Placement placement;
-    placement.origin = {outer.origin.x + outer.scale.x * pivotInParent.x, outer.origin.y + outer.scale.y * pivotInParent.y};
+    placement.origin = {outer.origin.x + outer.scale.x * pivotInParent.x,
+                        outer.origin.y + outer.scale.y * pivotInParent.y};
     placement.scale = {outer.scale.x * own.x, outer.scale.y * own.y};
     placement.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     return placement;

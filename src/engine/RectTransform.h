@@ -23,7 +23,17 @@
 namespace engine {
 
 // Nine placements in a box, used by text alignment and layout groups.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class RectTransform : public Component {
 public:
@@ -40,7 +50,7 @@ public:
     struct Placement {
         Vec2 origin;
         Vec2 scale{1, 1};
-        Rect rect;  // in the object's own units, relative to its pivot
+        Rect rect; // in the object's own units, relative to its pivot
     };
 
     Placement ComputePlacement() const;
@@ -61,8 +71,6 @@ public:
 private:
     bool IsCanvasRoot() const;
 };
-
-
 
 inline constexpr std::array<std::string_view, 9> kTextAnchorNames{"UpperLeft",  "UpperCenter",  "UpperRight",
                                                                   "MiddleLeft", "MiddleCenter", "MiddleRight",

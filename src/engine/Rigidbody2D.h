@@ -27,13 +27,13 @@ public:
     enum class BodyType { Dynamic, Kinematic, Static };
 
     BodyType bodyType = BodyType::Dynamic;
-    Vec2 velocity;               // world units per second
-    float angularVelocity = 0;   // degrees per second, counter-clockwise
+    Vec2 velocity;             // world units per second
+    float angularVelocity = 0; // degrees per second, counter-clockwise
     float drag = 0;
     float angularDrag = 0.05f;
     float gravityScale = 1;
     float mass = 1;
-    float inertia = 1;           // turns torque (degrees/s² per unit) into angular acceleration
+    float inertia = 1; // turns torque (degrees/s² per unit) into angular acceleration
     bool freezeRotation = false;
 
     bool isKinematic() const { return bodyType == BodyType::Kinematic; }

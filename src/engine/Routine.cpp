@@ -32,14 +32,14 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     const RoutineScheduler& scheduler = *state->scheduler;
     const Time& time = scheduler.time();
     switch (kind) {
-    case WaitKind::Seconds: state->resumeAt = static_cast<double>(time.time) + seconds; break;
-    case WaitKind::RealSeconds: state->resumeAt = static_cast<double>(time.unscaledTime) + seconds; break;
-    default: break;
+        case WaitKind::Seconds: state->resumeAt = static_cast<double>(time.time) + seconds; break;
+        case WaitKind::RealSeconds: state->resumeAt = static_cast<double>(time.unscaledTime) + seconds; break;
+        default: break;
     }
     switch (kind) {
-    case WaitKind::PhysicsStep: state->resumeStamp = scheduler.physicsSteps(); break;
-    case WaitKind::EndOfFrame: state->resumeStamp = scheduler.endOfFrames(); break;
-    default: state->resumeStamp = time.frameCount; break;
+        case WaitKind::PhysicsStep: state->resumeStamp = scheduler.physicsSteps(); break;
+        case WaitKind::EndOfFrame: state->resumeStamp = scheduler.endOfFrames(); break;
+        default: state->resumeStamp = time.frameCount; break;
     }
 }
 } // namespace detail

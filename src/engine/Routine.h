@@ -27,14 +27,14 @@ class Component;
 class RoutineScheduler;
 
 enum class WaitKind {
-    None,          // running, or just started
-    NextFrame,     // after the next frame's update
-    Seconds,       // scaled game time
-    RealSeconds,   // unscaled time
-    PhysicsStep,   // after the next physics step
-    EndOfFrame,    // after the frame is drawn
-    Until,         // every frame until the condition holds
-    While,         // every frame while the condition holds
+    None,        // running, or just started
+    NextFrame,   // after the next frame's update
+    Seconds,     // scaled game time
+    RealSeconds, // unscaled time
+    PhysicsStep, // after the next physics step
+    EndOfFrame,  // after the frame is drawn
+    Until,       // every frame until the condition holds
+    While,       // every frame while the condition holds
 };
 
 struct RoutineState;
@@ -96,13 +96,13 @@ private:
 struct RoutineState {
     RoutineScheduler* scheduler = nullptr;
     Routine root;
-    Routine::Handle current{};  // innermost suspended frame
+    Routine::Handle current{}; // innermost suspended frame
     Component* owner = nullptr;
     WaitKind wait = WaitKind::None;
-    double resumeAt = 0;        // for Seconds / RealSeconds
-    int64_t resumeStamp = 0;    // frame, physics step or end-of-frame count it waits past
+    double resumeAt = 0;     // for Seconds / RealSeconds
+    int64_t resumeStamp = 0; // frame, physics step or end-of-frame count it waits past
     std::function<bool()> condition;
-    bool running = false;       // inside a resume right now
+    bool running = false; // inside a resume right now
     bool stopRequested = false;
     bool finished = false;
 };

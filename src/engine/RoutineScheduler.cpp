@@ -41,7 +41,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
     auto state = handle.state().lock();
     if (!state || state->finished) return;
     if (state->running) {
-        state->stopRequested = true;  // it stops itself once it reaches its next wait
+        state->stopRequested = true; // it stops itself once it reaches its next wait
         return;
     }
     Finish(*state);
@@ -67,14 +67,14 @@ void RoutineScheduler::StopEverything() {
 bool RoutineScheduler::ReadyAfterUpdate(RoutineState& state) const {
     if (time_.frameCount <= state.resumeStamp) return false;
     switch (state.wait) {
-    case WaitKind::None:
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return static_cast<double>(time_.time) >= state.resumeAt;
-    case WaitKind::RealSeconds: return static_cast<double>(time_.unscaledTime) >= state.resumeAt;
-    case WaitKind::Until: return !state.condition || state.condition();
-    case WaitKind::While: return !state.condition || !state.condition();
-    case WaitKind::PhysicsStep:
-    case WaitKind::EndOfFrame: return false;
+        case WaitKind::None:
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Seconds: return static_cast<double>(time_.time) >= state.resumeAt;
+        case WaitKind::RealSeconds: return static_cast<double>(time_.unscaledTime) >= state.resumeAt;
+        case WaitKind::Until: return !state.condition || state.condition();
+        case WaitKind::While: return !state.condition || !state.condition();
+        case WaitKind::PhysicsStep:
+        case WaitKind::EndOfFrame: return false;
     }
     return false;
 }

@@ -16,7 +16,7 @@ public:
         std::string png;
         int width = 0;
         int height = 0;
-        std::uint64_t version = 0;  // grows with every Put, so a stale texture is replaced
+        std::uint64_t version = 0; // grows with every Put, so a stale texture is replaced
     };
 
     static RuntimeImages& Get();

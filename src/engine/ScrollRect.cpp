@@ -111,7 +111,8 @@ Vec2 ScrollRect::normalizedPosition() const {
     Vec2 result;
     for (int axis = 0; axis < 2; ++axis) {
         const float hidden = On(b.size(), axis) - On(viewSize, axis);
-        if (hidden <= kEdgeTolerance) On(result, axis) = On(viewMin, axis) > On(b.min, axis) + kEdgeTolerance ? 1.f : 0.f;
+        if (hidden <= kEdgeTolerance)
+            On(result, axis) = On(viewMin, axis) > On(b.min, axis) + kEdgeTolerance ? 1.f : 0.f;
         else On(result, axis) = (On(viewMin, axis) - On(b.min, axis)) / hidden;
     }
     return result;
@@ -193,7 +194,8 @@ void ScrollRect::Glide(float dt) {
             continue;
         }
         if (movementType == MovementType::Elastic && On(offset, axis) != 0) {
-            On(position, axis) = SmoothDamp(On(position, axis), On(position, axis) + On(offset, axis), speed, elasticity, dt);
+            On(position, axis) =
+                SmoothDamp(On(position, axis), On(position, axis) + On(offset, axis), speed, elasticity, dt);
             if (std::fabs(speed) < 1) speed = 0;
         } else if (inertia) {
             speed *= std::pow(decelerationRate, dt);

@@ -22,14 +22,14 @@ public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     Ref<RectTransform> content;
-    Ref<RectTransform> viewport;  // default: the scroll rect's own rectangle
+    Ref<RectTransform> viewport; // default: the scroll rect's own rectangle
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;          // seconds to spring back
+    float elasticity = 0.1f; // seconds to spring back
     bool inertia = true;
-    float decelerationRate = 0.135f;  // the share of the speed left after one second
-    Vec2 velocity;                    // canvas units per second
+    float decelerationRate = 0.135f; // the share of the speed left after one second
+    Vec2 velocity;                   // canvas units per second
     BindableEvent<Vec2> onValueChanged;
 
     Vec2 normalizedPosition() const;
@@ -61,7 +61,7 @@ private:
     Vec2 OffsetToFit(Vec2 delta) const;
     // Moves the content by a distance in canvas units.
     void MoveContentBy(Vec2 canvasDelta);
-    Vec2 ContentPosition() const;  // content's lower-left corner in canvas units
+    Vec2 ContentPosition() const; // content's lower-left corner in canvas units
     void Glide(float dt);
     void Report();
 

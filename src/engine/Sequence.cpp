@@ -19,7 +19,7 @@ Sequence& Sequence::Insert(float at, Tween tween) {
     auto child = tween.state();
     if (!self || !child || child == self || child->nested) return *this;
     child->nested = true;
-    child->loops = std::max(child->loops, 1);  // a step that never ends would hold the sequence for ever
+    child->loops = std::max(child->loops, 1); // a step that never ends would hold the sequence for ever
     self->steps.push_back({at, child, nullptr, false});
     self->lastStepAt = at;
     self->duration = std::max(self->duration, at + child->delay + child->Span());

@@ -30,9 +30,7 @@ bool Slider::IsInteractable() const {
     return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
 }
 
-int Slider::Axis() const {
-    return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
-}
+int Slider::Axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
 
 bool Slider::Reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
 
@@ -107,9 +105,8 @@ BW_REGISTER_COMPONENT(Slider, "Slider") {
     r.Field("maxValue", &Slider::maxValue);
     r.Field("wholeNumbers", &Slider::wholeNumbers);
     r.Field("interactable", &Slider::interactable);
-    r.Field("direction", [](Slider& s, const Json& j, FieldContext&) {
-        return ReadNamedEnum(j, s.direction, kDirectionNames);
-    });
+    r.Field("direction",
+            [](Slider& s, const Json& j, FieldContext&) { return ReadNamedEnum(j, s.direction, kDirectionNames); });
     r.Field("value", &SliderFields::ReadValue);
     r.Field("fillRect", &Slider::fillRect);
     r.Field("handleRect", &Slider::handleRect);

@@ -21,8 +21,8 @@ public:
     bool wholeNumbers = false;
     bool interactable = true;
     Direction direction = Direction::LeftToRight;
-    Ref<RectTransform> fillRect;    // stretched from the start to the value
-    Ref<RectTransform> handleRect;  // pinned at the value
+    Ref<RectTransform> fillRect;   // stretched from the start to the value
+    Ref<RectTransform> handleRect; // pinned at the value
     BindableEvent<float> onValueChanged;
 
     float value() const { return Clamped(value_); }

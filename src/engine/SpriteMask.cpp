@@ -4,8 +4,6 @@
 
 namespace engine {
 
-BW_REGISTER_COMPONENT(SpriteMask, "SpriteMask") {
-    r.Field("area", &SpriteMask::area);
-}
+BW_REGISTER_COMPONENT(SpriteMask, "SpriteMask") { r.Field("area", &SpriteMask::area); }
 
 } // namespace engine

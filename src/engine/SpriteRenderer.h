@@ -9,7 +9,7 @@ namespace engine {
 
 class SpriteRenderer : public Component {
 public:
-    std::string sprite;  // a name from the sprite catalog; empty draws nothing
+    std::string sprite; // a name from the sprite catalog; empty draws nothing
     Color color = Color::White();
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;

@@ -12,8 +12,8 @@ class Animator;
 struct AnimatorStateInfo {
     std::string_view name;
     int layer = 0;
-    float normalizedTime = 0;  // 1 at the end of the first pass, 2.5 halfway through the third
-    float length = 0;          // seconds of one pass
+    float normalizedTime = 0; // 1 at the end of the first pass, 2.5 halfway through the third
+    float length = 0;         // seconds of one pass
     float speed = 1;
     bool loop = false;
     bool IsName(std::string_view n) const { return name == n; }

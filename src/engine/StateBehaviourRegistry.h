@@ -68,11 +68,11 @@ private:
 
 } // namespace engine
 
-#define BW_REGISTER_STATE_BEHAVIOUR(Type, Name)                                                                 \
-    static void BW_SB_CONCAT(bwFillBehaviour_, __LINE__)(::engine::StateBehaviourRegistry::Builder<Type> & r);  \
-    static const ::engine::StateBehaviourRegistry::Registration<Type> BW_SB_CONCAT(bwBehaviour_, __LINE__)(     \
-        Name, &BW_SB_CONCAT(bwFillBehaviour_, __LINE__));                                                       \
-    static void BW_SB_CONCAT(bwFillBehaviour_, __LINE__)(                                                        \
-        [[maybe_unused]] ::engine::StateBehaviourRegistry::Builder<Type> & r)
+#define BW_REGISTER_STATE_BEHAVIOUR(Type, Name)                                                                \
+    static void BW_SB_CONCAT(bwFillBehaviour_, __LINE__)(::engine::StateBehaviourRegistry::Builder<Type> & r); \
+    static const ::engine::StateBehaviourRegistry::Registration<Type> BW_SB_CONCAT(bwBehaviour_, __LINE__)(    \
+        Name, &BW_SB_CONCAT(bwFillBehaviour_, __LINE__));                                                      \
+    static void BW_SB_CONCAT(bwFillBehaviour_,                                                                 \
+                             __LINE__)([[maybe_unused]] ::engine::StateBehaviourRegistry::Builder<Type> & r)
 #define BW_SB_CONCAT2(a, b) a##b
 #define BW_SB_CONCAT(a, b) BW_SB_CONCAT2(a, b)

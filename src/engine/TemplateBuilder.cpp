@@ -5,7 +5,7 @@
 
 namespace engine {
 namespace {
-constexpr int kMaxTemplateDepth = 32;  // guards against templates that include themselves
+constexpr int kMaxTemplateDepth = 32; // guards against templates that include themselves
 
 class PathResolver final : public ObjectResolver {
 public:
@@ -55,9 +55,8 @@ Result<GameObject*> TemplateBuilder::Build(const JsonPtr& description, GameObjec
     return root;
 }
 
-FieldError TemplateBuilder::BuildObject(const JsonPtr& doc, const Json& d, GameObject* parent,
-                                        const std::string& where, GameObject* fileRoot, GameObject*& out,
-                                        int depth) {
+FieldError TemplateBuilder::BuildObject(const JsonPtr& doc, const Json& d, GameObject* parent, const std::string& where,
+                                        GameObject* fileRoot, GameObject*& out, int depth) {
     if (!d.is_object()) return Where(where.empty() ? "(root)" : where) + ": expected an object";
     if (depth > kMaxTemplateDepth) return Where(where) + ": templates nest too deeply";
 
@@ -136,9 +135,11 @@ FieldError TemplateBuilder::ApplyTransform(const Json& d, GameObject& object, co
     FieldContext ctx;
     Transform& t = object.transform();
     if (auto p = d.find("position"); p != d.end())
-        if (auto e = FieldCodec<Vec3>::Read(*p, t.localPosition, ctx)) return Where(Join(where, "position")) + ": " + *e;
+        if (auto e = FieldCodec<Vec3>::Read(*p, t.localPosition, ctx))
+            return Where(Join(where, "position")) + ": " + *e;
     if (auto r = d.find("rotation"); r != d.end())
-        if (auto e = FieldCodec<float>::Read(*r, t.localRotation, ctx)) return Where(Join(where, "rotation")) + ": " + *e;
+        if (auto e = FieldCodec<float>::Read(*r, t.localRotation, ctx))
+            return Where(Join(where, "rotation")) + ": " + *e;
     if (auto s = d.find("scale"); s != d.end()) {
         if (s->is_number()) {
             const float k = s->get<float>();

@@ -37,7 +37,7 @@ public:
 private:
     struct Deferred {
         GameObject* templateRoot;
-        std::string where;  // file and field, for the error
+        std::string where; // file and field, for the error
         std::function<FieldError(const ObjectResolver&)> resolve;
     };
 

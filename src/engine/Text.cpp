@@ -35,10 +35,9 @@ std::optional<Color> ParseColour(std::string_view value) {
         Color colour;
     };
     static constexpr Named kNames[] = {
-        {"white", Color::White()},           {"black", Color::Black()},
-        {"red", {1, 0, 0, 1}},               {"green", {0, 0.5f, 0, 1}},
-        {"blue", {0, 0, 1, 1}},              {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.647f, 0, 1}},       {"purple", {0.5f, 0, 0.5f, 1}},
+        {"white", Color::White()},     {"black", Color::Black()},      {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},    {"blue", {0, 0, 1, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.647f, 0, 1}}, {"purple", {0.5f, 0, 0.5f, 1}},
     };
     for (const auto& named : kNames)
         if (named.name == value) return named.colour;
@@ -59,7 +58,8 @@ std::optional<float> ParseSize(std::string_view value, float current) {
 }
 
 std::string_view Unquoted(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -167,7 +167,8 @@ BW_REGISTER_COMPONENT(Text, "Text") {
     r.Base<Graphic>();
     r.Field("text", &Text::text);
     r.Field("fontSize", &Text::fontSize);
-    r.Field("alignment", [](Text& t, const Json& j, FieldContext&) { return ReadNamedEnum(j, t.alignment, kTextAnchorNames); });
+    r.Field("alignment",
+            [](Text& t, const Json& j, FieldContext&) { return ReadNamedEnum(j, t.alignment, kTextAnchorNames); });
     r.Field("bold", &Text::bold);
     r.Field("richText", &Text::richText);
     r.Field("wrap", &Text::wrap);

@@ -15,7 +15,7 @@ namespace engine {
 
 class Text : public Graphic {
 public:
-    std::string text;  // UTF-8
+    std::string text; // UTF-8
     float fontSize = 32;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;

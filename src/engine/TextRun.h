@@ -7,10 +7,10 @@
 namespace engine {
 
 struct TextRun {
-    std::string text;  // UTF-8
+    std::string text; // UTF-8
     Color color;
     bool bold = false;
-    float size = 0;    // canvas units
+    float size = 0; // canvas units
 
     bool operator==(const TextRun&) const = default;
 };

@@ -36,10 +36,10 @@ void Timeline::Play() {
     }
     ++playGeneration_;
     time_ = 0;
-    eventsFrom_ = -1;  // an event at 0 belongs to this play
+    eventsFrom_ = -1; // an event at 0 belongs to this play
     playing_ = true;
     AnimationSystem::Of(world()).Track(*this);
-    Sample();  // the object stands at the clip's start from the first frame
+    Sample(); // the object stands at the clip's start from the first frame
 }
 
 void Timeline::Stop() {

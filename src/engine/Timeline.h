@@ -21,8 +21,8 @@ namespace engine {
 
 class Timeline : public Component {
 public:
-    std::string clip;  // content path
-    bool playOnAwake = true;  // plays whenever the object becomes active
+    std::string clip;        // content path
+    bool playOnAwake = true; // plays whenever the object becomes active
     bool unscaledTime = false;
 
     Event<int> onSignal;
@@ -62,7 +62,7 @@ private:
     float time_ = 0;
     float eventsFrom_ = -1;
     bool playing_ = false;
-    int playGeneration_ = 0;  // changes with every Play and Stop
+    int playGeneration_ = 0; // changes with every Play and Stop
 };
 
 } // namespace engine

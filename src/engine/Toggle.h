@@ -15,7 +15,7 @@ class Toggle : public Component, public IPointerClickHandler {
 public:
     bool isOn = true;
     bool interactable = true;
-    Ref<Graphic> graphic;  // shown while on
+    Ref<Graphic> graphic; // shown while on
     Ref<ToggleGroup> group;
     BindableEvent<bool> onValueChanged;
 

@@ -19,7 +19,7 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vec3 localPosition;
-    float localRotation = 0;  // degrees, counter-clockwise about the screen normal
+    float localRotation = 0; // degrees, counter-clockwise about the screen normal
     Vec3 localScale{1, 1, 1};
 
     Vec3 position() const;

@@ -15,25 +15,25 @@
 namespace engine {
 
 enum class LoopType {
-    Restart,  // every pass runs from the start value to the end value
-    Yoyo,     // passes alternate forwards and backwards
+    Restart, // every pass runs from the start value to the end value
+    Yoyo,    // passes alternate forwards and backwards
 };
 
 // The record the manager steps. Plain data plus the stepping rules; made only
 // by TweenManager.
 struct TweenState {
     TweenTarget target;
-    float duration = 0;  // one pass
+    float duration = 0; // one pass
     float delay = 0;
     Ease ease = Ease::OutQuad;
-    int loops = 1;  // -1: for ever
+    int loops = 1; // -1: for ever
     LoopType loopType = LoopType::Restart;
     bool unscaled = false;
     bool paused = false;
 
-    std::function<void()> begin;                 // reads the start value once the delay is over
-    std::function<void(float progress)> apply;   // eased progress, 0 at the start value, 1 at the end
-    std::function<void()> onKill;                // puts things back when killed early (a shake)
+    std::function<void()> begin;               // reads the start value once the delay is over
+    std::function<void(float progress)> apply; // eased progress, 0 at the start value, 1 at the end
+    std::function<void()> onKill;              // puts things back when killed early (a shake)
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
 
@@ -46,13 +46,13 @@ struct TweenState {
     };
     bool isSequence = false;
     std::vector<Step> steps;
-    float lastStepAt = 0;  // where Join puts the next tween
+    float lastStepAt = 0; // where Join puts the next tween
 
     float elapsed = 0;
     bool started = false;
     bool done = false;
     bool killed = false;
-    bool nested = false;  // stepped by the sequence that holds it
+    bool nested = false; // stepped by the sequence that holds it
 
     // Seconds from the start (after the delay) to the end of the last pass.
     float Span() const;
@@ -92,7 +92,7 @@ public:
     void Pause();
     void Play();
 
-    bool IsActive() const;  // neither finished nor killed, and its target lives
+    bool IsActive() const; // neither finished nor killed, and its target lives
     bool IsPlaying() const;
     bool IsComplete() const;
     float Elapsed() const;  // seconds since creation, the delay included

@@ -63,19 +63,20 @@ Tween TweenManager::Value(float from, float to, float duration, std::function<vo
 
 Tween TweenManager::Move(Transform& transform, Vec3 worldPosition, float duration) {
     Transform* t = &transform;
-    return To<Vec3>(transform, [t] { return t->position(); }, [t](Vec3 v) { t->SetPosition(v); }, worldPosition,
-                    duration);
+    return To<Vec3>(
+        transform, [t] { return t->position(); }, [t](Vec3 v) { t->SetPosition(v); }, worldPosition, duration);
 }
 
 Tween TweenManager::MoveLocal(Transform& transform, Vec3 localPosition, float duration) {
     Transform* t = &transform;
-    return To<Vec3>(transform, [t] { return t->localPosition; }, [t](Vec3 v) { t->localPosition = v; },
-                    localPosition, duration);
+    return To<Vec3>(
+        transform, [t] { return t->localPosition; }, [t](Vec3 v) { t->localPosition = v; }, localPosition, duration);
 }
 
 Tween TweenManager::Scale(Transform& transform, Vec3 scale, float duration) {
     Transform* t = &transform;
-    return To<Vec3>(transform, [t] { return t->localScale; }, [t](Vec3 v) { t->localScale = v; }, scale, duration);
+    return To<Vec3>(
+        transform, [t] { return t->localScale; }, [t](Vec3 v) { t->localScale = v; }, scale, duration);
 }
 
 Tween TweenManager::Scale(Transform& transform, float scale, float duration) {
@@ -84,8 +85,8 @@ Tween TweenManager::Scale(Transform& transform, float scale, float duration) {
 
 Tween TweenManager::Rotate(Transform& transform, float localDegrees, float duration) {
     Transform* t = &transform;
-    return To<float>(transform, [t] { return t->localRotation; }, [t](float v) { t->localRotation = v; },
-                     localDegrees, duration);
+    return To<float>(
+        transform, [t] { return t->localRotation; }, [t](float v) { t->localRotation = v; }, localDegrees, duration);
 }
 
 // ---------------------------------------------------------------- colours
@@ -116,7 +117,7 @@ Tween TweenManager::ColorTo(Component& coloured, Color color, float duration) {
 Tween TweenManager::Shake(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness,
                           bool fadeOut) {
     auto state = Make(transform, duration);
-    state->ease = Ease::Linear;  // the jitters themselves carry the shape
+    state->ease = Ease::Linear; // the jitters themselves carry the shape
     Transform* t = &transform;
     Random* random = &world().effectsRandom();
     struct Run {
@@ -155,7 +156,7 @@ Sequence TweenManager::CreateSequence(TweenTarget target) {
 
 int TweenManager::Kill(const TweenTarget& target, bool complete) {
     int count = 0;
-    auto all = tweens_;  // a completion callback may start new tweens
+    auto all = tweens_; // a completion callback may start new tweens
     for (auto& state : all)
         if (state->Live() && !state->nested && state->target.BelongsTo(target)) {
             state->KillNow(complete);
@@ -195,7 +196,7 @@ void TweenManager::OnUpdate() {
         auto state = tweens_[i];
         if (!state->Live() || state->nested || state->paused) continue;
         if (!state->target.alive()) {
-            state->killed = true;  // gone with its target: no callback
+            state->killed = true; // gone with its target: no callback
             continue;
         }
         const float step = state->unscaled ? time.unscaledDeltaTime : time.deltaTime;

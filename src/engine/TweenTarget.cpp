@@ -9,8 +9,7 @@ namespace engine {
 TweenTarget::TweenTarget(GameObject& object)
     : life_(object.weak_from_this()), object_(object.weak_from_this()), key_(&object), isObject_(true) {}
 
-TweenTarget::TweenTarget(Component& component)
-    : life_(component.weak_from_this()), key_(&component) {
+TweenTarget::TweenTarget(Component& component) : life_(component.weak_from_this()), key_(&component) {
     if (component.hasOwner()) object_ = component.gameObject().weak_from_this();
 }
 

@@ -12,7 +12,7 @@ class Transform;
 
 class TweenTarget {
 public:
-    TweenTarget() = default;  // no target: lives until it finishes or is killed
+    TweenTarget() = default; // no target: lives until it finishes or is killed
     TweenTarget(GameObject& object);
     TweenTarget(Component& component);
     TweenTarget(Transform& transform);

@@ -80,8 +80,7 @@ Result<GameObject*> World::Instantiate(std::string_view templatePath, GameObject
     return built;
 }
 
-Result<GameObject*> World::InstantiateJson(const Json& description, std::string_view sourceName,
-                                           GameObject* parent) {
+Result<GameObject*> World::InstantiateJson(const Json& description, std::string_view sourceName, GameObject* parent) {
     TemplateBuilder builder(*this, std::string(sourceName));
     auto built = builder.Build(std::make_shared<const Json>(description), parent);
     if (!built) return built;
@@ -122,9 +121,7 @@ void World::Destroy(Component& component) {
     pendingComponentDestroys_.push_back(component.weak_from_this());
 }
 
-void World::DontDestroyOnLoad(GameObject& object) {
-    object.transform().root().gameObject().dontDestroyOnLoad_ = true;
-}
+void World::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().dontDestroyOnLoad_ = true; }
 
 GameObject* World::Find(std::string_view path) const {
     if (path.find('/') != std::string_view::npos) {
@@ -247,7 +244,7 @@ void World::Activate(GameObject& object) {
     object.activeInHierarchy_ = true;
     auto components = object.components_;
     for (auto& c : components) {
-        if (!object.activeInHierarchy_) return;  // a component's Awake turned its object off
+        if (!object.activeInHierarchy_) return; // a component's Awake turned its object off
         AwakeAndEnable(*c);
     }
     auto children = object.transform_.children_;

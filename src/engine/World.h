@@ -39,7 +39,7 @@ struct WorldOptions {
         : contentRoot(std::move(root)), seed(seed_), clock(std::move(clock_)) {}
     std::filesystem::path contentRoot;
     uint64_t seed;
-    std::shared_ptr<Clock> clock;  // default: the system clock
+    std::shared_ptr<Clock> clock; // default: the system clock
 };
 
 class World {
@@ -65,7 +65,7 @@ public:
     void Destroy(Component& component);
     void DontDestroyOnLoad(GameObject& object);
 
-    GameObject* Find(std::string_view nameOrPath) const;  // active objects only
+    GameObject* Find(std::string_view nameOrPath) const; // active objects only
     // Every active object, depth first in hierarchy order, until visit returns false.
     void ForEachActive(const std::function<bool(GameObject&)>& visit) const { VisitActive(visit); }
     GameObject* FindWithTag(std::string_view tag) const;
@@ -218,7 +218,7 @@ private:
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, std::shared_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> enabled_;        // Update list; null slots are compacted each frame
+    std::vector<Component*> enabled_; // Update list; null slots are compacted each frame
     std::vector<std::weak_ptr<Component>> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::weak_ptr<Component>> pendingComponentDestroys_;
@@ -227,7 +227,7 @@ private:
     // lookup inside the board's inner loops is an index, not a hash of a type name.
     struct InstanceEntry {
         std::weak_ptr<Component> owner;
-        void* as = nullptr;  // the instance as the type it was registered under
+        void* as = nullptr; // the instance as the type it was registered under
     };
     InstanceEntry& Slot(std::size_t index) {
         if (instances_.size() <= index) instances_.resize(index + 1);
@@ -262,7 +262,6 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
         for (auto* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
     return out;
 }
-
 
 template <class T>
 bool World::RegisterInstance(T& instance) {

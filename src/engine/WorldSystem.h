@@ -16,11 +16,11 @@ public:
 
     World& world() const { return world_; }
 
-    virtual void OnPhysicsStep(float /*fixedDeltaTime*/) {}  // after FixedUpdate of every component
-    virtual void OnInput() {}                                 // before Update: route queued input
-    virtual void OnUpdate() {}                                // after Update and its routines
-    virtual void OnLateUpdate() {}                            // after LateUpdate
-    virtual void OnEndOfFrame() {}                            // after the frame is drawn
+    virtual void OnPhysicsStep(float /*fixedDeltaTime*/) {} // after FixedUpdate of every component
+    virtual void OnInput() {}                               // before Update: route queued input
+    virtual void OnUpdate() {}                              // after Update and its routines
+    virtual void OnLateUpdate() {}                          // after LateUpdate
+    virtual void OnEndOfFrame() {}                          // after the frame is drawn
     virtual void OnObjectDeactivated(GameObject& /*object*/) {}
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
 

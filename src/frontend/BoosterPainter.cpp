@@ -43,10 +43,22 @@ PaintedSprite BoosterPainter::PaintHammer(const char* name, int width, int heigh
     auto whole = [&](Vec2 p) { return std::min(handle(p), head(p)); };
     img.Draw([&](Vec2 p) { return whole(p) - 3.5f / k; }, Solid(kInk));
     img.Draw(handle, Solid(wood));
-    img.Draw([=](Vec2 p) { return RoundedBox(Local(p, at, degrees), {62, 3}, {50, 3}, 3); }, Solid(Lighten(wood, 0.3f)));
+    img.Draw(
+        [=](Vec2 p) {
+            return RoundedBox(Local(p, at, degrees), {62, 3}, {50, 3}, 3);
+        },
+        Solid(Lighten(wood, 0.3f)));
     img.Draw(head, Solid(Darken(steel, 0.1f)));
-    img.Draw([=](Vec2 p) { return RoundedBox(Local(p, at, degrees), {-6, 8}, {10, 22}, 4); }, Solid(Lighten(steel, 0.4f)));
-    img.Draw([=](Vec2 p) { return RoundedBox(Local(p, at, degrees), {0, 0}, {22, 6}, 2); }, Solid(Darken(steel, 0.35f)));
+    img.Draw(
+        [=](Vec2 p) {
+            return RoundedBox(Local(p, at, degrees), {-6, 8}, {10, 22}, 4);
+        },
+        Solid(Lighten(steel, 0.4f)));
+    img.Draw(
+        [=](Vec2 p) {
+            return RoundedBox(Local(p, at, degrees), {0, 0}, {22, 6}, 2);
+        },
+        Solid(Darken(steel, 0.35f)));
     return s;
 }
 
@@ -64,8 +76,11 @@ PaintedSprite BoosterPainter::PaintTorpedo(const char* name, int width, int heig
         const Vec2 q = at(p);
         return Color::Lerp(Lighten(hull, 0.35f), Darken(hull, 0.25f), engine::Mathf::Clamp01((22 - q.y) / 44));
     });
-    img.Draw([=](Vec2 p) { return std::max(Ellipse(at(p), {4, 0}, {66, 22}), std::fabs(at(p).x - 30) - 5); },
-             Solid(stripe));
+    img.Draw(
+        [=](Vec2 p) {
+            return std::max(Ellipse(at(p), {4, 0}, {66, 22}), std::fabs(at(p).x - 30) - 5);
+        },
+        Solid(stripe));
     img.Draw([=](Vec2 p) { return Circle(at(p), {-10, 4}, 7); }, Solid(Lighten(hull, 0.7f)));
     img.Draw([=](Vec2 p) { return RoundedBox(at(p), {-84, 0}, {4, 14}, 2); }, Solid(Color::FromBytes(230, 180, 70)));
     return s;
@@ -78,7 +93,9 @@ PaintedSprite BoosterPainter::PaintPot(const char* name) {
     const Color copper = Color::FromBytes(214, 112, 58);
     auto belly = [](Vec2 p) { return RoundedBox(p, {0, -8}, {44, 38}, 20); };
     auto rim = [](Vec2 p) { return RoundedBox(p, {0, 30}, {52, 7}, 5); };
-    auto handles = [](Vec2 p) { return std::min(Stroke(Circle(p, {-52, 6}, 10), 3.5f), Stroke(Circle(p, {52, 6}, 10), 3.5f)); };
+    auto handles = [](Vec2 p) {
+        return std::min(Stroke(Circle(p, {-52, 6}, 10), 3.5f), Stroke(Circle(p, {52, 6}, 10), 3.5f));
+    };
     img.Draw([&](Vec2 p) { return std::min({belly(p), rim(p), handles(p)}) - 3.5f; }, Solid(kInk));
     img.Draw(handles, Solid(Darken(copper, 0.3f)));
     img.Draw(belly, Vertical(Lighten(copper, 0.25f), Darken(copper, 0.3f), 30, -46));
@@ -122,9 +139,17 @@ PaintedSprite BoosterPainter::PaintLock() {
     PixelImage& img = s.image;
     const Color gold = Color::FromBytes(236, 186, 64);
     img.Draw([](Vec2 p) { return std::max(Stroke(Circle(p, {0, 12}, 24), 7), -(p.y - 8)); }, Solid(kInk), 1);
-    img.Draw([](Vec2 p) { return std::max(Stroke(Circle(p, {0, 12}, 24), 4), -(p.y - 8)); }, Solid(Color::FromBytes(170, 176, 196)));
+    img.Draw(
+        [](Vec2 p) {
+            return std::max(Stroke(Circle(p, {0, 12}, 24), 4), -(p.y - 8));
+        },
+        Solid(Color::FromBytes(170, 176, 196)));
     img.Draw([](Vec2 p) { return RoundedBox(p, {0, -18}, {38, 30}, 8); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return RoundedBox(p, {0, -18}, {34, 26}, 6); }, Vertical(Lighten(gold, 0.3f), Darken(gold, 0.2f), 8, -44));
+    img.Draw(
+        [](Vec2 p) {
+            return RoundedBox(p, {0, -18}, {34, 26}, 6);
+        },
+        Vertical(Lighten(gold, 0.3f), Darken(gold, 0.2f), 8, -44));
     img.Draw([](Vec2 p) { return std::min(Circle(p, {0, -12}, 7), RoundedBox(p, {0, -24}, {3, 10}, 2)); }, Solid(kInk));
     return s;
 }
@@ -138,7 +163,11 @@ PaintedSprite BoosterPainter::PaintBadge() {
 
 PaintedSprite BoosterPainter::PaintSelectionRing() {
     PaintedSprite s = Blank("selection_ring", 128, 128, 128);
-    s.image.Draw([](Vec2 p) { return Stroke(RoundedBox(p, {0, 0}, {56, 56}, 16), 8); }, Solid({1, 0.86f, 0.3f, 0.45f}), 6);
+    s.image.Draw(
+        [](Vec2 p) {
+            return Stroke(RoundedBox(p, {0, 0}, {56, 56}, 16), 8);
+        },
+        Solid({1, 0.86f, 0.3f, 0.45f}), 6);
     s.image.Draw([](Vec2 p) { return Stroke(RoundedBox(p, {0, 0}, {56, 56}, 16), 4); }, Solid({1, 0.9f, 0.35f}));
     return s;
 }

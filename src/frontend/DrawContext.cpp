@@ -15,8 +15,8 @@ SDL_Color ToSdlColor(Color c) {
 
 DrawContext::DrawContext(SDL_Renderer* renderer) : renderer_(renderer) {
     const Uint32 pixel = 0xffffffffu;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(&pixel), 1, 1, 32, 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(&pixel), 1, 1, 32, 4, SDL_PIXELFORMAT_RGBA32);
     if (surface) {
         white_ = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);

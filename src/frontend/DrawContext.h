@@ -50,7 +50,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;
     Letterbox letterbox_;
-    std::vector<PixelRect> clips_;  // drawable pixels; front is the canvas itself
+    std::vector<PixelRect> clips_; // drawable pixels; front is the canvas itself
     bool clipEmpty_ = false;
 };
 

@@ -17,9 +17,9 @@
 namespace frontend {
 
 struct FrameLoopOptions {
-    int frames = 0;  // 0: until the window closes or the game quits
-    std::optional<std::filesystem::path> screenshot;  // written after the last frame
-    std::function<void()> beforeUpdate;                // the HTTP client's poll, once per frame
+    int frames = 0;                                  // 0: until the window closes or the game quits
+    std::optional<std::filesystem::path> screenshot; // written after the last frame
+    std::function<void()> beforeUpdate;              // the HTTP client's poll, once per frame
     // Asked after each update: a picture of this frame is wanted here (an input script's screenshot).
     std::function<std::optional<std::filesystem::path>()> screenshotNow;
 };
@@ -47,7 +47,7 @@ private:
     InputPump input_;
     uint64_t lastCounter_ = 0;
     uint64_t frameStart_ = 0;
-    double behind_ = 0;  // real time not yet stepped, in seconds
+    double behind_ = 0; // real time not yet stepped, in seconds
     bool screenshotFailed_ = false;
 };
 

@@ -38,7 +38,7 @@ private:
 
     WindowMode mode_;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // offscreen only
+    SDL_Surface* surface_ = nullptr; // offscreen only
     SDL_Renderer* renderer_ = nullptr;
     bool videoStarted_ = false;
 };

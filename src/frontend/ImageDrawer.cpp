@@ -12,7 +12,7 @@ using engine::Rect;
 using engine::Vec2;
 
 namespace {
-constexpr float kReferencePixelsPerUnit = 100;  // a sprite at 100 pixels per unit shows one pixel per canvas unit
+constexpr float kReferencePixelsPerUnit = 100; // a sprite at 100 pixels per unit shows one pixel per canvas unit
 
 // The largest rectangle of the sprite's shape that fits, centred.
 Rect FitAspect(const Rect& rect, float aspect) {
@@ -40,7 +40,8 @@ Vec2 EdgePoint(const Rect& rect, float degrees) {
 ImageDrawer::Source ImageDrawer::SourceFor(const Image& image) const {
     if (!image.sprite.empty())
         if (SDL_Texture* texture = textures_.Find(image.sprite))
-            if (const auto* info = engine::SpriteCatalog::Get().Find(image.sprite)) return {texture, info, info->width, info->height};
+            if (const auto* info = engine::SpriteCatalog::Get().Find(image.sprite))
+                return {texture, info, info->width, info->height};
     return {context_.whiteTexture(), nullptr, 1, 1};
 }
 
@@ -49,7 +50,8 @@ void ImageDrawer::Draw(const Image& image, const Rect& rect, const RigidTransfor
     if (tint.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
     const Source source = SourceFor(image);
     const bool keepShape = image.preserveAspect && source.info && image.type != Image::Type::Sliced;
-    const Rect box = keepShape ? FitAspect(rect, static_cast<float>(source.width) / static_cast<float>(source.height)) : rect;
+    const Rect box =
+        keepShape ? FitAspect(rect, static_cast<float>(source.width) / static_cast<float>(source.height)) : rect;
     switch (image.type) {
         case Image::Type::Simple: DrawSimple(source, box, transform, tint); break;
         case Image::Type::Sliced: DrawSliced(source, box, transform, tint); break;
@@ -57,7 +59,8 @@ void ImageDrawer::Draw(const Image& image, const Rect& rect, const RigidTransfor
     }
 }
 
-void ImageDrawer::DrawPiece(const Source& source, SDL_Rect src, const Rect& dst, const RigidTransform& transform, Color tint) {
+void ImageDrawer::DrawPiece(const Source& source, SDL_Rect src, const Rect& dst, const RigidTransform& transform,
+                            Color tint) {
     if (src.w <= 0 || src.h <= 0) return;
     context_.DrawTexture(source.texture, &src, {dst, transform, 0, dst.Center(), false, false}, tint);
 }
@@ -68,7 +71,7 @@ void ImageDrawer::DrawSimple(const Source& source, const Rect& rect, const Rigid
 
 void ImageDrawer::DrawSliced(const Source& source, const Rect& rect, const RigidTransform& transform, Color tint) {
     if (!source.info) return DrawSimple(source, rect, transform, tint);
-    const float* border = source.info->border;  // left, bottom, right, top, in sprite pixels
+    const float* border = source.info->border; // left, bottom, right, top, in sprite pixels
     const float unitsPerPixel = kReferencePixelsPerUnit / source.info->pixelsPerUnit;
     float left = border[0] * unitsPerPixel, bottom = border[1] * unitsPerPixel;
     float right = border[2] * unitsPerPixel, top = border[3] * unitsPerPixel;
@@ -89,7 +92,7 @@ void ImageDrawer::DrawSliced(const Source& source, const Rect& rect, const Rigid
     const int bl = static_cast<int>(border[0]), bb = static_cast<int>(border[1]);
     const int br = static_cast<int>(border[2]), bt = static_cast<int>(border[3]);
     const int sx[4] = {0, bl, w - br, w};
-    const int sy[4] = {h, h - bb, bt, 0};  // pixel rows run downwards; canvas rows upwards
+    const int sy[4] = {h, h - bb, bt, 0}; // pixel rows run downwards; canvas rows upwards
     if (transform.degrees != 0) return DrawSlicedMesh(source, xs, ys, sx, sy, transform, tint);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
@@ -105,7 +108,8 @@ void ImageDrawer::DrawSlicedMesh(const Source& source, const float xs[4], const 
     const SDL_Color colour = ToSdlColor(tint);
     auto vertex = [&](int col, int row) {
         const Vec2 at = transform.Apply({xs[col], ys[row]});
-        return SDL_Vertex{{at.x, at.y}, colour,
+        return SDL_Vertex{{at.x, at.y},
+                          colour,
                           {static_cast<float>(sx[col]) / static_cast<float>(source.width),
                            static_cast<float>(sy[row]) / static_cast<float>(source.height)}};
     };
@@ -119,8 +123,8 @@ void ImageDrawer::DrawSlicedMesh(const Source& source, const float xs[4], const 
     context_.DrawTriangles(source.texture, triangles);
 }
 
-void ImageDrawer::DrawFilled(const Image& image, const Source& source, const Rect& rect, const RigidTransform& transform,
-                             Color tint) {
+void ImageDrawer::DrawFilled(const Image& image, const Source& source, const Rect& rect,
+                             const RigidTransform& transform, Color tint) {
     const float amount = engine::Mathf::Clamp01(image.fillAmount);
     if (amount <= 0) return;
     if (image.fillMethod == Image::FillMethod::Radial360) return DrawRadial(image, source, rect, transform, tint);
@@ -146,7 +150,7 @@ void ImageDrawer::DrawFilled(const Image& image, const Source& source, const Rec
 }
 
 std::vector<Vec2> ImageDrawer::RadialOutline(const Rect& rect, float amount, int origin, bool clockwise) {
-    const float start = -90.f + 90.f * static_cast<float>(((origin % 4) + 4) % 4);  // bottom, right, top, left
+    const float start = -90.f + 90.f * static_cast<float>(((origin % 4) + 4) % 4); // bottom, right, top, left
     const float direction = clockwise ? -1.f : 1.f;
     const float sweep = 360.f * engine::Mathf::Clamp01(amount);
     std::vector<float> steps;
@@ -154,7 +158,8 @@ std::vector<Vec2> ImageDrawer::RadialOutline(const Rect& rect, float amount, int
     steps.push_back(sweep);
     // The corners, so the fill keeps the rectangle's square edges.
     const float cornerX = rect.width / 2, cornerY = rect.height / 2;
-    for (Vec2 corner : {Vec2{cornerX, cornerY}, Vec2{-cornerX, cornerY}, Vec2{-cornerX, -cornerY}, Vec2{cornerX, -cornerY}}) {
+    for (Vec2 corner :
+         {Vec2{cornerX, cornerY}, Vec2{-cornerX, cornerY}, Vec2{-cornerX, -cornerY}, Vec2{cornerX, -cornerY}}) {
         const float angle = std::atan2(corner.y, corner.x) * engine::Mathf::Rad2Deg;
         const float s = std::fmod(direction * (angle - start) + 720.f, 360.f);
         if (s > 0 && s < sweep) steps.push_back(s);
@@ -165,8 +170,8 @@ std::vector<Vec2> ImageDrawer::RadialOutline(const Rect& rect, float amount, int
     return outline;
 }
 
-void ImageDrawer::DrawRadial(const Image& image, const Source& source, const Rect& rect, const RigidTransform& transform,
-                             Color tint) {
+void ImageDrawer::DrawRadial(const Image& image, const Source& source, const Rect& rect,
+                             const RigidTransform& transform, Color tint) {
     const std::vector<Vec2> outline = RadialOutline(rect, image.fillAmount, image.fillOrigin, image.fillClockwise);
     const SDL_Color colour = ToSdlColor(tint);
     auto vertex = [&](Vec2 p) {

@@ -28,12 +28,14 @@ public:
 private:
     struct Source {
         SDL_Texture* texture;
-        const engine::SpriteInfo* info;  // null for a plain rectangle
-        int width, height;               // pixels
+        const engine::SpriteInfo* info; // null for a plain rectangle
+        int width, height;              // pixels
     };
     Source SourceFor(const engine::Image& image) const;
-    void DrawSimple(const Source& source, const engine::Rect& rect, const RigidTransform& transform, engine::Color tint);
-    void DrawSliced(const Source& source, const engine::Rect& rect, const RigidTransform& transform, engine::Color tint);
+    void DrawSimple(const Source& source, const engine::Rect& rect, const RigidTransform& transform,
+                    engine::Color tint);
+    void DrawSliced(const Source& source, const engine::Rect& rect, const RigidTransform& transform,
+                    engine::Color tint);
     void DrawSlicedMesh(const Source& source, const float xs[4], const float ys[4], const int sx[4], const int sy[4],
                         const RigidTransform& transform, engine::Color tint);
     void DrawFilled(const engine::Image& image, const Source& source, const engine::Rect& rect,

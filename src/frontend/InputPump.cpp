@@ -9,8 +9,10 @@ Key InputPump::KeyFor(SDL_Keycode key) {
     switch (key) {
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_DELETE: return Key::Delete;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
         case SDLK_LEFT: return Key::Left;
         case SDLK_RIGHT: return Key::Right;
         case SDLK_HOME: return Key::Home;
@@ -26,7 +28,8 @@ bool InputPump::Pump(engine::Input& input, const Letterbox& letterbox, SDL_Windo
     return !quit_;
 }
 
-void InputPump::Pointer(engine::Input& input, PointerPhase phase, Vec2 windowPoint, int id, const Letterbox& letterbox) {
+void InputPump::Pointer(engine::Input& input, PointerPhase phase, Vec2 windowPoint, int id,
+                        const Letterbox& letterbox) {
     input.QueuePointer({phase, letterbox.WindowToCanvas(windowPoint), id});
 }
 

@@ -11,7 +11,7 @@
 namespace frontend {
 
 struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;  // drawable pixels, origin top left
+    int x = 0, y = 0, w = 0, h = 0; // drawable pixels, origin top left
     bool operator==(const PixelRect&) const = default;
 };
 

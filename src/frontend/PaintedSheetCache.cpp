@@ -113,7 +113,7 @@ std::vector<PaintedSprite> PaintedSheetCache::LoadOrPaint(const std::optional<st
     if (file)
         if (auto kept = Load(*file, version)) return std::move(*kept);
     auto sprites = Painter::PaintAll();
-    if (file) Save(*file, sprites, version);  // a start without a writable cache just paints again
+    if (file) Save(*file, sprites, version); // a start without a writable cache just paints again
     return sprites;
 }
 

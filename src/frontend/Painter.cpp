@@ -10,22 +10,22 @@
 
 namespace frontend {
 using engine::Color;
-using engine::Mathf::Clamp01;
 using engine::Vec2;
+using engine::Mathf::Clamp01;
 using namespace sdf;
 
 namespace {
 
 constexpr std::array<Color, Painter::kBlockColours> kPalette{
-    Color{0.91f, 0.27f, 0.27f},  // red
-    Color{0.30f, 0.76f, 0.33f},  // green
-    Color{0.20f, 0.52f, 0.96f},  // blue
-    Color{1.00f, 0.80f, 0.16f},  // yellow
-    Color{0.62f, 0.36f, 0.90f},  // purple
-    Color{1.00f, 0.54f, 0.16f},  // orange
+    Color{0.91f, 0.27f, 0.27f}, // red
+    Color{0.30f, 0.76f, 0.33f}, // green
+    Color{0.20f, 0.52f, 0.96f}, // blue
+    Color{1.00f, 0.80f, 0.16f}, // yellow
+    Color{0.62f, 0.36f, 0.90f}, // purple
+    Color{1.00f, 0.54f, 0.16f}, // orange
 };
 
-const Color kInk = Color::FromBytes(36, 30, 56);  // the dark outline every piece shares
+const Color kInk = Color::FromBytes(36, 30, 56); // the dark outline every piece shares
 
 Color Lighten(Color c, float t) { return Color::Lerp(c, Color{1, 1, 1, c.a}, t); }
 Color Darken(Color c, float t) { return Color::Lerp(c, Color{0, 0, 0, c.a}, t); }
@@ -59,7 +59,7 @@ float SymbolDistance(int index, Vec2 p) {
     static const std::vector<Vec2> star = StarPoints(5, 31, 13, {0, -2});
     static const std::vector<Vec2> heart = HeartPoints(25, {0, -3});
     switch (index) {
-        case 0: return Stroke(Circle(p, {0, -2}, 18.5f), 7.5f);  // a ring: a filled disc is too close to the square
+        case 0: return Stroke(Circle(p, {0, -2}, 18.5f), 7.5f); // a ring: a filled disc is too close to the square
         case 1: return RoundedBox(p, {0, -2}, {21, 21}, 5);
         case 2: return Polygon(p, triangle) - 3;
         case 3: return Polygon(p, diamond) - 2;
@@ -67,7 +67,6 @@ float SymbolDistance(int index, Vec2 p) {
         default: return Polygon(p, heart);
     }
 }
-
 
 // A block that would leave a bonus if tapped now: the block with a small badge
 // of that bonus in its upper corner, so a big group shows what it will make.
@@ -99,8 +98,11 @@ PaintedSprite PaintBox() {
     auto body = [](Vec2 p) { return RoundedBox(p, {0, 0}, {56, 56}, 8); };
     img.Draw([&](Vec2 p) { return body(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.35f}), 5);
     img.Draw(body, Solid(Darken(wood, 0.55f)));
-    img.Draw([](Vec2 p) { return RoundedBox(p, {0, 0}, {50, 50}, 5); },
-             VerticalGradient(Lighten(wood, 0.15f), Darken(wood, 0.15f), 50, -50));
+    img.Draw(
+        [](Vec2 p) {
+            return RoundedBox(p, {0, 0}, {50, 50}, 5);
+        },
+        VerticalGradient(Lighten(wood, 0.15f), Darken(wood, 0.15f), 50, -50));
     // Planks, and the diagonal brace that makes it a crate of the old kind.
     for (float y : {-17.f, 17.f})
         img.Draw([y](Vec2 p) { return Segment(p, {-48, y}, {48, y}, 1.6f); }, Solid(Darken(wood, 0.45f)));
@@ -119,8 +121,11 @@ PaintedSprite PaintCrate() {
     auto body = [](Vec2 p) { return RoundedBox(p, {0, 0}, {56, 56}, 16); };
     img.Draw([&](Vec2 p) { return body(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.35f}), 5);
     img.Draw(body, Solid(Darken(stone, 0.5f)));
-    img.Draw([](Vec2 p) { return RoundedBox(p, {0, 0}, {51, 51}, 13); },
-             RadialGradient(Lighten(stone, 0.3f), Darken(stone, 0.1f), {-18, 22}, 80));
+    img.Draw(
+        [](Vec2 p) {
+            return RoundedBox(p, {0, 0}, {51, 51}, 13);
+        },
+        RadialGradient(Lighten(stone, 0.3f), Darken(stone, 0.1f), {-18, 22}, 80));
     img.Draw([](Vec2 p) { return Segment(p, {-30, 10}, {-8, -6}, 1.5f); }, Solid(Darken(stone, 0.35f)));
     img.Draw([](Vec2 p) { return Segment(p, {-8, -6}, {6, -26}, 1.5f); }, Solid(Darken(stone, 0.35f)));
     img.Draw([](Vec2 p) { return Segment(p, {18, 30}, {30, 14}, 1.5f); }, Solid(Darken(stone, 0.35f)));
@@ -133,8 +138,11 @@ PaintedSprite PaintCrateStraps() {
     const Color gold = Color::FromBytes(232, 178, 52);
     for (float x : {-22.f, 22.f}) {
         img.Draw([x](Vec2 p) { return RoundedBox(p, {x, 0}, {9, 55}, 3); }, Solid(Darken(gold, 0.5f)));
-        img.Draw([x](Vec2 p) { return RoundedBox(p, {x, 0}, {6.5f, 53}, 2); },
-                 VerticalGradient(Lighten(gold, 0.3f), Darken(gold, 0.1f), 53, -53));
+        img.Draw(
+            [x](Vec2 p) {
+                return RoundedBox(p, {x, 0}, {6.5f, 53}, 2);
+            },
+            VerticalGradient(Lighten(gold, 0.3f), Darken(gold, 0.1f), 53, -53));
         for (float y : {-40.f, 0.f, 40.f})
             img.Draw([x, y](Vec2 p) { return Circle(p, {x, y}, 3); }, Solid(Darken(gold, 0.45f)));
     }
@@ -160,9 +168,14 @@ PaintedSprite PaintSnail() {
     auto foot = [](Vec2 p) { return RoundedBox(p, {0, -40}, {54, 12}, 12); };
     auto head = [](Vec2 p) { return Circle(p, {36, -18}, 17); };
     img.Draw([&](Vec2 p) { return std::min(foot(p), head(p)) - 3; }, Solid(kInk));
-    img.Draw([&](Vec2 p) { return std::min(foot(p), head(p)); }, VerticalGradient(Lighten(skin, 0.2f), Darken(skin, 0.2f), 0, -52));
+    img.Draw([&](Vec2 p) { return std::min(foot(p), head(p)); },
+             VerticalGradient(Lighten(skin, 0.2f), Darken(skin, 0.2f), 0, -52));
     img.Draw([](Vec2 p) { return Circle(p, {-10, 4}, 42); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Circle(p, {-10, 4}, 39); }, RadialGradient(Lighten(shell, 0.3f), Darken(shell, 0.25f), {-20, 18}, 50));
+    img.Draw(
+        [](Vec2 p) {
+            return Circle(p, {-10, 4}, 39);
+        },
+        RadialGradient(Lighten(shell, 0.3f), Darken(shell, 0.25f), {-20, 18}, 50));
     // The spiral: three shrinking rings, each nudged towards the middle.
     for (int k = 0; k < 3; ++k) {
         const float r = 30.f - 9.f * static_cast<float>(k);
@@ -176,7 +189,11 @@ PaintedSprite PaintSnailEyes() {
     PaintedSprite s = Blank("snail_eyes", 64, 64, 128);
     PixelImage& img = s.image;
     for (float x : {-11.f, 11.f}) {
-        img.Draw([x](Vec2 p) { return Segment(p, {x * 0.5f, -30}, {x, 8}, 2.5f); }, Solid(Color::FromBytes(110, 170, 90)));
+        img.Draw(
+            [x](Vec2 p) {
+                return Segment(p, {x * 0.5f, -30}, {x, 8}, 2.5f);
+            },
+            Solid(Color::FromBytes(110, 170, 90)));
         img.Draw([x](Vec2 p) { return Circle(p, {x, 12}, 10); }, Solid(kInk));
         img.Draw([x](Vec2 p) { return Circle(p, {x, 12}, 8); }, Solid({1, 1, 1}));
         img.Draw([x](Vec2 p) { return Circle(p, {x + 2, 11}, 4); }, Solid(kInk));
@@ -190,7 +207,9 @@ PaintedSprite PaintFish(const std::string& name, int size) {
     const float k = static_cast<float>(size) / 128.f;
     const Color orange = Color::FromBytes(255, 140, 40);
     const std::vector<Vec2> tail{Vec2{-26, 0} * k, Vec2{-54, 24} * k, Vec2{-54, -24} * k};
-    auto shape = [&](Vec2 p) { return std::min(Ellipse(p, Vec2{8, 0} * k, Vec2{40, 26} * k), Polygon(p, tail) - 2 * k); };
+    auto shape = [&](Vec2 p) {
+        return std::min(Ellipse(p, Vec2{8, 0} * k, Vec2{40, 26} * k), Polygon(p, tail) - 2 * k);
+    };
     img.Draw([&](Vec2 p) { return shape(p) - 3 * k; }, Solid(kInk));
     img.Draw(shape, VerticalGradient(Lighten(orange, 0.3f), Darken(orange, 0.15f), 26 * k, -26 * k));
     img.Draw([&](Vec2 p) { return Circle(p, Vec2{28, 6} * k, 6 * k); }, Solid({1, 1, 1}));
@@ -204,11 +223,22 @@ PaintedSprite PaintAquarium() {
     auto glass = [](Vec2 p) { return RoundedBox(p, {0, -2}, {56, 54}, 18); };
     img.Draw([&](Vec2 p) { return glass(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.3f}), 5);
     img.Draw([&](Vec2 p) { return glass(p); }, Solid(Color::FromBytes(120, 170, 210)));
-    img.Draw([](Vec2 p) { return std::max(RoundedBox(p, {0, -2}, {51, 49}, 15), p.y - 26); },
-             VerticalGradient(Color::FromBytes(70, 170, 235), Color::FromBytes(20, 80, 170), 26, -50));
-    img.Draw([](Vec2 p) { return std::max(RoundedBox(p, {0, -2}, {51, 49}, 15), -p.y + 26); }, Solid({0.85f, 0.95f, 1, 0.5f}));
+    img.Draw(
+        [](Vec2 p) {
+            return std::max(RoundedBox(p, {0, -2}, {51, 49}, 15), p.y - 26);
+        },
+        VerticalGradient(Color::FromBytes(70, 170, 235), Color::FromBytes(20, 80, 170), 26, -50));
+    img.Draw(
+        [](Vec2 p) {
+            return std::max(RoundedBox(p, {0, -2}, {51, 49}, 15), -p.y + 26);
+        },
+        Solid({0.85f, 0.95f, 1, 0.5f}));
     img.Draw([](Vec2 p) { return Ellipse(p, {-4, -8}, {24, 16}); }, Solid(Color::FromBytes(255, 140, 40)));
-    img.Draw([](Vec2 p) { return Polygon(p, {{-20, -8}, {-38, 6}, {-38, -22}}); }, Solid(Color::FromBytes(235, 110, 30)));
+    img.Draw(
+        [](Vec2 p) {
+            return Polygon(p, {{-20, -8}, {-38, 6}, {-38, -22}});
+        },
+        Solid(Color::FromBytes(235, 110, 30)));
     img.Draw([](Vec2 p) { return Circle(p, {8, -4}, 3); }, Solid(kInk));
     for (Vec2 c : {Vec2{24, 6}, Vec2{30, 18}, Vec2{26, 30}})
         img.Draw([c](Vec2 p) { return Stroke(Circle(p, c, 4), 1.2f); }, Solid({1, 1, 1, 0.85f}));
@@ -228,7 +258,8 @@ PaintedSprite PaintJelly() {
     };
     img.Draw([&](Vec2 p) { return blob(p + Vec2{0, 4}); }, Solid({0, 0, 0, 0.3f}), 5);
     img.Draw(blob, Solid(Darken(pink, 0.4f).WithAlpha(0.95f)));
-    img.Draw([&](Vec2 p) { return blob(p) + 4; }, RadialGradient(Lighten(pink, 0.45f).WithAlpha(0.9f), pink.WithAlpha(0.85f), {-16, 18}, 70));
+    img.Draw([&](Vec2 p) { return blob(p) + 4; },
+             RadialGradient(Lighten(pink, 0.45f).WithAlpha(0.9f), pink.WithAlpha(0.85f), {-16, 18}, 70));
     img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-20, 24}, -30), {}, {14, 7}); }, Solid({1, 1, 1, 0.7f}), 2);
     img.Draw([](Vec2 p) { return Circle(p, {18, -16}, 5); }, Solid({1, 1, 1, 0.45f}), 2);
     return s;
@@ -241,7 +272,9 @@ PaintedSprite PaintIce() {
     img.Draw(sheet, Solid({0.78f, 0.93f, 1, 0.42f}));
     img.Draw([&](Vec2 p) { return Stroke(sheet(p) + 2, 2.5f); }, Solid({1, 1, 1, 0.85f}));
     img.Draw([](Vec2 p) { return std::max(RoundedBox(p, {-22, 30}, {30, 8}, 8), -1.f); }, Solid({1, 1, 1, 0.5f}), 2);
-    for (auto [a, b] : {std::pair{Vec2{-44, -20}, Vec2{-12, 4}}, {Vec2{-12, 4}, Vec2{10, -30}}, {Vec2{-12, 4}, Vec2{30, 20}},
+    for (auto [a, b] : {std::pair{Vec2{-44, -20}, Vec2{-12, 4}},
+                        {Vec2{-12, 4}, Vec2{10, -30}},
+                        {Vec2{-12, 4}, Vec2{30, 20}},
                         {Vec2{30, 20}, Vec2{48, 8}}})
         img.Draw([a = a, b = b](Vec2 p) { return Segment(p, a, b, 1.3f); }, Solid({1, 1, 1, 0.9f}));
     return s;
@@ -293,9 +326,17 @@ PaintedSprite PaintAcorn(const std::string& name, int size) {
     img.Draw(body, VerticalGradient(Lighten(nut, 0.25f), Darken(nut, 0.2f), 20 * k, -52 * k));
     img.Draw(top, VerticalGradient(Lighten(cap, 0.2f), Darken(cap, 0.2f), 40 * k, 6 * k));
     for (float x : {-24.f, -8.f, 8.f, 24.f})
-        img.Draw([=](Vec2 p) { return Segment(p, Vec2{x, 10} * k, Vec2{x + 6, 34} * k, 1.2f * k); }, Solid(Darken(cap, 0.4f)));
+        img.Draw(
+            [=](Vec2 p) {
+                return Segment(p, Vec2{x, 10} * k, Vec2{x + 6, 34} * k, 1.2f * k);
+            },
+            Solid(Darken(cap, 0.4f)));
     img.Draw([k](Vec2 p) { return Segment(p, Vec2{0, 38} * k, Vec2{6, 54} * k, 4 * k); }, Solid(Darken(cap, 0.2f)));
-    img.Draw([k](Vec2 p) { return Ellipse(Rotate(p - Vec2{-14, -6} * k, 20), {}, Vec2{6, 12} * k); }, Solid({1, 1, 1, 0.45f}), 2);
+    img.Draw(
+        [k](Vec2 p) {
+            return Ellipse(Rotate(p - Vec2{-14, -6} * k, 20), {}, Vec2{6, 12} * k);
+        },
+        Solid({1, 1, 1, 0.45f}), 2);
     return s;
 }
 
@@ -305,11 +346,12 @@ PaintedSprite PaintBall() {
     const std::array<Color, 3> stripes{Color{0.96f, 0.96f, 1}, kPalette[2], kPalette[3]};
     img.Draw([](Vec2 p) { return Circle(p, {0, -4}, 48); }, Solid({0, 0, 0, 0.3f}), 5);
     img.Draw([](Vec2 p) { return Circle(p, {}, 48); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Circle(p, {}, 45); }, [&stripes](Vec2 p) {
-        const float a = std::atan2(p.y, p.x) / engine::Mathf::PI * 3.f;  // six segments
-        const int seg = static_cast<int>(std::floor(a + 3.f)) % 3;
-        return stripes[static_cast<std::size_t>(seg)];
-    });
+    img.Draw([](Vec2 p) { return Circle(p, {}, 45); },
+             [&stripes](Vec2 p) {
+                 const float a = std::atan2(p.y, p.x) / engine::Mathf::PI * 3.f; // six segments
+                 const int seg = static_cast<int>(std::floor(a + 3.f)) % 3;
+                 return stripes[static_cast<std::size_t>(seg)];
+             });
     img.Draw([](Vec2 p) { return Circle(p, {}, 9); }, Solid({1, 1, 1}));
     img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-18, 22}, -35), {}, {14, 7}); }, Solid({1, 1, 1, 0.55f}), 3);
     return s;
@@ -340,18 +382,26 @@ std::vector<PaintedSprite> PaintObstacles() {
 // The streak behind a flying rocket: bright at its head (right), gone at its tail.
 PaintedSprite PaintRocketTrail() {
     PaintedSprite s = Blank("rocket_trail", 256, 64, 128);
-    s.image.Draw([](Vec2 p) { return RoundedBox(p, {0, 0}, {124, 12}, 12); }, [](Vec2 p) {
-        const float t = Clamp01((p.x + 128) / 220);  // full strength over the head
-        return Color::Lerp(Color{1, 0.55f, 0.15f, 0}, Color{1, 0.97f, 0.8f, 1}, t * t);
-    }, 6);
+    s.image.Draw(
+        [](Vec2 p) {
+            return RoundedBox(p, {0, 0}, {124, 12}, 12);
+        },
+        [](Vec2 p) {
+            const float t = Clamp01((p.x + 128) / 220); // full strength over the head
+            return Color::Lerp(Color{1, 0.55f, 0.15f, 0}, Color{1, 0.97f, 0.8f, 1}, t * t);
+        },
+        6);
     return s;
 }
 
 // The bomb pair's flash: one cell of it, scaled over the 5 x 5 square it clears.
 PaintedSprite PaintBlast() {
     PaintedSprite s = Blank("blast", 128, 128, 128);
-    s.image.Draw([](Vec2 p) { return RoundedBox(p, {}, {58, 58}, 20); },
-                 RadialGradient({1, 1, 0.92f, 1}, {1, 0.55f, 0.12f, 0.55f}, {}, 80), 6);
+    s.image.Draw(
+        [](Vec2 p) {
+            return RoundedBox(p, {}, {58, 58}, 20);
+        },
+        RadialGradient({1, 1, 0.92f, 1}, {1, 0.55f, 0.12f, 0.55f}, {}, 80), 6);
     return s;
 }
 
@@ -372,7 +422,8 @@ PaintedSprite PaintPinwheelBack(int index) {
     const Color c = kPalette[static_cast<std::size_t>(index)];
     s.image.Draw([](Vec2 p) { return Circle(p, {0, -3}, 56); }, Solid({0, 0, 0, 0.25f}), 5);
     s.image.Draw([](Vec2 p) { return Circle(p, {}, 56); }, Solid(Darken(c, 0.45f).WithAlpha(0.9f)));
-    s.image.Draw([](Vec2 p) { return Circle(p, {}, 52); }, RadialGradient(Lighten(c, 0.35f), Darken(c, 0.1f), {-10, 12}, 60));
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 52); },
+                 RadialGradient(Lighten(c, 0.35f), Darken(c, 0.1f), {-10, 12}, 60));
     return s;
 }
 
@@ -400,11 +451,18 @@ PaintedSprite Painter::PaintBlock(int index) {
     // A soft lower rim gives the block some depth.
     img.Draw([&](Vec2 p) { return std::max(Stroke(inner(p) + 3, 3), p.y + 20); },
              Solid(Darken(base, 0.25f).WithAlpha(0.5f)), 3);
-    img.Draw([](Vec2 p) { return RoundedBox(p, {0, 37}, {40, 12}, 12); },
-             VerticalGradient({1, 1, 1, 0.5f}, {1, 1, 1, 0.08f}, 49, 25));
-    img.Draw([&](Vec2 p) { return SymbolDistance(index, p + Vec2{0, 3}); }, Solid(Darken(base, 0.55f).WithAlpha(0.5f)),
-             2.5f);
-    img.Draw([&](Vec2 p) { return SymbolDistance(index, p); }, VerticalGradient({1, 1, 1}, {0.92f, 0.92f, 0.95f}, 30, -32));
+    img.Draw(
+        [](Vec2 p) {
+            return RoundedBox(p, {0, 37}, {40, 12}, 12);
+        },
+        VerticalGradient({1, 1, 1, 0.5f}, {1, 1, 1, 0.08f}, 49, 25));
+    img.Draw(
+        [&](Vec2 p) {
+            return SymbolDistance(index, p + Vec2{0, 3});
+        },
+        Solid(Darken(base, 0.55f).WithAlpha(0.5f)), 2.5f);
+    img.Draw([&](Vec2 p) { return SymbolDistance(index, p); },
+             VerticalGradient({1, 1, 1}, {0.92f, 0.92f, 0.95f}, 30, -32));
     return s;
 }
 
@@ -425,11 +483,15 @@ PaintedSprite Painter::PaintRocket() {
     img.Draw([&](Vec2 p) { return whole(p) - 3.5f; }, Solid(kInk));
     img.Draw(fins, VerticalGradient(Lighten(red, 0.15f), Darken(red, 0.2f), 34, -34));
     img.Draw(body, VerticalGradient({0.98f, 0.98f, 1}, {0.72f, 0.74f, 0.82f}, 17, -17));
-    img.Draw([](Vec2 p) { return Polygon(p, nose) - 2; }, VerticalGradient(Lighten(red, 0.2f), Darken(red, 0.2f), 17, -17));
+    img.Draw([](Vec2 p) { return Polygon(p, nose) - 2; },
+             VerticalGradient(Lighten(red, 0.2f), Darken(red, 0.2f), 17, -17));
     img.Draw([](Vec2 p) { return RoundedBox(p, {-10, 8}, {28, 4}, 4); }, Solid({1, 1, 1, 0.6f}), 2);
     img.Draw([](Vec2 p) { return Circle(p, {4, 0}, 11); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Circle(p, {4, 0}, 8); },
-             RadialGradient(Lighten(kPalette[2], 0.4f), kPalette[2], {1, 3}, 10));
+    img.Draw(
+        [](Vec2 p) {
+            return Circle(p, {4, 0}, 8);
+        },
+        RadialGradient(Lighten(kPalette[2], 0.4f), kPalette[2], {1, 3}, 10));
     img.Draw([](Vec2 p) { return Circle(p, {1, 3}, 2.5f); }, Solid({1, 1, 1, 0.9f}));
     return s;
 }
@@ -447,10 +509,18 @@ PaintedSprite Painter::PaintBomb() {
     img.Draw([&](Vec2 p) { return cap(p) - 3; }, Solid(kInk));
     img.Draw(cap, VerticalGradient({0.75f, 0.77f, 0.85f}, {0.45f, 0.47f, 0.55f}, 34, 14));
     img.Draw([&](Vec2 p) { return ball(p) - 3; }, Solid(kInk));
-    img.Draw(ball, RadialGradient(Color::FromBytes(96, 104, 146), Color::FromBytes(34, 36, 58), centre + Vec2{-14, 16}, 60));
-    img.Draw([=](Vec2 p) { return Ellipse(Rotate(p - (centre + Vec2{-16, 20}), -35), {}, {15, 8}); },
-             Solid({1, 1, 1, 0.55f}), 3);
-    img.Draw([](Vec2 p) { return Circle(p, {52, 50}, 12); }, RadialGradient({1, 0.9f, 0.4f, 0.8f}, {1, 0.5f, 0.1f, 0}, {52, 50}, 12), 2);
+    img.Draw(ball,
+             RadialGradient(Color::FromBytes(96, 104, 146), Color::FromBytes(34, 36, 58), centre + Vec2{-14, 16}, 60));
+    img.Draw(
+        [=](Vec2 p) {
+            return Ellipse(Rotate(p - (centre + Vec2{-16, 20}), -35), {}, {15, 8});
+        },
+        Solid({1, 1, 1, 0.55f}), 3);
+    img.Draw(
+        [](Vec2 p) {
+            return Circle(p, {52, 50}, 12);
+        },
+        RadialGradient({1, 0.9f, 0.4f, 0.8f}, {1, 0.5f, 0.1f, 0}, {52, 50}, 12), 2);
     img.Draw([](Vec2 p) { return Polygon(p, StarPoints(4, 10, 3, {52, 50})); }, Solid({1, 0.97f, 0.75f}));
     return s;
 }
@@ -523,7 +593,8 @@ PaintedSprite Painter::PaintCoin() {
     const Color gold = Color::FromBytes(255, 196, 40);
     img.Draw([](Vec2 p) { return Circle(p, {0, -2}, 44); }, Solid({0, 0, 0, 0.3f}), 4);
     img.Draw([](Vec2 p) { return Circle(p, {}, 44); }, Solid(Color::FromBytes(168, 100, 10)));
-    img.Draw([](Vec2 p) { return Circle(p, {}, 40); }, VerticalGradient(Lighten(gold, 0.3f), Darken(gold, 0.12f), 40, -40));
+    img.Draw([](Vec2 p) { return Circle(p, {}, 40); },
+             VerticalGradient(Lighten(gold, 0.3f), Darken(gold, 0.12f), 40, -40));
     img.Draw([](Vec2 p) { return Stroke(Circle(p, {}, 30), 2); }, Solid(Darken(gold, 0.3f).WithAlpha(0.8f)));
     img.Draw([](Vec2 p) { return Polygon(p, StarPoints(5, 18, 8, {0, -1})) - 1.5f; }, Solid(Lighten(gold, 0.5f)));
     img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-16, 20}, -40), {}, {12, 6}); }, Solid({1, 1, 1, 0.5f}), 3);
@@ -573,7 +644,8 @@ namespace {
 // The distance to a polyline drawn with a pen of the given half width.
 float Polyline(Vec2 p, const std::vector<Vec2>& points, float halfWidth) {
     float d = 1e9f;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) d = std::min(d, Segment(p, points[i], points[i + 1], halfWidth));
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        d = std::min(d, Segment(p, points[i], points[i + 1], halfWidth));
     return d;
 }
 
@@ -581,19 +653,27 @@ float Polyline(Vec2 p, const std::vector<Vec2>& points, float halfWidth) {
 float DigitDistance(int digit, Vec2 p, float halfWidth) {
     switch (digit) {
         case 0: return Stroke(Ellipse(p, {0, 0}, {12, 20}), halfWidth);
-        case 1: return std::min(Polyline(p, {{-7, 13}, {2, 21}, {2, -21}}, halfWidth), Segment(p, {-7, -21}, {10, -21}, halfWidth));
-        case 2: return Polyline(p, {{-12, 11}, {-8, 18}, {0, 21}, {8, 18}, {12, 10}, {10, 2}, {-12, -20}, {13, -20}}, halfWidth);
+        case 1:
+            return std::min(Polyline(p, {{-7, 13}, {2, 21}, {2, -21}}, halfWidth),
+                            Segment(p, {-7, -21}, {10, -21}, halfWidth));
+        case 2:
+            return Polyline(p, {{-12, 11}, {-8, 18}, {0, 21}, {8, 18}, {12, 10}, {10, 2}, {-12, -20}, {13, -20}},
+                            halfWidth);
         case 3:
             return std::min(Polyline(p, {{-12, 16}, {-5, 21}, {5, 21}, {12, 15}, {11, 5}, {2, 1}, {-3, 1}}, halfWidth),
                             Polyline(p, {{2, 1}, {12, -5}, {13, -13}, {6, -21}, {-5, -21}, {-12, -16}}, halfWidth));
         case 4: return std::min(Polyline(p, {{6, -21}, {6, 21}, {-13, -7}, {14, -7}}, halfWidth), 1e9f);
-        case 5: return Polyline(p, {{12, 20}, {-9, 20}, {-11, 2}, {0, 4}, {10, 1}, {13, -8}, {9, -18}, {0, -21}, {-12, -17}}, halfWidth);
+        case 5:
+            return Polyline(p,
+                            {{12, 20}, {-9, 20}, {-11, 2}, {0, 4}, {10, 1}, {13, -8}, {9, -18}, {0, -21}, {-12, -17}},
+                            halfWidth);
         case 6:
             return std::min(Polyline(p, {{10, 19}, {0, 21}, {-9, 16}, {-13, 4}, {-13, -9}}, halfWidth),
                             Stroke(Ellipse(p, {0, -9}, {12, 11}), halfWidth));
         case 7: return Polyline(p, {{-13, 20}, {13, 20}, {-3, -21}}, halfWidth);
         case 8:
-            return std::min(Stroke(Ellipse(p, {0, 11}, {9, 9}), halfWidth), Stroke(Ellipse(p, {0, -9}, {12, 11}), halfWidth));
+            return std::min(Stroke(Ellipse(p, {0, 11}, {9, 9}), halfWidth),
+                            Stroke(Ellipse(p, {0, -9}, {12, 11}), halfWidth));
         default:
             return std::min(Polyline(p, {{-10, -19}, {0, -21}, {9, -16}, {13, -4}, {13, 9}}, halfWidth),
                             Stroke(Ellipse(p, {0, 9}, {12, 11}), halfWidth));
@@ -613,7 +693,11 @@ PaintedSprite PaintMapPin() {
     const Color gold = Color::FromBytes(255, 196, 60), face = Color::FromBytes(70, 130, 235);
     img.Draw([](Vec2 p) { return Ellipse(p, {0, -50}, {44, 12}); }, Solid({0, 0, 0, 0.25f}), 6);
     img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 52); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 48); }, VerticalGradient(Lighten(gold, 0.35f), Darken(gold, 0.25f), 48, -48));
+    img.Draw(
+        [](Vec2 p) {
+            return Circle(p, {0, 2}, 48);
+        },
+        VerticalGradient(Lighten(gold, 0.35f), Darken(gold, 0.25f), 48, -48));
     img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 38); }, Solid(Darken(face, 0.35f)));
     img.Draw([](Vec2 p) { return Circle(p, {0, 3}, 35); }, RadialGradient(Lighten(face, 0.35f), face, {-8, 14}, 40));
     img.Draw([](Vec2 p) { return Ellipse(Rotate(p - Vec2{-14, 22}, -30), {}, {13, 6}); }, Solid({1, 1, 1, 0.45f}), 3);
@@ -626,12 +710,28 @@ PaintedSprite PaintMapLock() {
     const Color stone = Color::FromBytes(150, 150, 165);
     img.Draw([](Vec2 p) { return Ellipse(p, {0, -50}, {44, 12}); }, Solid({0, 0, 0, 0.25f}), 6);
     img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 52); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Circle(p, {0, 2}, 48); }, VerticalGradient(Lighten(stone, 0.3f), Darken(stone, 0.3f), 48, -48));
+    img.Draw(
+        [](Vec2 p) {
+            return Circle(p, {0, 2}, 48);
+        },
+        VerticalGradient(Lighten(stone, 0.3f), Darken(stone, 0.3f), 48, -48));
     // The padlock: a shackle over a body with a keyhole.
-    img.Draw([](Vec2 p) { return std::max(Stroke(Circle(p, {0, 8}, 15), 5), -(p.y - 6)); }, Solid(Color::FromBytes(60, 60, 76)));
+    img.Draw(
+        [](Vec2 p) {
+            return std::max(Stroke(Circle(p, {0, 8}, 15), 5), -(p.y - 6));
+        },
+        Solid(Color::FromBytes(60, 60, 76)));
     img.Draw([](Vec2 p) { return RoundedBox(p, {0, -10}, {24, 19}, 6); }, Solid(Color::FromBytes(60, 60, 76)));
-    img.Draw([](Vec2 p) { return RoundedBox(p, {0, -9}, {20, 15}, 4); }, VerticalGradient(Color::FromBytes(255, 214, 90), Color::FromBytes(214, 150, 30), 6, -24));
-    img.Draw([](Vec2 p) { return std::min(Circle(p, {0, -6}, 4.5f), Segment(p, {0, -6}, {0, -16}, 2.2f)); }, Solid(kInk));
+    img.Draw(
+        [](Vec2 p) {
+            return RoundedBox(p, {0, -9}, {20, 15}, 4);
+        },
+        VerticalGradient(Color::FromBytes(255, 214, 90), Color::FromBytes(214, 150, 30), 6, -24));
+    img.Draw(
+        [](Vec2 p) {
+            return std::min(Circle(p, {0, -6}, 4.5f), Segment(p, {0, -6}, {0, -16}, 2.2f));
+        },
+        Solid(kInk));
     return s;
 }
 
@@ -642,7 +742,11 @@ PaintedSprite PaintMapMarker() {
     auto body = [](Vec2 p) { return std::min(Ellipse(p, {0, -26}, {28, 30}), Circle(p, {0, 22}, 22)); };
     img.Draw([](Vec2 p) { return Ellipse(p, {0, -58}, {30, 7}); }, Solid({0, 0, 0, 0.3f}), 5);
     img.Draw([&](Vec2 p) { return body(p) - 4; }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Ellipse(p, {0, -26}, {28, 30}); }, VerticalGradient(Lighten(coat, 0.25f), Darken(coat, 0.2f), 4, -56));
+    img.Draw(
+        [](Vec2 p) {
+            return Ellipse(p, {0, -26}, {28, 30});
+        },
+        VerticalGradient(Lighten(coat, 0.25f), Darken(coat, 0.2f), 4, -56));
     img.Draw([](Vec2 p) { return Circle(p, {0, 22}, 22); }, RadialGradient(Lighten(skin, 0.3f), skin, {-6, 30}, 26));
     // A cap, two eyes and a smile, so the marker reads as the player.
     img.Draw([](Vec2 p) { return std::max(Circle(p, {0, 24}, 23), 30 - p.y); }, Solid(Color::FromBytes(70, 130, 235)));
@@ -694,11 +798,19 @@ PaintedSprite PaintMapPond() {
     PaintedSprite s = Blank("map_pond", 192, 128, 96);
     PixelImage& img = s.image;
     img.Draw([](Vec2 p) { return Ellipse(p, {0, 0}, {92, 58}); }, Solid(Color::FromBytes(214, 196, 130)));
-    img.Draw([](Vec2 p) { return Ellipse(p, {0, 2}, {82, 48}); }, RadialGradient(Color::FromBytes(110, 190, 245), Color::FromBytes(48, 128, 210), {-20, 14}, 90));
+    img.Draw(
+        [](Vec2 p) {
+            return Ellipse(p, {0, 2}, {82, 48});
+        },
+        RadialGradient(Color::FromBytes(110, 190, 245), Color::FromBytes(48, 128, 210), {-20, 14}, 90));
     img.Draw([](Vec2 p) { return Stroke(Ellipse(p, {-26, 14}, {22, 6}), 1.5f); }, Solid({1, 1, 1, 0.55f}));
     img.Draw([](Vec2 p) { return Stroke(Ellipse(p, {22, -12}, {16, 4}), 1.5f); }, Solid({1, 1, 1, 0.4f}));
     // A lily pad.
-    img.Draw([](Vec2 p) { return std::max(Circle(p, {44, 12}, 11), -std::max(p.x - 44, -(p.y - 12) * 0.6f)); }, Solid(Color::FromBytes(70, 170, 80)));
+    img.Draw(
+        [](Vec2 p) {
+            return std::max(Circle(p, {44, 12}, 11), -std::max(p.x - 44, -(p.y - 12) * 0.6f));
+        },
+        Solid(Color::FromBytes(70, 170, 80)));
     return s;
 }
 
@@ -709,7 +821,11 @@ PaintedSprite PaintMapBridge() {
     for (int k = -4; k <= 4; ++k) {
         const float y = static_cast<float>(k) * 19.f;
         img.Draw([y](Vec2 p) { return RoundedBox(p, {0, y}, {46, 8}, 3); }, Solid(Darken(wood, 0.45f)));
-        img.Draw([y](Vec2 p) { return RoundedBox(p, {0, y + 1}, {44, 6.5f}, 3); }, VerticalGradient(Lighten(wood, 0.2f), wood, y + 7, y - 6));
+        img.Draw(
+            [y](Vec2 p) {
+                return RoundedBox(p, {0, y + 1}, {44, 6.5f}, 3);
+            },
+            VerticalGradient(Lighten(wood, 0.2f), wood, y + 7, y - 6));
     }
     for (float x : {-50.f, 50.f}) {
         img.Draw([x](Vec2 p) { return RoundedBox(p, {x, 0}, {5, 86}, 4); }, Solid(Darken(wood, 0.5f)));
@@ -723,7 +839,8 @@ PaintedSprite PaintMapTree() {
     PixelImage& img = s.image;
     const Color leaf = Color::FromBytes(58, 150, 70);
     auto canopy = [](Vec2 p) {
-        return std::min({Circle(p, {0, 24}, 30), Circle(p, {-20, 6}, 22), Circle(p, {20, 6}, 22), Circle(p, {0, 2}, 24)});
+        return std::min(
+            {Circle(p, {0, 24}, 30), Circle(p, {-20, 6}, 22), Circle(p, {20, 6}, 22), Circle(p, {0, 2}, 24)});
     };
     img.Draw([](Vec2 p) { return Ellipse(p, {4, -56}, {30, 8}); }, Solid({0, 0, 0, 0.25f}), 5);
     img.Draw([](Vec2 p) { return RoundedBox(p, {0, -36}, {8, 22}, 3); }, Solid(Color::FromBytes(110, 70, 40)));
@@ -743,7 +860,8 @@ PaintedSprite PaintMapPine() {
         const float base = -34.f + static_cast<float>(tier) * 24.f, half = 38.f - static_cast<float>(tier) * 9.f;
         const std::vector<Vec2> tri{{-half, base}, {half, base}, {0, base + 44}};
         img.Draw([tri](Vec2 p) { return Polygon(p, tri) - 2; }, Solid(Darken(needle, 0.4f)));
-        img.Draw([tri](Vec2 p) { return Polygon(p, tri); }, VerticalGradient(Lighten(needle, 0.25f), needle, base + 40, base));
+        img.Draw([tri](Vec2 p) { return Polygon(p, tri); },
+                 VerticalGradient(Lighten(needle, 0.25f), needle, base + 40, base));
     }
     return s;
 }
@@ -752,10 +870,16 @@ PaintedSprite PaintMapBush() {
     PaintedSprite s = Blank("map_bush", 96, 64, 128);
     PixelImage& img = s.image;
     const Color leaf = Color::FromBytes(80, 168, 76);
-    auto shape = [](Vec2 p) { return std::min({Circle(p, {-18, -6}, 18), Circle(p, {18, -6}, 18), Circle(p, {0, 4}, 22)}); };
+    auto shape = [](Vec2 p) {
+        return std::min({Circle(p, {-18, -6}, 18), Circle(p, {18, -6}, 18), Circle(p, {0, 4}, 22)});
+    };
     img.Draw([&](Vec2 p) { return shape(p) - 2.5f; }, Solid(Darken(leaf, 0.45f)));
     img.Draw(shape, VerticalGradient(Lighten(leaf, 0.25f), Darken(leaf, 0.1f), 26, -24));
-    img.Draw([](Vec2 p) { return std::min(Circle(p, {-12, 4}, 3.5f), Circle(p, {10, 10}, 3.5f)); }, Solid(Color::FromBytes(240, 80, 90)));
+    img.Draw(
+        [](Vec2 p) {
+            return std::min(Circle(p, {-12, 4}, 3.5f), Circle(p, {10, 10}, 3.5f));
+        },
+        Solid(Color::FromBytes(240, 80, 90)));
     return s;
 }
 
@@ -764,7 +888,8 @@ PaintedSprite PaintMapRock() {
     PixelImage& img = s.image;
     static const std::vector<Vec2> rock{{-34, -20}, {-26, 8}, {-8, 22}, {14, 20}, {32, 2}, {34, -20}};
     img.Draw([](Vec2 p) { return Polygon(p, rock) - 1; }, Solid(Color::FromBytes(70, 70, 84)));
-    img.Draw([](Vec2 p) { return Polygon(p, rock) + 2; }, VerticalGradient(Color::FromBytes(196, 196, 206), Color::FromBytes(128, 128, 142), 20, -20));
+    img.Draw([](Vec2 p) { return Polygon(p, rock) + 2; },
+             VerticalGradient(Color::FromBytes(196, 196, 206), Color::FromBytes(128, 128, 142), 20, -20));
     return s;
 }
 
@@ -773,7 +898,8 @@ PaintedSprite PaintMapFlowers() {
     PixelImage& img = s.image;
     static const std::array<Vec2, 5> spots{Vec2{-24, -6}, Vec2{-8, 8}, Vec2{8, -10}, Vec2{24, 4}, Vec2{0, -2}};
     static const std::array<Color, 5> colours{Color::FromBytes(255, 240, 120), Color::FromBytes(255, 150, 200),
-                                              Color::White(), Color::FromBytes(190, 150, 255), Color::FromBytes(255, 190, 90)};
+                                              Color::White(), Color::FromBytes(190, 150, 255),
+                                              Color::FromBytes(255, 190, 90)};
     for (std::size_t i = 0; i < spots.size(); ++i) {
         const Vec2 c = spots[i];
         img.Draw([c](Vec2 p) { return Circle(p, c, 6.5f); }, Solid(colours[i]));
@@ -800,12 +926,18 @@ PaintedSprite PaintMapFlag() {
         img.Draw([roof](Vec2 p) { return Polygon(p, roof) - 2; }, Solid(kInk));
         img.Draw([roof](Vec2 p) { return Polygon(p, roof); }, Solid(Color::FromBytes(70, 130, 235)));
     }
-    img.Draw([](Vec2 p) { return std::max(RoundedBox(p, {0, -58}, {16, 22}, 16), -(p.y + 76)); }, Solid(Color::FromBytes(110, 70, 40)));
+    img.Draw(
+        [](Vec2 p) {
+            return std::max(RoundedBox(p, {0, -58}, {16, 22}, 16), -(p.y + 76));
+        },
+        Solid(Color::FromBytes(110, 70, 40)));
     img.Draw([](Vec2 p) { return Segment(p, {0, -4}, {0, 84}, 2.5f); }, Solid(kInk));
-    img.Draw([](Vec2 p) {
-        const float wave = 4 * std::sin(p.x * 0.18f);
-        return RoundedBox(p - Vec2{0, wave}, {24, 70}, {22, 13}, 3);
-    }, Solid(Color::FromBytes(236, 70, 96)));
+    img.Draw(
+        [](Vec2 p) {
+            const float wave = 4 * std::sin(p.x * 0.18f);
+            return RoundedBox(p - Vec2{0, wave}, {24, 70}, {22, 13}, 3);
+        },
+        Solid(Color::FromBytes(236, 70, 96)));
     return s;
 }
 
@@ -817,9 +949,11 @@ PaintedSprite PaintMapSolidStars(int earned) {
         const std::vector<Vec2> star = StarPoints(5, 27, 12, c);
         const bool gold = k < earned;
         img.Draw([star](Vec2 p) { return Polygon(p, star) - 3; }, Solid(kInk));
-        img.Draw([star](Vec2 p) { return Polygon(p, star); },
-                 gold ? VerticalGradient(Color::FromBytes(255, 236, 120), Color::FromBytes(255, 160, 20), c.y + 26, c.y - 24)
-                      : VerticalGradient(Color::FromBytes(120, 120, 140), Color::FromBytes(80, 80, 100), c.y + 26, c.y - 24));
+        img.Draw(
+            [star](Vec2 p) { return Polygon(p, star); },
+            gold
+                ? VerticalGradient(Color::FromBytes(255, 236, 120), Color::FromBytes(255, 160, 20), c.y + 26, c.y - 24)
+                : VerticalGradient(Color::FromBytes(120, 120, 140), Color::FromBytes(80, 80, 100), c.y + 26, c.y - 24));
     }
     return s;
 }
@@ -857,10 +991,9 @@ PaintedSprite Painter::PaintCheck() {
     const Color green = Color::FromBytes(70, 200, 90);
     img.Draw([](Vec2 p) { return Circle(p, {0, -3}, 42); }, Solid({0, 0, 0, 0.3f}), 4);
     img.Draw([](Vec2 p) { return Circle(p, {}, 42); }, Solid(Darken(green, 0.45f)));
-    img.Draw([](Vec2 p) { return Circle(p, {}, 38); }, VerticalGradient(Lighten(green, 0.25f), Darken(green, 0.1f), 38, -38));
-    auto tick = [](Vec2 p) {
-        return std::min(Segment(p, {-20, 2}, {-6, -14}, 7), Segment(p, {-6, -14}, {22, 16}, 7));
-    };
+    img.Draw([](Vec2 p) { return Circle(p, {}, 38); },
+             VerticalGradient(Lighten(green, 0.25f), Darken(green, 0.1f), 38, -38));
+    auto tick = [](Vec2 p) { return std::min(Segment(p, {-20, 2}, {-6, -14}, 7), Segment(p, {-6, -14}, {22, 16}, 7)); };
     img.Draw([&](Vec2 p) { return tick(p + Vec2{0, 3}); }, Solid(Darken(green, 0.5f).WithAlpha(0.6f)), 2);
     img.Draw(tick, Solid(Color::White()));
     return s;
@@ -873,7 +1006,8 @@ PaintedSprite Painter::PaintStarSlot() {
     static const std::vector<Vec2> star = StarPoints(5, 42, 19, {0, 2});
     auto shape = [](Vec2 p) { return Polygon(p, star) - 3; };
     img.Draw(shape, Solid(Color::FromBytes(150, 136, 210)));
-    img.Draw([&](Vec2 p) { return shape(p) + 4; }, VerticalGradient(Color::FromBytes(40, 30, 78), Color::FromBytes(70, 58, 120), 40, -36));
+    img.Draw([&](Vec2 p) { return shape(p) + 4; },
+             VerticalGradient(Color::FromBytes(40, 30, 78), Color::FromBytes(70, 58, 120), 40, -36));
     return s;
 }
 
@@ -919,7 +1053,7 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     all.push_back(PaintStarSlot());
     all.push_back(PaintBarTrack());
     all.push_back(PaintBarFill());
-    for (auto& sprite : PaintMapSprites()) all.push_back(std::move(sprite));  // the level map
+    for (auto& sprite : PaintMapSprites()) all.push_back(std::move(sprite)); // the level map
     for (auto& sprite : PaintObstacles()) all.push_back(std::move(sprite));
     all.push_back(PaintRocketTrail());
     all.push_back(PaintBlast());
@@ -927,8 +1061,8 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBack(i));
     all.push_back(PaintPinwheelHub());
     for (auto& sprite : BoosterPainter::PaintAll()) all.push_back(std::move(sprite));
-    for (auto& sprite : RewardPainter::PaintAll()) all.push_back(std::move(sprite));  // ads and rewards
-    for (auto& sprite : SatsPainter::PaintAll()) all.push_back(std::move(sprite));  // sats, the lucky wheel
+    for (auto& sprite : RewardPainter::PaintAll()) all.push_back(std::move(sprite)); // ads and rewards
+    for (auto& sprite : SatsPainter::PaintAll()) all.push_back(std::move(sprite));   // sats, the lucky wheel
     return all;
 }
 

@@ -53,7 +53,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<float> premultiplied_;  // r, g, b, a per pixel
+    std::vector<float> premultiplied_; // r, g, b, a per pixel
 };
 
 } // namespace frontend

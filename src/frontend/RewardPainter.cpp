@@ -64,8 +64,11 @@ PaintedSprite RewardPainter::PaintDayTile(const char* name, Color colour) {
     PixelImage& img = s.image;
     img.Draw([](Vec2 p) { return RoundedBox(p, {0, -4}, {60, 74}, 20); }, Solid({0, 0, 0, 0.3f}), 4);
     img.Draw([](Vec2 p) { return RoundedBox(p, {}, {60, 76}, 20); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return RoundedBox(p, {}, {55, 71}, 16); },
-             Gradient(Mix(colour, Color::White(), 0.3f), Mix(colour, Color{0, 0, 0, 1}, 0.15f), 71, -71));
+    img.Draw(
+        [](Vec2 p) {
+            return RoundedBox(p, {}, {55, 71}, 16);
+        },
+        Gradient(Mix(colour, Color::White(), 0.3f), Mix(colour, Color{0, 0, 0, 1}, 0.15f), 71, -71));
     img.Draw([](Vec2 p) { return RoundedBox(p, {0, 50}, {44, 10}, 9); }, Solid(Color::White().WithAlpha(0.25f)));
     return s;
 }
@@ -79,21 +82,27 @@ PaintedSprite RewardPainter::PaintWheel() {
                                    Color{0.30f, 0.76f, 0.33f}, Color{0.20f, 0.52f, 0.96f}};
     img.Draw([](Vec2 p) { return Circle(p, {0, -6}, 250); }, Solid({0, 0, 0, 0.35f}), 6);
     img.Draw([](Vec2 p) { return Circle(p, {}, 250); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Circle(p, {}, 232); }, [](Vec2 p) {
-        // Wedges centred on the segments, which sit every 45 degrees from the right.
-        float a = std::atan2(p.y, p.x) * 180.0f / 3.14159265f + 22.5f;
-        if (a < 0) a += 360;
-        const Color c = wedges[static_cast<int>(a / 45.0f) % 8];
-        return Color::Lerp(Mix(c, Color::White(), 0.25f), c, engine::Mathf::Clamp01(p.Length() / 232));
-    });
+    img.Draw([](Vec2 p) { return Circle(p, {}, 232); },
+             [](Vec2 p) {
+                 // Wedges centred on the segments, which sit every 45 degrees from the right.
+                 float a = std::atan2(p.y, p.x) * 180.0f / 3.14159265f + 22.5f;
+                 if (a < 0) a += 360;
+                 const Color c = wedges[static_cast<int>(a / 45.0f) % 8];
+                 return Color::Lerp(Mix(c, Color::White(), 0.25f), c, engine::Mathf::Clamp01(p.Length() / 232));
+             });
     for (int i = 0; i < 8; ++i) {
         const float a = (i * 45.0f + 22.5f) * 3.14159265f / 180.0f;
         const Vec2 rim{std::cos(a) * 241, std::sin(a) * 241};
         img.Draw([rim](Vec2 p) { return Circle(p, rim, 8); }, Solid(Color::White()));
-        img.Draw([a](Vec2 p) { return Segment(p, {}, {std::cos(a) * 232, std::sin(a) * 232}, 3); }, Solid(kInk.WithAlpha(0.7f)));
+        img.Draw(
+            [a](Vec2 p) {
+                return Segment(p, {}, {std::cos(a) * 232, std::sin(a) * 232}, 3);
+            },
+            Solid(kInk.WithAlpha(0.7f)));
     }
     img.Draw([](Vec2 p) { return Circle(p, {}, 44); }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Circle(p, {}, 36); }, Gradient(Color::FromBytes(255, 226, 122), Color::FromBytes(230, 160, 40), 36, -36));
+    img.Draw([](Vec2 p) { return Circle(p, {}, 36); },
+             Gradient(Color::FromBytes(255, 226, 122), Color::FromBytes(230, 160, 40), 36, -36));
     return s;
 }
 
@@ -102,8 +111,11 @@ PaintedSprite RewardPainter::PaintWheelPointer() {
     PaintedSprite s = Blank("wheel_pointer", 96, 128);
     PixelImage& img = s.image;
     img.Draw([](Vec2 p) { return Triangle(p, {-34, 44}, {34, 44}, {0, -52}) - 6; }, Solid(kInk));
-    img.Draw([](Vec2 p) { return Triangle(p, {-28, 40}, {28, 40}, {0, -44}) - 2; },
-             Gradient(Color::FromBytes(255, 120, 120), Color::FromBytes(200, 50, 60), 40, -44));
+    img.Draw(
+        [](Vec2 p) {
+            return Triangle(p, {-28, 40}, {28, 40}, {0, -44}) - 2;
+        },
+        Gradient(Color::FromBytes(255, 120, 120), Color::FromBytes(200, 50, 60), 40, -44));
     img.Draw([](Vec2 p) { return Circle(p, {0, 30}, 9); }, Solid(Color::White()));
     return s;
 }

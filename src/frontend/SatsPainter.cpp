@@ -62,7 +62,8 @@ PaintedSprite SatsPainter::PaintWheelSector() {
 PaintedSprite SatsPainter::PaintWheelHub() {
     PaintedSprite s = Blank("wheel_hub", 128, 100);
     s.image.Draw([](Vec2 p) { return Circle(p, {}, 60); }, Solid(Color::FromBytes(120, 60, 10)));
-    s.image.Draw([](Vec2 p) { return Circle(p, {}, 54); }, Vertical(Color::FromBytes(255, 230, 140), Color::FromBytes(230, 150, 30), 54, -54));
+    s.image.Draw([](Vec2 p) { return Circle(p, {}, 54); },
+                 Vertical(Color::FromBytes(255, 230, 140), Color::FromBytes(230, 150, 30), 54, -54));
     s.image.Draw([](Vec2 p) { return Polygon(p, Bolt()) - 1; }, Solid(Color::White()));
     return s;
 }
@@ -71,16 +72,19 @@ PaintedSprite SatsPainter::PaintWheelPointer() {
     PaintedSprite s = Blank("wheel_pointer", 96, 100);
     static const std::vector<Vec2> arrow{{-30, 40}, {30, 40}, {0, -42}};
     s.image.Draw([](Vec2 p) { return Polygon(p, arrow) - 2; }, Solid(Color::FromBytes(120, 20, 30)));
-    s.image.Draw([](Vec2 p) { return Polygon(p, arrow) + 2; }, Vertical(Color::FromBytes(255, 120, 120), Color::FromBytes(210, 30, 50), 40, -40));
+    s.image.Draw([](Vec2 p) { return Polygon(p, arrow) + 2; },
+                 Vertical(Color::FromBytes(255, 120, 120), Color::FromBytes(210, 30, 50), 40, -40));
     return s;
 }
 
 PaintedSprite SatsPainter::PaintTrophy() {
     PaintedSprite s = Blank("trophy", 96, 100);
     const Color gold = Color::FromBytes(255, 200, 50);
-    auto cup = [](Vec2 p) { return std::min({RoundedBox(p, {0, 14}, {26, 24}, 10), RoundedBox(p, {0, -20}, {6, 12}, 2),
-                                             RoundedBox(p, {0, -36}, {22, 6}, 3), Stroke(Circle(p, {-28, 18}, 12), 4),
-                                             Stroke(Circle(p, {28, 18}, 12), 4)}); };
+    auto cup = [](Vec2 p) {
+        return std::min({RoundedBox(p, {0, 14}, {26, 24}, 10), RoundedBox(p, {0, -20}, {6, 12}, 2),
+                         RoundedBox(p, {0, -36}, {22, 6}, 3), Stroke(Circle(p, {-28, 18}, 12), 4),
+                         Stroke(Circle(p, {28, 18}, 12), 4)});
+    };
     s.image.Draw([&](Vec2 p) { return cup(p) - 2; }, Solid(Color::FromBytes(140, 90, 10)));
     s.image.Draw(cup, Vertical(Color::FromBytes(255, 240, 160), gold, 40, -42));
     return s;

@@ -40,7 +40,7 @@ inline float Polygon(Vec2 p, const std::vector<Vec2>& v) {
         const Vec2 e = v[j] - v[i], w = p - v[i];
         const Vec2 b = w - e * engine::Mathf::Clamp01(Vec2::Dot(w, e) / Vec2::Dot(e, e));
         d = std::min(d, Vec2::Dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -57,7 +57,8 @@ inline Vec2 Rotate(Vec2 p, float degrees) {
 inline std::vector<Vec2> RegularPolygon(int sides, float radius, float startDegrees, Vec2 centre = {}) {
     std::vector<Vec2> out;
     for (int i = 0; i < sides; ++i)
-        out.push_back(centre + Rotate({radius, 0}, startDegrees + 360.f * static_cast<float>(i) / static_cast<float>(sides)));
+        out.push_back(centre +
+                      Rotate({radius, 0}, startDegrees + 360.f * static_cast<float>(i) / static_cast<float>(sides)));
     return out;
 }
 

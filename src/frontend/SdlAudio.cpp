@@ -79,7 +79,7 @@ void SdlAudio::PlayOneShot(std::string_view name, float volume) {
     auto it = clips_.find(name);
     if (it == clips_.end()) return;
     const int channel = Mix_PlayChannel(-1, it->second.chunk, 0);
-    if (channel < 0) return;  // every channel busy: drop this one
+    if (channel < 0) return; // every channel busy: drop this one
     const float level = std::fmax(0.f, std::fmin(1.f, volume)) * master_;
     Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }

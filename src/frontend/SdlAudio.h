@@ -35,7 +35,7 @@ private:
     void LoadClips();
 
     struct Clip {
-        std::vector<uint8_t> bytes;  // the chunk points into these
+        std::vector<uint8_t> bytes; // the chunk points into these
         Mix_Chunk* chunk = nullptr;
     };
 

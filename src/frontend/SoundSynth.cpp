@@ -40,7 +40,8 @@ void Normalise(std::vector<float>& samples, float peak) {
 // Fades the last milliseconds so a clip never ends on a click.
 void FadeTail(std::vector<float>& samples, int rate) {
     const std::size_t n = std::min(samples.size(), static_cast<std::size_t>(rate / 200));
-    for (std::size_t i = 0; i < n; ++i) samples[samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
+    for (std::size_t i = 0; i < n; ++i)
+        samples[samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
 }
 
 // --- obstacles: each breaks with a sound of its own material.
@@ -80,7 +81,8 @@ std::vector<float> Ice(int rate) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = At(rate, i);
         float v = 0.4f * noise.Next() * Envelope(t, 0.001f, 0.01f);
-        for (int k = 0; k < 4; ++k) v += std::sin(kTau * partials[k] * t) * Envelope(t, 0.002f, 0.05f + 0.03f * static_cast<float>(k)) * 0.3f;
+        for (int k = 0; k < 4; ++k)
+            v += std::sin(kTau * partials[k] * t) * Envelope(t, 0.002f, 0.05f + 0.03f * static_cast<float>(k)) * 0.3f;
         out[i] = v;
     }
     Finish(out, rate, 0.6f);
@@ -95,7 +97,8 @@ std::vector<float> Chain(int rate) {
             const float t = At(rate, i) - start;
             if (t < 0) continue;
             const float env = Envelope(t, 0.001f, 0.07f);
-            out[i] += env * (std::sin(kTau * 1250 * t) + 0.6f * std::sin(kTau * 1870 * t) + 0.4f * std::sin(kTau * 3010 * t));
+            out[i] +=
+                env * (std::sin(kTau * 1250 * t) + 0.6f * std::sin(kTau * 1870 * t) + 0.4f * std::sin(kTau * 3010 * t));
         }
     Finish(out, rate, 0.6f);
     return out;
@@ -153,7 +156,8 @@ std::vector<float> Collect(int rate) {
         for (std::size_t i = 0; i < out.size(); ++i) {
             const float t = At(rate, i) - start;
             if (t < 0) continue;
-            out[i] += Envelope(t, 0.003f, 0.12f) * (std::sin(kTau * notes[n] * t) + 0.25f * std::sin(kTau * 3 * notes[n] * t));
+            out[i] += Envelope(t, 0.003f, 0.12f) *
+                      (std::sin(kTau * notes[n] * t) + 0.25f * std::sin(kTau * 3 * notes[n] * t));
         }
     }
     Finish(out, rate, 0.65f);
@@ -188,7 +192,8 @@ std::vector<float> Boom(int rate, float seconds, float depth) {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
         phase += kTau * (depth + 60 * std::exp(-t / 0.12f)) / static_cast<float>(rate);
         low += 0.04f * (noise.Next() - low);
-        out[i] = std::sin(phase) * Envelope(t, 0.004f, seconds * 0.35f) + 2.f * low * Envelope(t, 0.002f, seconds * 0.3f);
+        out[i] =
+            std::sin(phase) * Envelope(t, 0.004f, seconds * 0.35f) + 2.f * low * Envelope(t, 0.002f, seconds * 0.3f);
     }
     Normalise(out, 0.95f);
     FadeTail(out, rate);
@@ -322,10 +327,16 @@ std::vector<float> SoundSynth::Bomb() const {
 }
 
 std::vector<SynthClip> SoundSynth::All() const {
-    std::vector<SynthClip> all{{"pop", Pop()}, {"click", Click()}, {"whoosh", Whoosh()}, {"chime", Chime()}, {"bomb", Bomb()}};
-    for (auto& [name, make] : std::initializer_list<std::pair<const char*, std::vector<float> (*)(int)>>{
-             {"crate", Crate}, {"ice", Ice}, {"chain", Chain}, {"squelch", Squelch}, {"splash", Splash},
-             {"snail", SnailWake}, {"collect", Collect}})
+    std::vector<SynthClip> all{
+        {"pop", Pop()}, {"click", Click()}, {"whoosh", Whoosh()}, {"chime", Chime()}, {"bomb", Bomb()}};
+    for (auto& [name, make] :
+         std::initializer_list<std::pair<const char*, std::vector<float> (*)(int)>>{{"crate", Crate},
+                                                                                    {"ice", Ice},
+                                                                                    {"chain", Chain},
+                                                                                    {"squelch", Squelch},
+                                                                                    {"splash", Splash},
+                                                                                    {"snail", SnailWake},
+                                                                                    {"collect", Collect}})
         all.push_back({name, make(rate_)});
     all.push_back({"rocket", RocketLaunch(rate_, 0.55f, 500)});
     all.push_back({"rocket_pair", RocketLaunch(rate_, 0.8f, 380)});

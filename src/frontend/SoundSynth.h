@@ -9,7 +9,7 @@ namespace frontend {
 
 struct SynthClip {
     std::string name;
-    std::vector<float> samples;  // mono, -1..1
+    std::vector<float> samples; // mono, -1..1
 };
 
 class SoundSynth {

@@ -7,11 +7,13 @@
 
 namespace frontend {
 
-SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const std::vector<PaintedSprite>& sprites) : renderer_(renderer) {
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const std::vector<PaintedSprite>& sprites)
+    : renderer_(renderer) {
     for (const auto& sprite : sprites) {
         std::vector<uint8_t> bytes = sprite.image.Bytes();
         const int w = sprite.image.width(), h = sprite.image.height();
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
         if (surface) SDL_FreeSurface(surface);
         if (!texture) {

@@ -17,7 +17,8 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string regularFontFile, std::s
         return;
     }
     ready_ = true;
-    if (!Font(16, false)) engine::Log::Error("text: cannot open the font " + regularFile_ + " (" + TTF_GetError() + ")");
+    if (!Font(16, false))
+        engine::Log::Error("text: cannot open the font " + regularFile_ + " (" + TTF_GetError() + ")");
 }
 
 TextCache::~TextCache() {
@@ -72,7 +73,7 @@ float TextCache::Width(std::string_view utf8, float size, bool bold) const {
     if (it == widths_.end()) {
         int w = 0, h = 0;
         if (TTF_Font* font = Font(px, bold)) TTF_SizeUTF8(font, std::get<0>(key).c_str(), &w, &h);
-        if (widths_.size() > 20000) widths_.clear();  // measuring ever-new text must not grow without end
+        if (widths_.size() > 20000) widths_.clear(); // measuring ever-new text must not grow without end
         it = widths_.emplace(std::move(key), static_cast<float>(w)).first;
     }
     return it->second / pixelsPerUnit_;

@@ -19,7 +19,7 @@ class TextCache final : public TextMetrics {
 public:
     struct Glyphs {
         SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;  // pixels
+        int width = 0, height = 0; // pixels
     };
 
     TextCache(SDL_Renderer* renderer, std::string regularFontFile, std::string boldFontFile);
@@ -59,7 +59,7 @@ private:
     float pixelsPerUnit_ = 1;
     int64_t frame_ = 0;
     mutable std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    mutable std::map<Key, float> widths_;  // pixels
+    mutable std::map<Key, float> widths_; // pixels
     std::map<Key, Entry> glyphs_;
 };
 

@@ -16,17 +16,24 @@ std::string LayoutKey(const engine::Text& text, const std::vector<engine::TextRu
     auto add = [&key](float v) { key += std::to_string(v) + '|'; };
     for (const auto& run : runs) {
         key += run.text + '\x1f';
-        add(run.color.r); add(run.color.g); add(run.color.b); add(run.color.a);
+        add(run.color.r);
+        add(run.color.g);
+        add(run.color.b);
+        add(run.color.a);
         add(run.size);
         key += run.bold ? 'b' : 'n';
     }
-    add(box.width); add(box.height); add(ppu);
+    add(box.width);
+    add(box.height);
+    add(ppu);
     add(static_cast<float>(text.alignment));
     add(text.lineSpacing);
     key += text.wrap ? 'w' : '-';
     if (text.bestFit) {
         key += 'f';
-        add(text.minSize); add(text.maxSize); add(text.fontSize);
+        add(text.minSize);
+        add(text.maxSize);
+        add(text.fontSize);
     }
     return key;
 }
@@ -41,7 +48,8 @@ std::string FirstCharacters(const std::string& utf8, int count) {
 }
 } // namespace
 
-const TextBlock& TextDrawer::LayoutFor(const engine::Text& text, const std::vector<engine::TextRun>& runs, const Rect& box) {
+const TextBlock& TextDrawer::LayoutFor(const engine::Text& text, const std::vector<engine::TextRun>& runs,
+                                       const Rect& box) {
     const std::string key = LayoutKey(text, runs, box, cache_.pixelsPerUnit());
     auto it = layouts_.find(key);
     if (it == layouts_.end()) {
@@ -59,7 +67,7 @@ const TextBlock& TextDrawer::LayoutFor(const engine::Text& text, const std::vect
 void TextDrawer::Draw(const engine::Text& text, const engine::RectTransform::Placement& placement,
                       const RigidTransform& transform, float alpha, std::optional<int> caret, float time) {
     const std::vector<engine::TextRun> runs = text.Runs();
-    const Rect& local = placement.rect;  // own units, relative to the pivot
+    const Rect& local = placement.rect; // own units, relative to the pivot
     if (local.width <= 0 || local.height <= 0) return;
     const TextBlock& block = LayoutFor(text, runs, local);
     const float ppu = cache_.pixelsPerUnit();
@@ -83,9 +91,8 @@ void TextDrawer::DrawCaret(const engine::Text& text, const TextBlock& block,
     const Rect& local = placement.rect;
     const float size = block.size > 0 ? block.size : text.fontSize;
     const float lineHeight = cache_.LineHeight(size, text.bold);
-    const TextLine line = block.lines.empty()
-                              ? TextLine{0, (local.height - lineHeight) / 2, 0, lineHeight}
-                              : block.lines.front();
+    const TextLine line =
+        block.lines.empty() ? TextLine{0, (local.height - lineHeight) / 2, 0, lineHeight} : block.lines.front();
     const float x = line.x + cache_.Width(FirstCharacters(text.text, caret), size, text.bold);
     const Vec2 lowerLeft{local.x + x, local.yMax() - line.top - lineHeight};
     const Vec2 at = placement.origin + Vec2{lowerLeft.x * placement.scale.x, lowerLeft.y * placement.scale.y};

@@ -24,7 +24,8 @@ public:
     void EndFrame();
 
 private:
-    const TextBlock& LayoutFor(const engine::Text& text, const std::vector<engine::TextRun>& runs, const engine::Rect& box);
+    const TextBlock& LayoutFor(const engine::Text& text, const std::vector<engine::TextRun>& runs,
+                               const engine::Rect& box);
     void DrawCaret(const engine::Text& text, const TextBlock& block, const engine::RectTransform::Placement& placement,
                    const RigidTransform& transform, float alpha, int caret);
 

@@ -8,22 +8,32 @@ using engine::TextAnchor;
 using engine::TextRun;
 
 namespace {
-constexpr float kSlack = 0.5f;  // canvas units of rounding a fit may be off by
+constexpr float kSlack = 0.5f; // canvas units of rounding a fit may be off by
 
-bool SameStyle(const TextRun& a, const TextRun& b) { return a.color == b.color && a.bold == b.bold && a.size == b.size; }
+bool SameStyle(const TextRun& a, const TextRun& b) {
+    return a.color == b.color && a.bold == b.bold && a.size == b.size;
+}
 
 float HorizontalShare(TextAnchor a) {
     switch (a) {
-        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-        case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1;
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter: return 0.5f;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight: return 1;
         default: return 0;
     }
 }
 
 float VerticalShare(TextAnchor a) {
     switch (a) {
-        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-        case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 1;
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight: return 0.5f;
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight: return 1;
         default: return 0;
     }
 }
@@ -43,7 +53,8 @@ std::vector<TextLayout::Token> TextLayout::Tokenise(const std::vector<TextRun>& 
             }
             const bool space = c == ' ' || c == '\t';
             std::size_t j = i;
-            while (j < run.text.size() && run.text[j] != '\n' && ((run.text[j] == ' ' || run.text[j] == '\t') == space)) ++j;
+            while (j < run.text.size() && run.text[j] != '\n' && ((run.text[j] == ' ' || run.text[j] == '\t') == space))
+                ++j;
             Token token{run.text.substr(i, j - i), &run, space ? Token::Space : Token::Word, 0};
             token.width = metrics_.Width(token.text, run.size, run.bold);
             tokens.push_back(std::move(token));
@@ -68,8 +79,8 @@ std::vector<TextLayout::Line> TextLayout::BreakLines(const std::vector<Token>& t
             lines.emplace_back();
             continue;
         }
-        const bool hasWord = std::any_of(line->tokens.begin(), line->tokens.end(),
-                                         [](const Token& t) { return t.kind == Token::Word; });
+        const bool hasWord =
+            std::any_of(line->tokens.begin(), line->tokens.end(), [](const Token& t) { return t.kind == Token::Word; });
         if (token.kind == Token::Word && box.wrap && hasWord && line->width + token.width > box.width + kSlack) {
             trimEnd(*line);
             lines.emplace_back();
@@ -87,7 +98,8 @@ std::vector<TextLayout::Line> TextLayout::BreakLines(const std::vector<Token>& t
 std::vector<TextPiece> TextLayout::MeasuredPieces(const Line& line) const {
     std::vector<TextPiece> pieces;
     for (const Token& token : line.tokens) {
-        if (!pieces.empty() && SameStyle(*token.style, TextRun{"", pieces.back().color, pieces.back().bold, pieces.back().size})) {
+        if (!pieces.empty() &&
+            SameStyle(*token.style, TextRun{"", pieces.back().color, pieces.back().bold, pieces.back().size})) {
             pieces.back().text += token.text;
             continue;
         }
@@ -112,7 +124,7 @@ TextBlock TextLayout::Place(const std::vector<Line>& lines, const TextBox& box, 
             descent = std::max(descent, piece.height - a);
             width += piece.width;
         }
-        if (pieces.empty()) {  // an empty line still takes the height of the text around it
+        if (pieces.empty()) { // an empty line still takes the height of the text around it
             ascent = metrics_.Ascent(lastStyle.size, lastStyle.bold);
             descent = metrics_.LineHeight(lastStyle.size, lastStyle.bold) - ascent;
         }

@@ -19,9 +19,9 @@ struct TextPiece {
     engine::Color color;
     bool bold = false;
     float size = 0;
-    engine::Vec2 topLeft;  // from the box's top left, y down
+    engine::Vec2 topLeft; // from the box's top left, y down
     float width = 0;
-    float height = 0;      // the line height of this piece's size
+    float height = 0; // the line height of this piece's size
 };
 
 struct TextLine {
@@ -31,9 +31,9 @@ struct TextLine {
 struct TextBlock {
     std::vector<TextPiece> pieces;
     std::vector<TextLine> lines;
-    float width = 0;   // of the widest line
+    float width = 0; // of the widest line
     float height = 0;
-    float size = 0;    // the base size it was laid out at (best fit changes it)
+    float size = 0; // the base size it was laid out at (best fit changes it)
     bool fits = true;
 };
 

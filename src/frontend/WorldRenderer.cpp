@@ -7,8 +7,8 @@
 #include "engine/LineRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SortingLayers.h"
-#include "engine/SpriteMask.h"
 #include "engine/SpriteCatalog.h"
+#include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 
 namespace frontend {
@@ -42,7 +42,8 @@ std::vector<WorldRenderer::Item> WorldRenderer::CollectInDrawOrder(engine::World
         if (!root->activeInHierarchy()) continue;
         for (auto* s : root->GetComponentsInChildren<engine::SpriteRenderer>())
             if (Visible(*s) && !s->sprite.empty())
-                items.push_back({layers.IndexOf(s->sortingLayerName), s->sortingOrder, s, nullptr, nullptr, s->visibleInsideMask ? mask : nullptr});
+                items.push_back({layers.IndexOf(s->sortingLayerName), s->sortingOrder, s, nullptr, nullptr,
+                                 s->visibleInsideMask ? mask : nullptr});
         for (auto* l : root->GetComponentsInChildren<engine::LineRenderer>())
             if (Visible(*l) && l->positions.size() >= 2)
                 items.push_back({layers.IndexOf(l->sortingLayerName), l->sortingOrder, nullptr, l, nullptr});
@@ -91,7 +92,8 @@ void WorldRenderer::DrawSprite(const engine::SpriteRenderer& sprite, const engin
     const float w = local.x * std::fabs(scale.x) * ppu, h = local.y * std::fabs(scale.y) * ppu;
     const Vec2 pivot{flipX ? 1 - info->pivot.x : info->pivot.x, flipY ? 1 - info->pivot.y : info->pivot.y};
     const Vec2 at = camera.WorldToScreenPoint(t.position());
-    DrawContext::Placement placement{Rect{at.x - w * pivot.x, at.y - h * pivot.y, w, h}, {}, t.rotation(), at, flipX, flipY};
+    DrawContext::Placement placement{
+        Rect{at.x - w * pivot.x, at.y - h * pivot.y, w, h}, {}, t.rotation(), at, flipX, flipY};
     context_.DrawTexture(texture, nullptr, placement, sprite.color);
 }
 

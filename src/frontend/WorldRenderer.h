@@ -32,7 +32,7 @@ public:
         const engine::SpriteRenderer* sprite = nullptr;
         const engine::LineRenderer* line = nullptr;
         const engine::ParticleSystem* particles = nullptr;
-        const engine::SpriteMask* mask = nullptr;  // the mask a masked sprite shows inside
+        const engine::SpriteMask* mask = nullptr; // the mask a masked sprite shows inside
     };
     static std::vector<Item> CollectInDrawOrder(engine::World& world);
 

@@ -15,6 +15,7 @@ GameBackendSettings GameBackendSettings::Load(const engine::World& world) {
     } else {
         engine::Log::Warning("Settings/GameBackendSettings is missing; sats are not reachable");
     }
-    if (const char* address = std::getenv("BRINDLEWICK_GAMEBACKEND_URL"); address && *address) settings.baseUrl = address;
+    if (const char* address = std::getenv("BRINDLEWICK_GAMEBACKEND_URL"); address && *address)
+        settings.baseUrl = address;
     return settings;
 }

@@ -34,7 +34,9 @@ void LeaderboardManager::GetTopPlayers() {
     auto self = ref<LeaderboardManager>();
     backend->GetLeaderboard(
         kStatistic, 0, kTopRows,
-        [self](const std::vector<platform::GameBackendLeaderboardEntry>& entries) { if (self) self->ShowTop(entries); },
+        [self](const std::vector<platform::GameBackendLeaderboardEntry>& entries) {
+            if (self) self->ShowTop(entries);
+        },
         [](const platform::GameBackendError& error) {
             engine::Log::Info("Failed to retrieve leaderboard: " + error.errorReport);
         });
@@ -57,7 +59,9 @@ void LeaderboardManager::GetPlayerLeaderboardData() {
     auto self = ref<LeaderboardManager>();
     backend->GetLeaderboardAroundPlayer(
         kStatistic, 1,
-        [self](const std::vector<platform::GameBackendLeaderboardEntry>& entries) { if (self) self->ShowOwn(entries); },
+        [self](const std::vector<platform::GameBackendLeaderboardEntry>& entries) {
+            if (self) self->ShowOwn(entries);
+        },
         [](const platform::GameBackendError& error) {
             engine::Log::Info("Failed to retrieve player leaderboard data: " + error.errorReport);
         });

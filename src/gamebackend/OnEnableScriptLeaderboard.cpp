@@ -17,11 +17,15 @@ BW_REGISTER_COMPONENT(OnEnableScriptLeaderboard, "OnEnableScriptLeaderboard") {
     r.Operation("DestroyObject", &OnEnableScriptLeaderboard::DestroyObject);
 }
 
-void OnEnableScriptLeaderboard::OnEnable() { Invoke([this] { InvokeStart(); }, DelayTime); }
+void OnEnableScriptLeaderboard::OnEnable() {
+    Invoke([this] { InvokeStart(); }, DelayTime);
+}
 void OnEnableScriptLeaderboard::OnDisable() { InvokeDisFunc.Invoke(); }
 void OnEnableScriptLeaderboard::InvokeStart() { InvokeFunc.Invoke(); }
 void OnEnableScriptLeaderboard::OnCompleteScene() { OnAnimCompleteEvent.Invoke(); }
-void OnEnableScriptLeaderboard::RigidBodyOn() { Invoke([this] { WaitFor(); }, 0.5f); }
+void OnEnableScriptLeaderboard::RigidBodyOn() {
+    Invoke([this] { WaitFor(); }, 0.5f);
+}
 void OnEnableScriptLeaderboard::WaitFor() { StartCoroutine(Finale()); }
 void OnEnableScriptLeaderboard::DestroyObject() { SetEnabled(false); }
 

@@ -113,8 +113,13 @@ void PlayfabGameController::Login() {
     request.infoRequest.getPlayerProfile = infoGetPlayerProfile;
     auto self = ref<PlayfabGameController>();
     backend->LoginWithCustomId(
-        request, [self](const platform::GameBackendLoginResult& result) { if (self) self->OnLoggedIn(result); },
-        [self](const platform::GameBackendError& error) { if (self) self->OnLoginFailed(error); });
+        request,
+        [self](const platform::GameBackendLoginResult& result) {
+            if (self) self->OnLoggedIn(result);
+        },
+        [self](const platform::GameBackendError& error) {
+            if (self) self->OnLoginFailed(error);
+        });
 }
 
 void PlayfabGameController::OnLoggedIn(const platform::GameBackendLoginResult& result) {
@@ -190,7 +195,9 @@ void PlayfabGameController::RunCloud(const std::string& name, const json& parame
     auto self = ref<PlayfabGameController>();
     backend->ExecuteCloudFunction(
         name, parameter, playStream,
-        [self, onReply](const platform::GameBackendCloudResult& result) { if (self && onReply) onReply(&result); },
+        [self, onReply](const platform::GameBackendCloudResult& result) {
+            if (self && onReply) onReply(&result);
+        },
         [self, onReply, name](const platform::GameBackendError& error) {
             engine::Log::Warning("Cloud function " + name + " failed: " + error.errorReport);
             if (self && onReply) onReply(nullptr);
@@ -216,7 +223,8 @@ void PlayfabGameController::GiveSomething() {
 void PlayfabGameController::AddPoint(int amount) {
     auto* random = world().Service<platform::SecureRandom>();
     auto reportId = random ? random->Guid() : std::nullopt;
-    Credit(amount, {{"amount", amount}, {"reportId", reportId.value_or(std::to_string(world().random().Range(0, 1 << 30)))}});
+    Credit(amount,
+           {{"amount", amount}, {"reportId", reportId.value_or(std::to_string(world().random().Range(0, 1 << 30)))}});
 }
 
 void PlayfabGameController::AddPrize(int amount, const std::string& spinId) {
@@ -317,11 +325,12 @@ void PlayfabGameController::PaymentSuccessful() {
 }
 
 void PlayfabGameController::CheckHighScore(int score) {
-    RunCloud("UpdateHighScore", {{"amount", score}}, false, [this, score](const platform::GameBackendCloudResult* result) {
-        if (!result) return;
-        engine::Log::Info("Updated");
-        PostScoreToLeaderboard(score);
-    });
+    RunCloud("UpdateHighScore", {{"amount", score}}, false,
+             [this, score](const platform::GameBackendCloudResult* result) {
+                 if (!result) return;
+                 engine::Log::Info("Updated");
+                 PostScoreToLeaderboard(score);
+             });
 }
 
 void PlayfabGameController::PostScoreToLeaderboard(int score) {

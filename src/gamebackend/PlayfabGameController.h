@@ -15,7 +15,7 @@ class Button;
 class InputField;
 class Slider;
 class Text;
-}
+} // namespace engine
 struct ResponseData;
 
 class PlayfabGameController : public engine::Component {

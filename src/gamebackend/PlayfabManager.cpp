@@ -14,8 +14,9 @@ void PlayfabManager::Start() {
     if (!backend) return;
     std::string device;
     if (auto* system = world().Service<platform::SystemServices>()) device = system->DeviceUniqueIdentifier();
-    else if (auto* prefs = world().Service<platform::Preferences>()) device = prefs->GetString("deviceUniqueIdentifier");
-    if (device.empty()) return;  // the controller makes the identifier on its first start
+    else if (auto* prefs = world().Service<platform::Preferences>())
+        device = prefs->GetString("deviceUniqueIdentifier");
+    if (device.empty()) return; // the controller makes the identifier on its first start
     backend->LoginWithCustomId(
         {device, true, {}}, [](const platform::GameBackendLoginResult&) { engine::Log::Info("Successfull login"); },
         [](const platform::GameBackendError& error) { engine::Log::Warning(error.errorReport); });

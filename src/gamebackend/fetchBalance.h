@@ -10,7 +10,7 @@
 namespace engine {
 class Animator;
 class Text;
-}
+} // namespace engine
 
 class fetchBalance : public engine::Component {
 public:

@@ -47,8 +47,10 @@ engine::Result<BoostParameters> BoostSettings::EntryFromJson(const engine::Json&
         return engine::Error{where + ".boostType: expected a booster name"};
     }
     p.name = BoostTypeName(p.boostType);
-    for (auto [key, field] : {std::pair{"cost", &p.cost}, {"purchasingAmount", &p.purchasingAmount},
-                              {"startCount", &p.startCount}, {"countItems", &p.countItems},
+    for (auto [key, field] : {std::pair{"cost", &p.cost},
+                              {"purchasingAmount", &p.purchasingAmount},
+                              {"startCount", &p.startCount},
+                              {"countItems", &p.countItems},
                               {"openLevel", &p.openLevel}}) {
         const auto value = entry.find(key);
         if (value == entry.end()) continue;

@@ -10,18 +10,18 @@
 namespace Zephrane::Scripts::Boosts {
 
 enum class BoostType : int32_t {
-    Rocket = 0,    // placed as a rocket when the level starts
-    Bomb = 1,      // placed as a bomb when the level starts
-    Pinwheel = 2,  // placed as a pinwheel when the level starts
-    Hammer = 3,    // smashes the tapped piece
-    Torpedo = 4,   // sweeps the tapped piece's row
-    Pot = 5,       // sweeps the tapped piece's column
-    Random = 6,    // recolours every block at once
+    Rocket = 0,   // placed as a rocket when the level starts
+    Bomb = 1,     // placed as a bomb when the level starts
+    Pinwheel = 2, // placed as a pinwheel when the level starts
+    Hammer = 3,   // smashes the tapped piece
+    Torpedo = 4,  // sweeps the tapped piece's row
+    Pot = 5,      // sweeps the tapped piece's column
+    Random = 6,   // recolours every block at once
     None = 7,
 };
 
-inline constexpr std::array<std::string_view, 8> kBoostTypeNames{"Rocket", "Bomb",   "Pinwheel", "Hammer",
-                                                                 "Torpedo", "Pot", "Random",   "None"};
+inline constexpr std::array<std::string_view, 8> kBoostTypeNames{"Rocket",  "Bomb", "Pinwheel", "Hammer",
+                                                                 "Torpedo", "Pot",  "Random",   "None"};
 
 inline std::string BoostTypeName(BoostType type) {
     const auto i = static_cast<std::size_t>(type);

@@ -7,7 +7,7 @@
 namespace engine {
 class GameObject;
 class RectTransform;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::GameGUI {
 

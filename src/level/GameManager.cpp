@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "level/BoostSettings.h"
 #include "level/GUICounter.h"
+#include "level/PopupRequests.h"
+#include "leveldata/MapProgress.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
-#include "clock/DateTime.h"
-#include "clock/ServerTime.h"
-#include "leveldata/MapProgress.h"
-#include "level/PopupRequests.h"
 
 namespace {
 constexpr const char* kDateOfExitKey = "DateOfExit";

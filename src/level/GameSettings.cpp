@@ -112,9 +112,9 @@ int GameSettings::GetIntAttribute(std::string_view name) const {
 
 std::string GameSettings::HomeSceneName() const {
     switch (mapType) {
-    case MapTypes::ScrollingsMap: return "map";
-    case MapTypes::GridLevels: return "grid";
-    case MapTypes::NoMap: break;
+        case MapTypes::ScrollingsMap: return "map";
+        case MapTypes::GridLevels: return "grid";
+        case MapTypes::NoMap: break;
     }
     return "main";
 }

@@ -35,7 +35,7 @@ public:
     int coinsReward = 10;
     MapTypes mapType = MapTypes::NoMap;
     engine::AnimationCurve fallingCurve = engine::AnimationCurve::Linear(0, 0, 1, 0);
-    bool fallingCurveGiven = false;  // the record names a curve (the default above is flat)
+    bool fallingCurveGiven = false; // the record names a curve (the default above is flat)
 
     static engine::Result<GameSettings> Load(const engine::ContentStore& content);
     static engine::Result<GameSettings> FromJson(const nlohmann::json& record);

@@ -6,13 +6,15 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
-namespace engine { class Text; }
+namespace engine {
+class Text;
+}
 
 namespace Zephrane::Scripts::GameGUI {
 
 class LevelCounter : public engine::Component {
 public:
-    engine::Ref<engine::Text> label;  // the object's own when not set
+    engine::Ref<engine::Text> label; // the object's own when not set
     std::string prefix = "Level ";
 
     void Awake() override;

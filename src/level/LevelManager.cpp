@@ -13,19 +13,19 @@
 #include "board/PlayInputs.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/RectTransform.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
-#include "level/GameManager.h"
-#include "level/TargetObject.h"
 #include "level/DebugSettings.h"
 #include "level/GUICounter.h"
+#include "level/GameManager.h"
 #include "level/GameSettings.h"
 #include "level/PopupRequests.h"
+#include "level/TargetObject.h"
+#include "leveldata/MapProgress.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
-#include "leveldata/MapProgress.h"
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -112,7 +112,8 @@ void LevelManager::SetGameState(GameState state) {
         case GameState::Prefailed:
             WinLoseEvent.Invoke(Score(), EarnedStars(), MovesLeft(), true);
             ShowPopup("outOfMoves");
-            if (auto* launch = world().Service<BoardLaunchOptions>(); launch && launch->aiDeclinesContinue && field && field->AI())
+            if (auto* launch = world().Service<BoardLaunchOptions>();
+                launch && launch->aiDeclinesContinue && field && field->AI())
                 DeclineForTheAutomaticPlayer();
             break;
         case GameState::PreWin: EnterPreWin(); break;
@@ -164,13 +165,15 @@ engine::Routine LevelManager::ShowLevelStart() {
     if (gameState_ != GameState::Prepare) co_return;
     const engine::Ref<LevelManager> self = ref<LevelManager>();
     auto* popups = Popups::PopupRequests::Current();
-    const engine::Ref<engine::Component> shown = popups ? popups->ShowPopup("play2", [self] {
-        if (!self || self->gameState_ != GameState::Prepare) return;
-        PlayInput start;
-        start.kind = "start";
-        PlayInputs::Of(self->world()).Ask(std::move(start));
-    })
-                                                        : engine::Ref<engine::Component>{};
+    const engine::Ref<engine::Component> shown =
+        popups ? popups->ShowPopup("play2",
+                                   [self] {
+                                       if (!self || self->gameState_ != GameState::Prepare) return;
+                                       PlayInput start;
+                                       start.kind = "start";
+                                       PlayInputs::Of(self->world()).Ask(std::move(start));
+                                   })
+               : engine::Ref<engine::Component>{};
     startPopup_ = shown;
     if (!shown) {
         SetGameState(GameState::CameraAnimation);
@@ -179,7 +182,8 @@ engine::Routine LevelManager::ShowLevelStart() {
     // The automatic player reads the targets for a moment and presses play itself.
     if (!field || !field->AI()) co_return;
     co_await engine::WaitForSeconds(1.5f);
-    if (auto* again = Popups::PopupRequests::Current(); again && gameState_ == GameState::Prepare) again->HidePopup(shown);
+    if (auto* again = Popups::PopupRequests::Current(); again && gameState_ == GameState::Prepare)
+        again->HidePopup(shown);
 }
 
 // --- taps and moves
@@ -200,7 +204,8 @@ void LevelManager::ActivateItem(Item& item) {
 bool LevelManager::GroupsStillOnBoard() const {
     for (const Matches& group : matches)
         for (const Item* member : group.items)
-            if (!member || !member->gameObject().activeInHierarchy() || field->GetItem(member->pos) != member) return false;
+            if (!member || !member->gameObject().activeInHierarchy() || field->GetItem(member->pos) != member)
+                return false;
     return true;
 }
 
@@ -246,7 +251,7 @@ engine::Routine LevelManager::GoOffTappedBonus(engine::Ref<Item> tapped) {
     auto* bonusPart = dynamic_cast<Items::BonusItems::BonusItem*>(tapped.get());
     auto done = std::make_shared<bool>(false);
     bonusPart->ActivateBonus(true, [done] { *done = true; });
-    const bool* finished = done.get();  // `done` lives in this routine's frame
+    const bool* finished = done.get(); // `done` lives in this routine's frame
     co_await engine::WaitUntil([finished] { return *finished; });
     // The handle reads empty once the piece went back to the pool: then it is not ours to finish.
     if (tapped && tapped->gameObject().activeInHierarchy()) tapped->DestroyItemFinish();
@@ -400,12 +405,15 @@ engine::Routine LevelManager::RegenRoutine() {
             if (!item->gameObject().CompareTag("Item") || item->colorComponent.empty()) continue;
             Items::ColorComponent* part = item->colorComponent[0];
             engine::Ref<Items::ColorComponent> partRef = part->ref<Items::ColorComponent>();
-            item->SqueezeAnimation([partRef] { if (partRef) partRef->RandomizeColor({}); },
-                                   [this] {
-                                       if (regenText) regenText->SetActive(false);
-                                       FinishDestroy();
-                                   },
-                                   0.3f);
+            item->SqueezeAnimation(
+                [partRef] {
+                    if (partRef) partRef->RandomizeColor({});
+                },
+                [this] {
+                    if (regenText) regenText->SetActive(false);
+                    FinishDestroy();
+                },
+                0.3f);
         }
     }
     SetGameState(GameState::Playing);
@@ -425,9 +433,8 @@ void LevelManager::Update() {
 
 void LevelManager::CheckMovesAndTargets() {
     if (gameState_ != GameState::Playing) return;
-    const bool allDone = std::all_of(targetObjects.begin(), targetObjects.end(), [](const auto& target) {
-        return !target || target->IsDone();
-    });
+    const bool allDone = std::all_of(targetObjects.begin(), targetObjects.end(),
+                                     [](const auto& target) { return !target || target->IsDone(); });
     if (fallingAnimation) return;
     if (!allDone && world().FindWithTag("AnimatedTarget")) return;
     if (allDone) SetGameState(GameState::PreWin);
@@ -453,7 +460,8 @@ void LevelManager::TakeStartInputs() {
         if (!self || self->gameState_ != GameState::Prepare) return "the level is not waiting to start";
         self->SetGameState(GameState::CameraAnimation);
         // A replay presses play itself: the popup goes as if its button was pressed.
-        if (auto* popups = Popups::PopupRequests::Current(); popups && self->startPopup_) popups->HidePopup(self->startPopup_);
+        if (auto* popups = Popups::PopupRequests::Current(); popups && self->startPopup_)
+            popups->HidePopup(self->startPopup_);
         return std::nullopt;
     });
 }
@@ -472,7 +480,7 @@ void LevelManager::ReportLevelEnd(bool won) {
     LevelEnd end;
     end.level = levelNum;
     end.score = Score();
-    end.stars = won ? EarnedStars() : 0;  // a lost level earns none
+    end.stars = won ? EarnedStars() : 0; // a lost level earns none
     end.movesLeft = MovesLeft();
     end.won = won;
     if (field) end.boardHash = BoardHash(*field);
@@ -528,7 +536,7 @@ engine::Routine LevelManager::BonusSequence() {
         LaunchWinTrail(piece);
         co_await engine::WaitForSeconds(0.3f);
     }
-    if (moves) moves->value = 0;  // the label keeps counting down with the trails
+    if (moves) moves->value = 0; // the label keeps counting down with the trails
     co_await engine::WaitForSeconds(1);
     std::vector<engine::Ref<Item>> onBoard;
     if (field)
@@ -600,7 +608,7 @@ engine::Routine LevelManager::PlacePreLevelBoosters() {
                 case 0: changer->SetRocket(true); break;
                 case 1: changer->SetBomb(true); break;
                 case 2: changer->SetPinwheel(true); break;
-                default: break;  // the other boosters are used during play
+                default: break; // the other boosters are used during play
             }
         }
         co_await engine::WaitForSeconds(0.2f);

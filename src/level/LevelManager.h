@@ -6,24 +6,30 @@
 #include <string_view>
 #include <vector>
 
+#include "board/LevelPlay.h"
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
-#include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
-#include "board/LevelPlay.h"
+#include "engine/WorldEvent.h"
 #include "level/DebugSettings.h"
 #include "level/GameSettings.h"
 #include "leveldata/GameState.h"
 #include "leveldata/Level.h"
 
-namespace engine { class Text; }
+namespace engine {
+class Text;
+}
 class GUICounter;
-namespace Zephrane::Scripts::Items { class Item; }
-namespace Zephrane::Scripts::GameGUI { class TargetObject; }
+namespace Zephrane::Scripts::Items {
+class Item;
+}
+namespace Zephrane::Scripts::GameGUI {
+class TargetObject;
+}
 
 namespace Zephrane::Scripts::LevelHandle {
 
@@ -33,8 +39,8 @@ using Items::Item;
 // Start-up choices the app hands to the board screen (--level, --ai).
 struct BoardLaunchOptions {
     bool ai = false;
-    bool aiDeclinesContinue = false;  // the automatic player also says no to the continue offer (a whole play)
-    int level = 0;  // 0: the level the screen would open anyway
+    bool aiDeclinesContinue = false; // the automatic player also says no to the continue offer (a whole play)
+    int level = 0;                   // 0: the level the screen would open anyway
 };
 
 class LevelManager : public engine::Component, public LevelPlay {
@@ -58,8 +64,8 @@ public:
 
     int32_t levelNum = 1;
     Level level;
-    engine::Ref<GUICounter> moves;  // moves left, shown on screen
-    engine::Ref<GUICounter> score;  // the level score, shown on screen
+    engine::Ref<GUICounter> moves; // moves left, shown on screen
+    engine::Ref<GUICounter> score; // the level score, shown on screen
     Field* field = nullptr;
     engine::Ref<engine::GameObject> regenText;
     engine::Ref<engine::GameObject> skipWIn;
@@ -68,13 +74,13 @@ public:
     engine::Vec3 lastTouchPosition;
     bool boostSetup = false;
     int32_t failAttempts = 0;
-    bool loadOnStart = true;  // the screen loads levelNum as it starts
+    bool loadOnStart = true; // the screen loads levelNum as it starts
     // A board sandbox (board tests, piece previews) plays on without ever ending the level.
     bool checkEndOfLevel = true;
     GameSettings gameSettings;
     DebugSettings debugSettings;
     std::string signatureForScore;
-    std::string basePath;  // the backend; empty: "Settings/BackendSettings" says
+    std::string basePath; // the backend; empty: "Settings/BackendSettings" says
 
     void Awake() override;
     void Start() override;

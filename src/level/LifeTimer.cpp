@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -11,8 +13,6 @@
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "platform/Preferences.h"
-#include "clock/DateTime.h"
-#include "clock/ServerTime.h"
 
 using Zephrane::Scripts::ServerTime;
 
@@ -32,9 +32,9 @@ void LifeTimer::Awake() {
         return;
     }
     gameSettings = settings.value();
-    TotalTimeForRestLife = static_cast<float>(gameSettings.TotalTimeForRestLifeHours * 3600 +
-                                              gameSettings.TotalTimeForRestLifeMin * 60 +
-                                              gameSettings.TotalTimeForRestLifeSec);
+    TotalTimeForRestLife =
+        static_cast<float>(gameSettings.TotalTimeForRestLifeHours * 3600 + gameSettings.TotalTimeForRestLifeMin * 60 +
+                           gameSettings.TotalTimeForRestLifeSec);
 }
 
 void LifeTimer::OnEnable() { startTimer = false; }
@@ -71,7 +71,7 @@ bool LifeTimer::PassedTimeCheck() {
 double LifeTimer::SecondsSinceExit() const {
     const auto exit = DateTime::ParseText(GameManager::DateOfExit);
     const ServerTime* clock = ServerTime::THIS();
-    if (!exit || !clock) return 0;  // an unreadable exit time credits nothing
+    if (!exit || !clock) return 0; // an unreadable exit time credits nothing
     return clock->serverTime.SecondsSince(exit.value());
 }
 
@@ -122,7 +122,8 @@ void LifeTimer::OnApplicationQuit() { RememberExit(true); }
 
 void LifeTimer::RememberExit(bool store) {
     const ServerTime* clock = ServerTime::THIS();
-    if (!GameManager::Instance() || !clock || !clock->dateReceived) return;  // the zero date-time would credit two thousand years
+    if (!GameManager::Instance() || !clock || !clock->dateReceived)
+        return; // the zero date-time would credit two thousand years
     GameManager::DateOfExit = clock->serverTime.Text();
     if (!store) return;
     auto* prefs = world().Service<platform::Preferences>();

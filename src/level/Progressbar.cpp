@@ -35,7 +35,8 @@ void Progressbar::OnDisable() { scoreChanged_.Detach(); }
 void Progressbar::OnLevelLoaded() {
     LevelManager* manager = world().Instance<LevelManager>();
     if (!manager) return;
-    if (manager->score) scoreChanged_ = manager->score->OnChangeValue.Subscribe([this](int value) { OnScoreChanged(value); });
+    if (manager->score)
+        scoreChanged_ = manager->score->OnChangeValue.Subscribe([this](int value) { OnScoreChanged(value); });
     levelStars = manager->level.stars;
     if (engine::Slider* bar = slider.get()) {
         bar->minValue = 0;
@@ -47,7 +48,8 @@ void Progressbar::OnLevelLoaded() {
 
 // Levels with fewer than three thresholds show a mark per threshold, the last at the end.
 void Progressbar::PlaceStars() {
-    const auto* barRect = slider ? slider->GetComponent<engine::RectTransform>() : GetComponent<engine::RectTransform>();
+    const auto* barRect =
+        slider ? slider->GetComponent<engine::RectTransform>() : GetComponent<engine::RectTransform>();
     const float width = barRect ? barRect->rect().width : 0;
     const std::vector<int32_t>& thresholds = levelStars.values;
     const std::size_t used = std::min({thresholds.size(), stars.size(), kMarks});
@@ -83,7 +85,9 @@ void Progressbar::KeepMarksApart(const std::vector<engine::RectTransform*>& mark
     }
     for (std::size_t i = 0; i < marks.size(); ++i) {
         engine::RectTransform& mark = *marks[i];
-        const float lowest = i == 0 ? -width / 2 : marks[i - 1]->anchoredPosition.x + (marks[i - 1]->rect().width + mark.rect().width) / 2;
+        const float lowest =
+            i == 0 ? -width / 2
+                   : marks[i - 1]->anchoredPosition.x + (marks[i - 1]->rect().width + mark.rect().width) / 2;
         if (mark.anchoredPosition.x < lowest) mark.anchoredPosition.x = lowest;
     }
 }

@@ -11,7 +11,10 @@
 #include "engine/Ref.h"
 #include "leveldata/StarsArray.h"
 
-namespace engine { class RectTransform; class Slider; }
+namespace engine {
+class RectTransform;
+class Slider;
+} // namespace engine
 
 namespace Zephrane::Scripts::GameGUI {
 

@@ -11,7 +11,7 @@
 namespace engine {
 class RectTransform;
 class Text;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::GameGUI {
 
@@ -19,8 +19,8 @@ class ScoreAnimation : public engine::Component {
 public:
     float time = 1.0f;
     engine::Vec3 animTarget{0, 1, 0};
-    engine::Ref<engine::Text> label;   // the first label below the pop when not set
-    engine::Ref<engine::Text> shadow;  // a darker copy drawn under it, so it reads over light blocks
+    engine::Ref<engine::Text> label;  // the first label below the pop when not set
+    engine::Ref<engine::Text> shadow; // a darker copy drawn under it, so it reads over light blocks
 
     void Awake() override;
     void OnEnable() override;

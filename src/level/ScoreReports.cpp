@@ -10,8 +10,7 @@ void ScoreReports::SetPending(engine::World& world, int amount, const std::strin
     preferences->SetString("type", type);
 }
 
-std::string ScoreReports::Send(engine::World& world, const std::string& basePath,
-                               std::function<void()> onCredited) {
+std::string ScoreReports::Send(engine::World& world, const std::string& basePath, std::function<void()> onCredited) {
     const Sender& sender = Installed();
     if (!sender) return {};
     return sender(world, basePath, std::move(onCredited));

@@ -13,8 +13,8 @@ class World;
 class ScoreReports {
 public:
     // basePath empty: the backend's own settings say where to send.
-    using Sender = std::function<std::string(engine::World&, const std::string& basePath,
-                                             std::function<void()> onCredited)>;
+    using Sender =
+        std::function<std::string(engine::World&, const std::string& basePath, std::function<void()> onCredited)>;
 
     // Sets "server" and "type", the pending score the next report sends.
     static void SetPending(engine::World& world, int amount, const std::string& type);

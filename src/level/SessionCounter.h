@@ -12,5 +12,5 @@ public:
     void Start() override;
 
 private:
-    bool counts_ = false;  // only the first counter of a run counts
+    bool counts_ = false; // only the first counter of a run counts
 };

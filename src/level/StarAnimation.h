@@ -11,17 +11,17 @@
 namespace engine {
 class RectTransform;
 class Timeline;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::GameGUI {
 
 class StarAnimation : public engine::Component {
 public:
-    engine::Vec2 startPosition;  // canvas units
+    engine::Vec2 startPosition; // canvas units
     engine::Ref<engine::RectTransform> target;
     engine::AnimationCurve curveX;
     engine::AnimationCurve curveY;
-    engine::Ref<engine::Timeline> timeline;  // the object's own when not set
+    engine::Ref<engine::Timeline> timeline; // the object's own when not set
 
     void Awake() override;
     void LateUpdate() override;

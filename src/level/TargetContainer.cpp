@@ -7,9 +7,9 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "leveldata/Level.h"
 #include "level/LevelManager.h"
 #include "level/TargetObject.h"
+#include "leveldata/Level.h"
 #include "leveldata/MapProgress.h"
 
 namespace Zephrane::Scripts::GameGUI {

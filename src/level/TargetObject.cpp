@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "board/Field.h"
-#include "board/OverlapItem.h"
 #include "board/Item.h"
+#include "board/OverlapItem.h"
 #include "engine/Canvas.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Image.h"
@@ -98,7 +98,7 @@ void TargetObject::UpdateTarget() {
 
 void TargetObject::UpdateTargetFromField() {
     if (!targetBind.countFromField || !updatable) return;
-    if (!world().Instance<Field>()) return;  // on the map there is no board to count
+    if (!world().Instance<Field>()) return; // on the map there is no board to count
     count = CountFromField(targetBind.sprites);
     UpdateTarget();
 }
@@ -185,8 +185,8 @@ void TargetObject::AddChildPicture(engine::GameObject& moving, const Item& item,
                                    engine::Vec2 startSize) {
     engine::GameObject& top = world().CreateGameObject(child.sprite, &moving);
     auto& topRect = top.AddComponent<engine::RectTransform>();
-    const engine::Vec2 offset = CanvasPoint::FromWorld(child.transform().position()) -
-                                CanvasPoint::FromWorld(item.transform().position());
+    const engine::Vec2 offset =
+        CanvasPoint::FromWorld(child.transform().position()) - CanvasPoint::FromWorld(item.transform().position());
     const engine::Vec2 childSize = CanvasSize(child);
     const engine::Vec2 centre{0.5f + offset.x / startSize.x, 0.5f + offset.y / startSize.y};
     const engine::Vec2 half{childSize.x / startSize.x / 2, childSize.y / startSize.y / 2};
@@ -216,18 +216,19 @@ void TargetObject::LaunchFlight(engine::GameObject& flight, engine::RectTransfor
     engine::Ref<engine::RectTransform> path = rect.ref<engine::RectTransform>();
     engine::Ref<engine::GameObject> flying = flight.ref();
     tweens
-        .Value(0, 1, kFlightSeconds,
-               [path, way](float t) {
-                   if (engine::RectTransform* r = path.get()) {
-                       r->anchoredPosition = way.start + (way.end - way.start) * t;
-                       r->sizeDelta = way.startSize + (way.endSize - way.startSize) * t;
-                   }
-               },
-               rect.gameObject())
+        .Value(
+            0, 1, kFlightSeconds,
+            [path, way](float t) {
+                if (engine::RectTransform* r = path.get()) {
+                    r->anchoredPosition = way.start + (way.end - way.start) * t;
+                    r->sizeDelta = way.startSize + (way.endSize - way.startSize) * t;
+                }
+            },
+            rect.gameObject())
         .SetEase(engine::Ease::InQuart)
         .OnComplete([flying, onArrival = std::move(onArrival)] {
             if (engine::GameObject* landed = flying.get()) {
-                landed->SetActive(false);  // no longer holds the move back, though it goes at the end of the frame
+                landed->SetActive(false); // no longer holds the move back, though it goes at the end of the frame
                 landed->world().Destroy(*landed);
             }
             if (onArrival) onArrival();

@@ -17,8 +17,10 @@ class Image;
 class RectTransform;
 class SpriteRenderer;
 class Text;
+} // namespace engine
+namespace Zephrane::Scripts::Items {
+class Item;
 }
-namespace Zephrane::Scripts::Items { class Item; }
 
 namespace Zephrane::Scripts::GameGUI {
 

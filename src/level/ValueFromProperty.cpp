@@ -68,7 +68,7 @@ void ValueFromProperty::Show() {
     auto value = ReadValue();
     if (!value) {
         engine::Log::Error("Properties path is not correct");
-        update = false;  // once is enough: the path will not mend itself
+        update = false; // once is enough: the path will not mend itself
         return;
     }
     if (auto* label = gameObject().GetComponent<engine::Text>()) label->text = extraText + " " + *value;

@@ -13,7 +13,7 @@
 class ValueFromProperty : public engine::Component {
 public:
     std::string extraText;
-    engine::Ref<engine::GameObject> target;  // default: this object
+    engine::Ref<engine::GameObject> target; // default: this object
     std::string propertyPath;
     bool update = false;
 

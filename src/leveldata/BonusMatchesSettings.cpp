@@ -30,8 +30,8 @@ engine::Result<BonusMatchesSettings> BonusMatchesSettings::FromJson(const engine
         const std::string where = sourceName + ": BonusMatches[" + std::to_string(i) + "]";
         if (!e.is_object()) return engine::Error{where + ": expected an object"};
         BonusMatch m;
-        for (auto [key, field] : {std::pair{"minMatches", &m.minMatches}, {"maxMatches", &m.maxMatches},
-                                  {"bonusNum", &m.bonusNum}}) {
+        for (auto [key, field] :
+             {std::pair{"minMatches", &m.minMatches}, {"maxMatches", &m.maxMatches}, {"bonusNum", &m.bonusNum}}) {
             if (!e.contains(key) || !e[key].is_number_integer())
                 return engine::Error{where + "." + key + ": expected an integer"};
             *field = e[key].get<int32_t>();

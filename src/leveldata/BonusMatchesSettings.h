@@ -12,7 +12,7 @@ struct BonusMatch {
     int32_t minMatches = 0;
     int32_t maxMatches = 0;
     int32_t bonusNum = 0;
-    std::string prefab;  // bonus template; empty for bonusNum 0
+    std::string prefab; // bonus template; empty for bonusNum 0
 };
 
 class BonusMatchesSettings {

@@ -130,8 +130,13 @@ Problem ReadTarget(const Json& j, Target& t, const engine::ContentStore& content
 
 Problem ReadSimulation(const Json& j, Gameplay::LevelHandle::TSVParseObject& s) {
     if (!j.is_object()) return std::string("expected an object");
-    for (auto [key, field] : {std::pair{"id", &s.id}, {"score", &s.score}, {"stars", &s.stars}, {"level", &s.level},
-                              {"colors", &s.colors}, {"moves", &s.moves}, {"winChance", &s.winChance}})
+    for (auto [key, field] : {std::pair{"id", &s.id},
+                              {"score", &s.score},
+                              {"stars", &s.stars},
+                              {"level", &s.level},
+                              {"colors", &s.colors},
+                              {"moves", &s.moves},
+                              {"winChance", &s.winChance}})
         if (auto e = ReadInt(j, key, *field)) return e;
     return ReadBool(j, "fail", s.fail);
 }
@@ -143,8 +148,8 @@ Problem ReadList(const Json& doc, const char* key, std::vector<T>& out, F readOn
     out.clear();
     for (std::size_t i = 0; i < doc[key].size(); ++i) {
         T value;
-        if (auto e = readOne(doc[key][i], value)) return std::string(key) + "[" + std::to_string(i) + "]" +
-                                                          (e->rfind("expected", 0) == 0 ? ": " : ".") + *e;
+        if (auto e = readOne(doc[key][i], value))
+            return std::string(key) + "[" + std::to_string(i) + "]" + (e->rfind("expected", 0) == 0 ? ": " : ".") + *e;
         out.push_back(std::move(value));
     }
     return {};
@@ -174,8 +179,8 @@ Problem ReadLevel(const Json& doc, Level& level, const engine::ContentStore& con
     if (auto e = ReadList(doc, "Blocks", level.Blocks, block)) return e;
     const auto cells = static_cast<std::size_t>(level.size.x) * static_cast<std::size_t>(level.size.y);
     if (level.Blocks.size() != cells)
-        return "Blocks: holds " + std::to_string(level.Blocks.size()) + " cells, size " +
-               std::to_string(level.size.x) + " x " + std::to_string(level.size.y) + " needs " + std::to_string(cells);
+        return "Blocks: holds " + std::to_string(level.Blocks.size()) + " cells, size " + std::to_string(level.size.x) +
+               " x " + std::to_string(level.size.y) + " needs " + std::to_string(cells);
     return ReadList(doc, "simulationAggregate", level.simulationAggregate, ReadSimulation);
 }
 } // namespace

@@ -26,11 +26,11 @@ struct Vector2Int {
 class LevelBlock {
 public:
     BlocksTypes type = BlocksTypes::None;
-    std::string prefab;  // item template name; empty: none
+    std::string prefab; // item template name; empty: none
     int32_t color = 0;
     std::string icon;
     int32_t layer = 0;
-    std::string overlapBlockObject;  // overlay template name; empty: none
+    std::string overlapBlockObject; // overlay template name; empty: none
     std::vector<TexPos> layers;
     Vector2Int size{1, 1};
     EditorIconTypes secondClick = EditorIconTypes::None;

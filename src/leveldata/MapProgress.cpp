@@ -1,14 +1,13 @@
 #include "leveldata/MapProgress.h"
 
 #include "engine/World.h"
-#include "platform/Preferences.h"
 #include "leveldata/PlayerPrefsMapProgressManager.h"
+#include "platform/Preferences.h"
 
 namespace Zephrane::MapScripts {
 
 MapProgress::MapProgress(engine::World& world)
-    : engine::WorldSystem(world),
-      manager_(std::make_unique<PlayerPrefsMapProgressManager>(world)) {}
+    : engine::WorldSystem(world), manager_(std::make_unique<PlayerPrefsMapProgressManager>(world)) {}
 
 IMapProgressManager& MapProgress::Of(engine::World& world) { return *world.System<MapProgress>().manager_; }
 

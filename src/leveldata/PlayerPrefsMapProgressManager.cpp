@@ -17,9 +17,7 @@ std::string LevelDigits(int32_t number) {
 }
 } // namespace
 
-platform::Preferences* PlayerPrefsMapProgressManager::prefs() const {
-    return world_.Service<platform::Preferences>();
-}
+platform::Preferences* PlayerPrefsMapProgressManager::prefs() const { return world_.Service<platform::Preferences>(); }
 
 std::string PlayerPrefsMapProgressManager::GetLevelKey(int32_t number) {
     return "Level." + LevelDigits(number) + ".StarsCount";

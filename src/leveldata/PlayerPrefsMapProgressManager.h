@@ -6,8 +6,12 @@
 
 #include "leveldata/IMapProgressManager.h"
 
-namespace engine { class World; }
-namespace platform { class Preferences; }
+namespace engine {
+class World;
+}
+namespace platform {
+class Preferences;
+}
 
 namespace Zephrane::MapScripts {
 
@@ -17,8 +21,8 @@ public:
     // Without preferences nothing is stored and every level reads as never played.
     explicit PlayerPrefsMapProgressManager(engine::World& world) : world_(world) {}
 
-    int32_t currentLevel = 0;     // 0: not chosen yet
-    int32_t tempsaveCounter = 0;  // the lowest level not yet proven complete; only grows
+    int32_t currentLevel = 0;    // 0: not chosen yet
+    int32_t tempsaveCounter = 0; // the lowest level not yet proven complete; only grows
 
     int32_t CurrentLevel() override;
     void SetCurrentLevel(int32_t level) override { currentLevel = level; }

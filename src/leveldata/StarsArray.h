@@ -1,7 +1,7 @@
 #pragma once
 // Score thresholds for one, two and three stars.
-#include <vector>
 #include <cstdint>
+#include <vector>
 
 namespace Zephrane::Scripts::LevelHandle {
 

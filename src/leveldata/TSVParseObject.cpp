@@ -9,7 +9,7 @@ engine::Result<int32_t> ParseDecimal(const std::string& text, const char* field)
     int32_t value = 0;
     const char* begin = text.data();
     const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;  // a leading plus is still a decimal integer
+    if (begin != end && *begin == '+') ++begin; // a leading plus is still a decimal integer
     auto [ptr, ec] = std::from_chars(begin, end, value, 10);
     if (text.empty() || ec != std::errc{} || ptr != end)
         return engine::Error{std::string(field) + ": \"" + text + "\" is not a decimal integer"};

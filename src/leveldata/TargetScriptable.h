@@ -16,12 +16,12 @@ struct SpriteObject {
 
 class TargetScriptable {
 public:
-    std::string name;  // the kind's file name, how levels refer to it
+    std::string name; // the kind's file name, how levels refer to it
     bool showInEditor = true;
     TargetActions action = TargetActions::Destroy;
     bool countFromField = false;
     std::vector<SpriteObject> targetSprites;
-    std::string prefab;  // the item the target is about; empty for colour blocks
+    std::string prefab; // the item the target is about; empty for colour blocks
 };
 
 struct CountArray {

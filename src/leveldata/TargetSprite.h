@@ -9,7 +9,7 @@ namespace Zephrane::Scripts::LevelHandle {
 
 class TargetSprite {
 public:
-    std::vector<std::string> sprites;  // the first is shown; every one counts as a hit
+    std::vector<std::string> sprites; // the first is shown; every one counts as a hit
     int32_t count = 0;
     bool countFromField = false;
     std::string prefab;

@@ -21,7 +21,7 @@ public:
         for (Ads::ListenerId id : IdsOf(fullScreen_, format)) {
             auto it = fullScreen_.find(id);
             if (it == fullScreen_.end() || !(it->second.second.*member)) continue;
-            auto call = it->second.second.*member;  // the listener may remove itself while it runs
+            auto call = it->second.second.*member; // the listener may remove itself while it runs
             call(args...);
         }
     }

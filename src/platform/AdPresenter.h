@@ -11,16 +11,16 @@ namespace platform {
 
 struct AdCreative {
     std::string title;
-    std::string png;     // the picture, as the network sent it
-    int width = 0;       // its size as the network gave it
+    std::string png; // the picture, as the network sent it
+    int width = 0;   // its size as the network gave it
     int height = 0;
     double durationSeconds = 0;
-    double skipOffsetSeconds = -1;  // negative: no close button before the end
-    bool rewarded = false;          // the player is told a reward waits at the end
+    double skipOffsetSeconds = -1; // negative: no close button before the end
+    bool rewarded = false;         // the player is told a reward waits at the end
 };
 
 enum class AdPlayback { Started, FirstQuartile, Midpoint, ThirdQuartile, Complete, Clicked, Closed };
-const char* AdPlaybackEventName(AdPlayback playback);  // the VAST tracking event's name
+const char* AdPlaybackEventName(AdPlayback playback); // the VAST tracking event's name
 
 class AdPresenter {
 public:

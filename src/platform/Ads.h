@@ -32,7 +32,7 @@ struct AdInfo {
     std::string adUnitId;
     std::string network;
     std::string placement;
-    std::string requestId;  // the network's id of this one ad
+    std::string requestId; // the network's id of this one ad
     double revenue = 0.0;
 };
 

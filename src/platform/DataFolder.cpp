@@ -22,8 +22,7 @@ engine::Result<std::filesystem::path> CreatePrivateFolders(const std::filesystem
     for (const auto& part : folder) {
         current /= part;
         if (::mkdir(current.c_str(), 0700) == 0 || errno == EEXIST) continue;
-        return engine::Error{"cannot create data folder " + current.string() + ": " +
-                                                   std::strerror(errno)};
+        return engine::Error{"cannot create data folder " + current.string() + ": " + std::strerror(errno)};
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -47,7 +46,7 @@ DataFolderEnvironment DataFolderEnvironment::FromProcess() {
 }
 
 engine::Result<std::filesystem::path> DataFolder::Choose(const std::optional<std::filesystem::path>& dataDirFlag,
-                                                 const DataFolderEnvironment& environment) {
+                                                         const DataFolderEnvironment& environment) {
     if (dataDirFlag && !dataDirFlag->empty()) {
         std::error_code error;
         auto absolute = std::filesystem::absolute(*dataDirFlag, error);
@@ -59,14 +58,13 @@ engine::Result<std::filesystem::path> DataFolder::Choose(const std::optional<std
         return (std::filesystem::path(*environment.xdgDataHome) / "brindlewick").lexically_normal();
     }
     if (environment.home && std::filesystem::path(*environment.home).is_absolute()) {
-        return 
-            (std::filesystem::path(*environment.home) / ".local" / "share" / "brindlewick").lexically_normal();
+        return (std::filesystem::path(*environment.home) / ".local" / "share" / "brindlewick").lexically_normal();
     }
     return engine::Error{"no data folder: give --data-dir, or set XDG_DATA_HOME or HOME to an absolute path"};
 }
 
 engine::Result<std::filesystem::path> DataFolder::Resolve(const std::optional<std::filesystem::path>& dataDirFlag,
-                                                  const DataFolderEnvironment& environment) {
+                                                          const DataFolderEnvironment& environment) {
     auto chosen = Choose(dataDirFlag, environment);
     if (!chosen) return chosen;
     return CreatePrivateFolders(chosen.value());

@@ -24,16 +24,16 @@ public:
     // The folder to use, without touching the disk. Fails when neither
     // variable gives an absolute path and no flag was given.
     static engine::Result<std::filesystem::path> Choose(const std::optional<std::filesystem::path>& dataDirFlag,
-                                                const DataFolderEnvironment& environment);
+                                                        const DataFolderEnvironment& environment);
 
     // Chooses the folder and creates it (and any missing parent) with 0700.
     // An existing folder is used as it is.
     // A new empty private folder under the system's temporary folder (headless runs
     // without --data-dir play there, never in the player's own save).
     static engine::Result<std::filesystem::path> FreshTemporary();
-    static engine::Result<std::filesystem::path> Resolve(const std::optional<std::filesystem::path>& dataDirFlag,
-                                                 const DataFolderEnvironment& environment =
-                                                     DataFolderEnvironment::FromProcess());
+    static engine::Result<std::filesystem::path> Resolve(
+        const std::optional<std::filesystem::path>& dataDirFlag,
+        const DataFolderEnvironment& environment = DataFolderEnvironment::FromProcess());
 };
 
 } // namespace platform

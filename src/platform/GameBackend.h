@@ -15,7 +15,7 @@ namespace platform {
 
 struct GameBackendError {
     int httpCode = 0;
-    std::string error;        // the service's error name
+    std::string error; // the service's error name
     std::string errorMessage;
     // The multi-line text the service builds for the log and for support.
     std::string errorReport;
@@ -50,8 +50,8 @@ struct GameBackendLoginResult {
     std::string playerId;
     std::string sessionTicket;
     bool newlyCreated = false;
-    GameBackendAccountInfo accountInfo;        // when asked for
-    std::map<std::string, int> virtualCurrency; // when asked for, by currency code
+    GameBackendAccountInfo accountInfo;           // when asked for
+    std::map<std::string, int> virtualCurrency;   // when asked for, by currency code
     std::vector<GameBackendStatistic> statistics; // when asked for
 };
 
@@ -91,8 +91,7 @@ public:
     virtual void UpdatePlayerStatistics(const std::vector<GameBackendStatistic>& statistics,
                                         std::function<void()> onSuccess, OnFailure onFailure) = 0;
     virtual void GetLeaderboard(const std::string& statisticName, int startPosition, int maxResults,
-                                OnSuccess<std::vector<GameBackendLeaderboardEntry>> onSuccess,
-                                OnFailure onFailure) = 0;
+                                OnSuccess<std::vector<GameBackendLeaderboardEntry>> onSuccess, OnFailure onFailure) = 0;
     virtual void GetLeaderboardAroundPlayer(const std::string& statisticName, int maxResults,
                                             OnSuccess<std::vector<GameBackendLeaderboardEntry>> onSuccess,
                                             OnFailure onFailure) = 0;

@@ -132,7 +132,8 @@ RewardWheel* BonusSpin::HighestSegment(float wheelDegrees) const {
         if (RewardWheel* segment = ref.get()) {
             const float radians = (segment->AngleOnWheel() + wheelDegrees) * 3.14159265f / 180.0f;
             // To a thousandth, so segments level with each other tie as they look.
-            placed.push_back({segment, std::round(std::cos(radians) * 1000) / 1000, std::round(std::sin(radians) * 1000) / 1000});
+            placed.push_back(
+                {segment, std::round(std::cos(radians) * 1000) / 1000, std::round(std::sin(radians) * 1000) / 1000});
         }
     if (placed.empty()) return nullptr;
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.x > b.x; });
@@ -162,7 +163,8 @@ Popups::RewardTypes RewardTypeOf(const RewardWheel& segment) {
 void BonusSpin::PayOut(RewardWheel& segment) {
     auto* prefs = world().Service<platform::Preferences>();
     if (segment.type == RewardWheel::None) {
-        if (GameManager* game = GameManager::Instance(); game && game->coins) game->coins->IncrementValue(segment.count);
+        if (GameManager* game = GameManager::Instance(); game && game->coins)
+            game->coins->IncrementValue(segment.count);
         else if (prefs) prefs->SetInt("coins", prefs->GetInt("coins", 0) + segment.count);
         PendingScoreReport::Set(world(), segment.count, kPrizeReport);
         PendingScoreReport::Send(world(), BackendSettings::Load(world()).basePath);
@@ -175,13 +177,15 @@ void BonusSpin::PayOut(RewardWheel& segment) {
         prefs->Save();
     }
     if (auto* popups = Popups::PopupManager::Instance())
-        if (auto* reward = dynamic_cast<Popups::RewardPopup*>(popups->Show("rewardPopup"))) reward->SetReward(RewardTypeOf(segment));
+        if (auto* reward = dynamic_cast<Popups::RewardPopup*>(popups->Show("rewardPopup")))
+            reward->SetReward(RewardTypeOf(segment));
 }
 
 bool BonusSpin::ResumeInterruptedSpin() {
     auto* prefs = world().Service<platform::Preferences>();
     if (!prefs || prefs->GetInt(kPendingKey, 0) != 1) return false;
-    if (engine::GameObject* object = wheel.get()) object->transform().localRotation = prefs->GetFloat(kPendingAngleKey, 0);
+    if (engine::GameObject* object = wheel.get())
+        object->transform().localRotation = prefs->GetFloat(kPendingAngleKey, 0);
     CheckSpin();
     if (BonusSpinButton* button = bonusSpinButton.get()) button->OnSpinEvent.Invoke();
     Hide();

@@ -17,7 +17,7 @@ class Button;
 class GameObject;
 class Rigidbody2D;
 class Text;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::GameGUI::BonusSpin {
 
@@ -28,7 +28,7 @@ public:
     static constexpr const char* kPrizeReport = "BONUS_SPIN";
     static constexpr const char* kPriceReport = "SPIN_PRICE";
     static constexpr const char* kPendingKey = "SpinPending";           // 1 while a spin has not paid out
-    static constexpr const char* kPendingAngleKey = "SpinPendingAngle";  // the wheel's angle when it began
+    static constexpr const char* kPendingAngleKey = "SpinPendingAngle"; // the wheel's angle when it began
 
     engine::Ref<engine::GameObject> wheel;
     bool spin = false;
@@ -41,7 +41,7 @@ public:
     engine::Ref<engine::Text> priceButton;
     std::vector<int> spinPrice;
     engine::Ref<engine::GameObject> closeButton;
-    engine::Ref<engine::Button> buyPlayButton;  // "Image/BuyPlay"
+    engine::Ref<engine::Button> buyPlayButton; // "Image/BuyPlay"
     engine::Ref<BonusSpinButton> bonusSpinButton;
 
     void ShowBeforeAnimation() override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/ComponentRegistry.h"
@@ -9,8 +11,6 @@
 #include "engine/World.h"
 #include "platform/Preferences.h"
 #include "rewards/BonusSpin.h"
-#include "clock/DateTime.h"
-#include "clock/ServerTime.h"
 #include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::GameGUI::BonusSpin {
@@ -24,7 +24,7 @@ BW_REGISTER_COMPONENT(BonusSpinButton, "BonusSpinButton") {
 }
 
 void BonusSpinButton::Start() {
-    OnSpinEvent.Subscribe(*this, [this] { OnSpin(); });  // the spin's date is stored once it has paid
+    OnSpinEvent.Subscribe(*this, [this] { OnSpin(); }); // the spin's date is stored once it has paid
     CheckForSpin();
     auto* clock = ServerTime::THIS();
     if (clock && clock->dateReceived) return ResumePendingSpin();

@@ -17,7 +17,7 @@ class BonusSpinButton : public engine::Component {
 public:
     static constexpr double kWindowSeconds = 24 * 3600.0;
 
-    engine::Ref<BonusSpin> spin;  // the popup, once it has been opened
+    engine::Ref<BonusSpin> spin; // the popup, once it has been opened
     engine::Event<> OnSpinEvent;
 
     void Start() override;

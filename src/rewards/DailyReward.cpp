@@ -2,6 +2,7 @@
 
 #include "backend/BackendSettings.h"
 #include "backend/PendingScoreReport.h"
+#include "clock/ServerTime.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -10,7 +11,6 @@
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "platform/Preferences.h"
-#include "clock/ServerTime.h"
 
 namespace Zephrane::Scripts::GameGUI {
 
@@ -30,7 +30,7 @@ void DailyReward::ShowBeforeAnimation() {
         return;
     }
     auto* clock = ServerTime::THIS();
-    if (!clock || clock->dateReceived) CheckDaily();  // no clock on this screen: no date will come
+    if (!clock || clock->dateReceived) CheckDaily(); // no clock on this screen: no date will come
     else
         waitForServerDate_ = ServerTime::OnDateReceived.Subscribe([this] {
             waitForServerDate_.Detach();
@@ -49,7 +49,7 @@ void DailyReward::ShowDescription(int amount) {
 void DailyReward::CheckDaily() {
     auto* prefs = world().Service<platform::Preferences>();
     int latest = prefs ? prefs->GetInt("LatestDay", -1) : -1;
-    if (latest == 6) latest = -1;  // a new week
+    if (latest == 6) latest = -1; // a new week
     for (int i = 0; i < static_cast<int>(days.size()); ++i) {
         DayReward* tile = days[i].get();
         if (!tile) continue;

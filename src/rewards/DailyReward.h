@@ -23,7 +23,7 @@ public:
     std::vector<engine::Ref<DayReward>> days;
     engine::Ref<engine::Text> description;
     int currentDay = 0;
-    std::string signatureForScore;  // the last report's signed text
+    std::string signatureForScore; // the last report's signed text
 
     void ShowBeforeAnimation() override;
     void OnDisable() override;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "clock/HttpFetch.h"
+#include "clock/TimeServiceReply.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "platform/Preferences.h"
-#include "clock/HttpFetch.h"
-#include "clock/TimeServiceReply.h"
 
 namespace {
 constexpr const char* kTargetDateKey = "TargetDate";

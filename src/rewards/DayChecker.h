@@ -4,10 +4,10 @@
 // running between synchronisations without a request every frame.
 #include <string>
 
+#include "clock/DateTime.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "clock/DateTime.h"
 
 namespace engine {
 class Text;
@@ -19,7 +19,7 @@ public:
     float dayDurationInSeconds = 86400;
     engine::Ref<engine::Text> remainingTimeText;
     DateTime targetDate = DateTime::MinValue();
-    double timeOffset = 0;  // seconds: time service minus device
+    double timeOffset = 0; // seconds: time service minus device
     bool StartNow = false;
     std::string serverTimeEndpoint = "http://127.0.0.1:48620/api/ip";
 

@@ -42,7 +42,8 @@ engine::Result<int> DayReward::Amount() const {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0)
-        return engine::Error{"daily reward day " + std::to_string(day + 1) + ": count \"" + text + "\" is not a number of coins"};
+        return engine::Error{"daily reward day " + std::to_string(day + 1) + ": count \"" + text +
+                             "\" is not a number of coins"};
     return value;
 }
 

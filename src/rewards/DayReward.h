@@ -12,7 +12,7 @@ namespace engine {
 class GameObject;
 class Image;
 class Text;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::GameGUI {
 
@@ -23,7 +23,7 @@ public:
     std::string CurrentDay = "day_current";
     std::string AheadDay = "day_ahead";
     std::string PassedDay = "day_passed";
-    engine::Ref<engine::Text> count;  // its text is the tile's coins
+    engine::Ref<engine::Text> count; // its text is the tile's coins
     engine::Ref<engine::Text> textday;
     engine::Color colorCurrent = engine::Color::White();
     engine::Color colorPassed = engine::Color::White();

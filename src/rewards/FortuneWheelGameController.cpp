@@ -39,7 +39,8 @@ PieceFeatures ReadPiece(const engine::Json& entry) {
     piece.backgroundSprite = entry.value("backgroundSprite", std::string("wheel_sector"));
     piece.confetiIcon = entry.value("confetiIcon", std::string("particle"));
     engine::FieldContext context;
-    if (entry.contains("backgroundColor")) engine::FieldCodec<engine::Color>::Read(entry["backgroundColor"], piece.backgroundColor, context);
+    if (entry.contains("backgroundColor"))
+        engine::FieldCodec<engine::Color>::Read(entry["backgroundColor"], piece.backgroundColor, context);
     return piece;
 }
 
@@ -50,7 +51,9 @@ BW_REGISTER_COMPONENT(GameController, "FortuneWheel.GameController") {
     r.Field("wheelParent", &GameController::wheelParent);
     r.Field("pieceTemplate", &GameController::pieceTemplate);
     r.Field("CustomBackgrounds", &GameController::CustomBackgrounds);
-    r.Field("categoryIcons", std::function<engine::FieldError(GameController&, const engine::Json&, engine::FieldContext&)>(ReadCategoryIcons));
+    r.Field("categoryIcons",
+            std::function<engine::FieldError(GameController&, const engine::Json&, engine::FieldContext&)>(
+                ReadCategoryIcons));
     r.Field("turnCost", &GameController::turnCost);
     r.Field("useCustomBackgrounds", &GameController::useCustomBackgrounds);
     r.Field("popupPanel", &GameController::popupPanel);
@@ -145,14 +148,15 @@ void GameController::TurnWheel() {
     auto* controller = PlayfabGameController::Instance();
     if (!controller || !controller->loggedIn()) return RefuseSpin("Connect to the internet to spin the wheel.");
     auto self = ref<GameController>();
-    controller->RunCloud("spinWheel", nullptr, false, [self, fullTurns](const platform::GameBackendCloudResult* result) {
-        if (!self) return;
-        if (!result) return self->RefuseSpin("The wheel could not turn. Please try again.");
-        const ResponseData response = ResponseData::From(result->functionResult);
-        const auto index = response.Number();
-        if (!response.success || !index || *index < 0 || *index > 7) return self->RefuseSpin(response.data);
-        self->OnSpinDrawn(result->functionResult.value("spinId", std::string()), *index, fullTurns);
-    });
+    controller->RunCloud(
+        "spinWheel", nullptr, false, [self, fullTurns](const platform::GameBackendCloudResult* result) {
+            if (!self) return;
+            if (!result) return self->RefuseSpin("The wheel could not turn. Please try again.");
+            const ResponseData response = ResponseData::From(result->functionResult);
+            const auto index = response.Number();
+            if (!response.success || !index || *index < 0 || *index > 7) return self->RefuseSpin(response.data);
+            self->OnSpinDrawn(result->functionResult.value("spinId", std::string()), *index, fullTurns);
+        });
 }
 
 void GameController::RefuseSpin(const std::string& why) {
@@ -204,7 +208,8 @@ int GameController::IndexOfAngle(int angle) {
         case -225: return 3;
         case -270: return 4;
         case -315: return 5;
-        case -360: case 0: return 6;
+        case -360:
+        case 0: return 6;
         case -45: return 7;
         default: return -1;
     }
@@ -318,14 +323,24 @@ void GameController::InitializeRewardedAds() {
     if (!ads) return;
     auto self = ref<GameController>();
     platform::FullScreenAdListener listener;
-    listener.onLoaded = [self](const platform::AdInfo&) { if (self) self->retryAttempt = 0; };
+    listener.onLoaded = [self](const platform::AdInfo&) {
+        if (self) self->retryAttempt = 0;
+    };
     listener.onLoadFailed = [self](const std::string&, const platform::AdError&) {
         if (!self) return;
         self->retryAttempt += 1;
-        self->Invoke([self] { if (self) self->LoadRewardedAd(); }, std::pow(2.0f, static_cast<float>(std::min(6, self->retryAttempt))));
+        self->Invoke(
+            [self] {
+                if (self) self->LoadRewardedAd();
+            },
+            std::pow(2.0f, static_cast<float>(std::min(6, self->retryAttempt))));
     };
-    listener.onDisplayFailed = [self](const platform::AdInfo&, const platform::AdError&) { if (self) self->LoadRewardedAd(); };
-    listener.onHidden = [self](const platform::AdInfo&) { if (self) self->LoadRewardedAd(); };
+    listener.onDisplayFailed = [self](const platform::AdInfo&, const platform::AdError&) {
+        if (self) self->LoadRewardedAd();
+    };
+    listener.onHidden = [self](const platform::AdInfo&) {
+        if (self) self->LoadRewardedAd();
+    };
     listener.onClicked = [](const platform::AdInfo&) { engine::Log::Info("clciked"); };
     listener.onRevenuePaid = [](const platform::AdInfo&) { engine::Log::Info("NOW WORK1"); };
     listener.onRewardReceived = [self](const platform::AdInfo& ad, const platform::AdReward&) {

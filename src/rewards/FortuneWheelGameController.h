@@ -19,7 +19,7 @@ class Button;
 class Image;
 class ParticleSystem;
 class Text;
-}
+} // namespace engine
 
 namespace FortuneWheel {
 

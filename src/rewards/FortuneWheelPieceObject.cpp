@@ -21,7 +21,8 @@ void PieceObject::SetValues(int pieceNo) {
     if (engine::Image* background = backgroundImage.get()) {
         const bool custom = wheel->useCustomBackgrounds && pieceNo < static_cast<int>(wheel->CustomBackgrounds.size());
         background->color = custom ? engine::Color::White() : piece.backgroundColor;
-        background->sprite = custom ? wheel->CustomBackgrounds[static_cast<std::size_t>(pieceNo)] : piece.backgroundSprite;
+        background->sprite =
+            custom ? wheel->CustomBackgrounds[static_cast<std::size_t>(pieceNo)] : piece.backgroundSprite;
     }
     rewardCategory = piece.rewardCategory;
     if (engine::Text* amount = rewardAmount.get()) amount->text = std::to_string(piece.rewardAmount);

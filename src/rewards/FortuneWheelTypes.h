@@ -18,7 +18,7 @@ struct PieceFeatures {
     std::string backgroundSprite = "wheel_sector";
     std::string rewardIcon;
     int rewardAmount = 0;
-    int rewardChance = 0;  // a threshold 0-100 of the weighted pick
+    int rewardChance = 0; // a threshold 0-100 of the weighted pick
     std::string confetiIcon;
 };
 

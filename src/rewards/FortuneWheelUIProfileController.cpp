@@ -6,19 +6,20 @@
 namespace FortuneWheel {
 
 BW_REGISTER_COMPONENT(UIProfileController, "FortuneWheel.UIProfileController") {
-    r.Field("UIProfileElements", std::function<engine::FieldError(UIProfileController&, const engine::Json&, engine::FieldContext&)>(
-                                     [](UIProfileController& c, const engine::Json& j, engine::FieldContext& context) -> engine::FieldError {
-                                         if (!j.is_array()) return std::string("expected an array of {rewardType, UIElement}");
-                                         c.UIProfileElements.resize(j.size());
-                                         for (std::size_t i = 0; i < j.size(); ++i) {
-                                             c.UIProfileElements[i].rewardType = j[i].value("rewardType", "None");
-                                             if (j[i].contains("UIElement"))
-                                                 if (auto error = engine::FieldCodec<engine::Ref<engine::GameObject>>::Read(
-                                                         j[i]["UIElement"], c.UIProfileElements[i].UIElement, context))
-                                                     return error;
-                                         }
-                                         return std::nullopt;
-                                     }));
+    r.Field("UIProfileElements",
+            std::function<engine::FieldError(UIProfileController&, const engine::Json&, engine::FieldContext&)>(
+                [](UIProfileController& c, const engine::Json& j, engine::FieldContext& context) -> engine::FieldError {
+                    if (!j.is_array()) return std::string("expected an array of {rewardType, UIElement}");
+                    c.UIProfileElements.resize(j.size());
+                    for (std::size_t i = 0; i < j.size(); ++i) {
+                        c.UIProfileElements[i].rewardType = j[i].value("rewardType", "None");
+                        if (j[i].contains("UIElement"))
+                            if (auto error = engine::FieldCodec<engine::Ref<engine::GameObject>>::Read(
+                                    j[i]["UIElement"], c.UIProfileElements[i].UIElement, context))
+                                return error;
+                    }
+                    return std::nullopt;
+                }));
 }
 
 void UIProfileController::Start() { SetActiveElements(); }

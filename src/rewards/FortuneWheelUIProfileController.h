@@ -11,7 +11,7 @@ namespace FortuneWheel {
 class UIProfileController : public engine::Component {
 public:
     struct MultiDimensional {
-        std::string rewardType;  // None, Gold, Energy, Life, Gem1-Gem4, Money
+        std::string rewardType; // None, Gold, Energy, Life, Gem1-Gem4, Money
         engine::Ref<engine::GameObject> UIElement;
     };
     std::vector<MultiDimensional> UIProfileElements;

@@ -14,7 +14,7 @@ public:
     float targetFillValue = 1.0f;
     float fillingTime = 2.0f;
     float initialFillValue = 0;
-    float fillStartTime = 0;  // seconds of real time
+    float fillStartTime = 0; // seconds of real time
     bool isFilling = false;
 
     void OnEnable() override;

@@ -29,7 +29,8 @@ void RewardIcon::SetWheelReward(RewardWheel& reward) {
         copy.value()->transform().localScale = {2, 2, 2};
         if (auto* image = copy.value()->GetComponent<engine::Image>()) icon = image->ref<engine::Image>();
     }
-    if (engine::Text* label = text.get()) label->text = reward.type == RewardWheel::None ? "You got coins" : "You got the boost";
+    if (engine::Text* label = text.get())
+        label->text = reward.type == RewardWheel::None ? "You got coins" : "You got the boost";
     if (engine::Text* name = rewardName.get()) name->text = reward.GetDescription();
 }
 

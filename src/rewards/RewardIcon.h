@@ -11,7 +11,7 @@ namespace engine {
 class GameObject;
 class Image;
 class Text;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::GameGUI::BonusSpin {
 

@@ -14,7 +14,7 @@ public:
     // The booster kinds, numbered as the boosters number them; None: coins.
     enum Kind { Rocket = 0, Bomb = 1, Pinwheel = 2, Hammer = 3, Torpedo = 4, Pot = 5, Random = 6, None = 7 };
 
-    int type = None;  // "rewardType" in content: "type" names the component there
+    int type = None; // "rewardType" in content: "type" names the component there
     int count = 0;
     std::string description;
     int descriptionLocalizationRefrence = 0;

@@ -74,7 +74,7 @@ engine::Routine TimeCashOutMnager::CheckTime() {
     TimeManger* clock = TimeManger::sharedInstance();
     if (!clock) co_return;
     co_await clock->getMyTime();
-    if (check != checks_) co_return;  // a later check is under way; it decides
+    if (check != checks_) co_return; // a later check is under way; it decides
     updateTime();
     engine::Log::Info("==> Time check complete!");
 }
@@ -98,7 +98,7 @@ void TimeCashOutMnager::updateTime() {
         _configTimerSettings();
         return;
     }
-    if (s.empty()) return;  // the lock was removed while the check ran
+    if (s.empty()) return; // the lock was removed while the check ran
     const int b = prefs->GetInt(DataName_2, 0), c = clock->serverTimeUtc.DayNumber();
     if (b < c) {
         engine::Log::Info("Day has passed");
@@ -115,7 +115,7 @@ void TimeCashOutMnager::_configTimerSettings() {
     TimeManger* clock = TimeManger::sharedInstance();
     _startTime = ParseTimeOfDay(Key());
     _endTime = ParseTimeOfDay(std::to_string(hours) + ":" + std::to_string(minutes) + ":" + std::to_string(seconds));
-    if (!clock || _startTime < 0 || _endTime < 0) return;  // not a time of day: stays locked
+    if (!clock || _startTime < 0 || _endTime < 0) return; // not a time of day: stays locked
     StartCoroutine(clock->getMyTime());
     const double now = ParseTimeOfDay(clock->serverTimeUtc.TimeText());
     // A clock that went back within the day counts as no time passed, never as more lock.
@@ -179,8 +179,10 @@ std::string TimeCashOutMnager::SpanText(double seconds) {
     char out[48];
     const long long days = total / 86400;
     if (days > 0)
-        std::snprintf(out, sizeof out, "%s%lld.%02lld:%02lld:%02lld", negative ? "-" : "", days, total / 3600 % 24, total / 60 % 60, total % 60);
+        std::snprintf(out, sizeof out, "%s%lld.%02lld:%02lld:%02lld", negative ? "-" : "", days, total / 3600 % 24,
+                      total / 60 % 60, total % 60);
     else
-        std::snprintf(out, sizeof out, "%s%02lld:%02lld:%02lld", negative ? "-" : "", total / 3600, total / 60 % 60, total % 60);
+        std::snprintf(out, sizeof out, "%s%02lld:%02lld:%02lld", negative ? "-" : "", total / 3600, total / 60 % 60,
+                      total % 60);
     return out;
 }

@@ -15,7 +15,7 @@ namespace engine {
 class Button;
 class Image;
 class Text;
-}
+} // namespace engine
 
 class TimeCashOutMnager : public engine::Component {
 public:
@@ -29,10 +29,10 @@ public:
     int seconds = 0;
     bool _timerComplete = false;
     bool _timerIsReady = false;
-    double _startTime = 0;      // seconds of the day
-    double _endTime = 0;        // the period, in seconds
-    double _remainingTime = 0;  // seconds
-    double timer = 0;           // milliseconds
+    double _startTime = 0;     // seconds of the day
+    double _endTime = 0;       // the period, in seconds
+    double _remainingTime = 0; // seconds
+    double timer = 0;          // milliseconds
     float _value = 1.0f;
     std::string Timeformat;
     std::string DataName = "CashOutLock";
@@ -59,5 +59,5 @@ public:
 
 private:
     std::string Key() const;
-    int checks_ = 0;  // the latest check started; only it may apply its result
+    int checks_ = 0; // the latest check started; only it may apply its result
 };

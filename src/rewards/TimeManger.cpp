@@ -1,10 +1,10 @@
 #include "rewards/TimeManger.h"
 
+#include "clock/HttpFetch.h"
+#include "clock/TimeServiceReply.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "clock/HttpFetch.h"
-#include "clock/TimeServiceReply.h"
 
 BW_REGISTER_COMPONENT(TimeManger, "TimeManger") {
     r.Field("_url", &TimeManger::_url);

@@ -4,9 +4,9 @@
 // clock; before any answer it reads 01/01/0001 00:00:00 (day number 10101).
 #include <string>
 
+#include "clock/DateTime.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
-#include "clock/DateTime.h"
 
 struct HttpFetch;
 
@@ -14,7 +14,7 @@ class TimeManger : public engine::Component {
 public:
     static TimeManger* sharedInstance();
 
-    std::string _url = "http://127.0.0.1:48620/timemanager.php";  // the makers' time script
+    std::string _url = "http://127.0.0.1:48620/timemanager.php"; // the makers' time script
     std::string serverTimeEndpoint = "http://127.0.0.1:48620/api/ip";
     DateTime serverTime = DateTime::MinValue();
     // The same instant on the UTC wall clock: what the cash-out lock compares,

@@ -10,7 +10,7 @@ namespace Zephrane::Scripts::GameGUI::BonusSpin {
 class Tongue : public engine::Component, public engine::ContactListener {
 public:
     std::string clip = "tick";
-    float auSource = 1.0f;  // the sound source's volume
+    float auSource = 1.0f; // the sound source's volume
 
     void OnCollisionEnter2D(engine::Collider2D& other) override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;

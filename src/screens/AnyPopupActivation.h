@@ -12,7 +12,7 @@ class PopupManager;
 class AnyPopupActivation : public engine::Component {
 public:
     engine::Ref<engine::GameObject> panel;
-    engine::Ref<PopupManager> popupManager;  // the screen's popup manager when not set
+    engine::Ref<PopupManager> popupManager; // the screen's popup manager when not set
 
     void OnEnable() override;
 };

@@ -11,10 +11,10 @@
 #include "level/BoostSettings.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "leveldata/MapProgress.h"
 #include "platform/Preferences.h"
 #include "screens/BoostEffects.h"
 #include "screens/BoostShop.h"
-#include "leveldata/MapProgress.h"
 #include "screens/PopupManager.h"
 
 namespace Zephrane::Scripts::Boosts {
@@ -206,14 +206,20 @@ BoostButton* BoostButton::FirstSelected(engine::World& world) {
 
 void BoostButton::ProceedBoost(engine::World& world, BoostType type, Items::Item* item) {
     switch (type) {
-        case BoostType::Hammer: if (item) BoostEffects::Hammer(world, *item); break;
-        case BoostType::Torpedo: if (item) BoostEffects::Torpedo(world, *item); break;
-        case BoostType::Pot: if (item) BoostEffects::Pot(world, *item); break;
+        case BoostType::Hammer:
+            if (item) BoostEffects::Hammer(world, *item);
+            break;
+        case BoostType::Torpedo:
+            if (item) BoostEffects::Torpedo(world, *item);
+            break;
+        case BoostType::Pot:
+            if (item) BoostEffects::Pot(world, *item);
+            break;
         case BoostType::Random: BoostEffects::Shuffle(world); break;
         default: break;
     }
     if (BoostButton* used = FirstSelected(world)) {
-        used->armedInGame_ = false;  // spent: nothing to give back
+        used->armedInGame_ = false; // spent: nothing to give back
         used->Unselect();
     }
 }

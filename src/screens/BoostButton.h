@@ -25,9 +25,9 @@ public:
     BoostParameters parameters;
     engine::Ref<engine::GameObject> icon;
     engine::Ref<engine::GameObject> lockObject;
-    engine::Ref<engine::GameObject> selectedMark;  // shown while the booster is picked or armed
-    engine::Ref<engine::GameObject> plusObject;    // shown at 0 units: a tap buys
-    engine::Ref<engine::GameObject> countBadge;    // carries guiCounter; hidden at 0 units
+    engine::Ref<engine::GameObject> selectedMark; // shown while the booster is picked or armed
+    engine::Ref<engine::GameObject> plusObject;   // shown at 0 units: a tap buys
+    engine::Ref<engine::GameObject> countBadge;   // carries guiCounter; hidden at 0 units
     engine::BindableEvent<> OnZeroCount;
     engine::BindableEvent<> OnMoreThanZeroCount;
     engine::BindableEvent<> OnSelected;

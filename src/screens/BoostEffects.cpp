@@ -97,11 +97,15 @@ void BoostEffects::SwingHammer(engine::World& world, engine::GameObject& effect)
     if (!arm) return;
     auto& tweens = engine::TweenManager::Of(world);
     arm->localRotation = -45;
-    tweens.Rotate(*arm, -60, 0.3f).SetEase(engine::Ease::OutQuad).OnComplete([&world, armObject = arm->gameObject().ref()] {
-        if (!armObject) return;
-        engine::TweenManager::Of(world).Rotate(armObject->transform(), 18.4f, 0.2f).SetEase(engine::Ease::InQuad)
-            .OnComplete([&world] { PlaySound(world, "crate"); });
-    });
+    tweens.Rotate(*arm, -60, 0.3f)
+        .SetEase(engine::Ease::OutQuad)
+        .OnComplete([&world, armObject = arm->gameObject().ref()] {
+            if (!armObject) return;
+            engine::TweenManager::Of(world)
+                .Rotate(armObject->transform(), 18.4f, 0.2f)
+                .SetEase(engine::Ease::InQuad)
+                .OnComplete([&world] { PlaySound(world, "crate"); });
+        });
 }
 
 void BoostEffects::FinishHammer(Items::Item& item) {
@@ -133,7 +137,8 @@ void BoostEffects::Pot(engine::World& world, Items::Item& item) {
     // In a tutorial the pot flies above the dimming, with the lifted pieces.
     const auto* manager = LevelManager::Instance();
     if (manager && manager->gameState() == GameState::Tutorial)
-        for (auto* sprite : effect->GetComponentsInChildren<engine::SpriteRenderer>(true)) sprite->sortingLayerName = "Popups";
+        for (auto* sprite : effect->GetComponentsInChildren<engine::SpriteRenderer>(true))
+            sprite->sortingLayerName = "Popups";
     BeginEffect();
     PlaySound(world, "whoosh");
     Sweep(world, *effect, to, (from.y - to.y) / kPotSpeed);
@@ -159,8 +164,14 @@ void BoostEffects::Shuffle(engine::World& world) {
     for (Items::Item* item : field->GetAllItems()) {
         if (!item->gameObject().CompareTag("Item") || item->colorComponent.empty()) continue;
         auto part = item->colorComponent[0]->ref<Items::ColorComponent>();
-        item->SqueezeAnimation([part] { if (part) part->RandomizeColor({}); },
-                               [] { if (auto* manager = LevelManager::Instance()) manager->FinishDestroy(); }, 0.3f);
+        item->SqueezeAnimation(
+            [part] {
+                if (part) part->RandomizeColor({});
+            },
+            [] {
+                if (auto* manager = LevelManager::Instance()) manager->FinishDestroy();
+            },
+            0.3f);
     }
 }
 

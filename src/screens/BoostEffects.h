@@ -9,7 +9,7 @@
 namespace engine {
 class GameObject;
 class World;
-}
+} // namespace engine
 namespace Zephrane::Scripts::Items {
 class Item;
 }
@@ -23,7 +23,7 @@ public:
     static constexpr const char* kPot = "Prefabs/pot_booster";
     static constexpr float kHammerSeconds = 0.8f;
     static constexpr float kTorpedoSeconds = 1.2f;
-    static constexpr float kPotSpeed = 15.5f;  // units per second
+    static constexpr float kPotSpeed = 15.5f; // units per second
     // How far outside the board the torpedo and the pot start and end.
     static constexpr float kOutside = 2.0f;
 

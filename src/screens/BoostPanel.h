@@ -14,7 +14,7 @@ class BoostButton;
 
 class BoostPanel : public engine::Component {
 public:
-    std::vector<engine::Ref<BoostButton>> buttons;  // found under the panel when not set
+    std::vector<engine::Ref<BoostButton>> buttons; // found under the panel when not set
 
     void Awake() override;
     void OnEnable() override;

@@ -50,8 +50,6 @@ void BoostShop::BuyBoost() {
     Hide();
 }
 
-void BoostShop::postScoresLevels() {
-    signatureForScore = ScoreReports::Send(world());
-}
+void BoostShop::postScoresLevels() { signatureForScore = ScoreReports::Send(world()); }
 
 } // namespace Zephrane::Scripts::Popups

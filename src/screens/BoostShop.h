@@ -10,7 +10,7 @@
 namespace engine {
 class Image;
 class Text;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::Popups {
 
@@ -20,9 +20,9 @@ public:
     engine::Ref<engine::Text> cost;
     engine::Ref<engine::Text> boostDescription;
     engine::Ref<engine::Text> title;
-    engine::Ref<engine::Text> amount;  // how many units a purchase gives
+    engine::Ref<engine::Text> amount; // how many units a purchase gives
     Boosts::BoostParameters parameters;
-    std::string signatureForScore;  // the last report's signed text
+    std::string signatureForScore; // the last report's signed text
 
     // Shows this booster; icon is the button's picture (its image is copied).
     void SetBoost(const Boosts::BoostParameters& boost, engine::GameObject* icon);

@@ -11,7 +11,8 @@ namespace Zephrane::Scripts::Tutorials {
 namespace {
 // The booster's icon: its button's own, otherwise the object's first grandchild.
 engine::GameObject* IconOf(engine::GameObject& highlighted) {
-    if (auto* booster = highlighted.GetComponent<Boosts::BoostButton>(); booster && booster->icon) return booster->icon.get();
+    if (auto* booster = highlighted.GetComponent<Boosts::BoostButton>(); booster && booster->icon)
+        return booster->icon.get();
     const auto& children = highlighted.transform().children();
     if (children.empty() || children.front()->children().empty()) return nullptr;
     return &children.front()->children().front()->gameObject();

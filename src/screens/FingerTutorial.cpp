@@ -23,11 +23,12 @@ void FingerTutorial::OnEnable() {
     const engine::Ref<engine::RectTransform> target = hand;
     const float rest = restY_;
     engine::TweenManager::Of(world())
-        .Value(0, 1, kPressSeconds,
-               [target, rest](float t) {
-                   if (target) target->anchoredPosition.y = rest - kPressDepth * t;
-               },
-               engine::TweenTarget(*moving))
+        .Value(
+            0, 1, kPressSeconds,
+            [target, rest](float t) {
+                if (target) target->anchoredPosition.y = rest - kPressDepth * t;
+            },
+            engine::TweenTarget(*moving))
         .SetEase(engine::Ease::InOutQuad)
         .SetLoops(-1, engine::LoopType::Yoyo);
 }

@@ -4,8 +4,8 @@
 // manager opens the level-start popup); LevelReached when the marker arrives at
 // a level.
 #include "engine/Component.h"
-#include "engine/WorldEvent.h"
 #include "engine/Event.h"
+#include "engine/WorldEvent.h"
 #include "screens/LevelReachedEventArgs.h"
 
 namespace Zephrane::MapScripts {

@@ -10,11 +10,11 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "platform/Preferences.h"
 #include "leveldata/IMapProgressManager.h"
+#include "leveldata/MapProgress.h"
+#include "platform/Preferences.h"
 #include "screens/MapCamera.h"
 #include "screens/MapLevel.h"
-#include "leveldata/MapProgress.h"
 #include "screens/MapRoute.h"
 #include "screens/MapScenery.h"
 #include "screens/PathMap.h"
@@ -27,9 +27,7 @@ engine::WorldEvent<> LevelsMap::OnLevelReached;
 namespace {
 engine::World& CurrentWorld() { return engine::World::Current(); }
 
-std::string Text(std::string pattern, int32_t a) {
-    return pattern.replace(pattern.find("{0}"), 3, std::to_string(a));
-}
+std::string Text(std::string pattern, int32_t a) { return pattern.replace(pattern.find("{0}"), 3, std::to_string(a)); }
 std::string Text(std::string pattern, int32_t a, int32_t b) {
     pattern = Text(std::move(pattern), a);
     return pattern.replace(pattern.find("{1}"), 3, std::to_string(b));
@@ -107,7 +105,8 @@ void LevelsMap::Reset() {
 
 void LevelsMap::UpdateMapLevels() {
     auto& progress = MapProgress::Of(world());
-    for (auto* level : GetMapLevels()) level->UpdateState(progress.LoadLevelStarsCount(level->Number), IsLevelLocked(level->Number));
+    for (auto* level : GetMapLevels())
+        level->UpdateState(progress.LoadLevelStarsCount(level->Number), IsLevelLocked(level->Number));
 }
 
 void LevelsMap::PlaceCharacterQuietly() { TeleportToLevelInternal(std::max(1, LastestReachedLevel() - 1), true); }
@@ -120,7 +119,8 @@ void LevelsMap::CentreCameraOnCharacter() {
 
 std::vector<MapLevel*> LevelsMap::GetMapLevels() const {
     auto levels = gameObject().GetComponentsInChildren<MapLevel>(true);
-    std::stable_sort(levels.begin(), levels.end(), [](const MapLevel* a, const MapLevel* b) { return a->Number < b->Number; });
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const MapLevel* a, const MapLevel* b) { return a->Number < b->Number; });
     return levels;
 }
 
@@ -152,10 +152,8 @@ void LevelsMap::OnLevelSelected(int32_t number) {
 void LevelsMap::GoToLevel(int32_t number) {
     auto* map = Instance();
     if (!map) return;
-    if (map->TranslationType == ::Zephrane::MapScripts::TranslationType::Walk)
-        map->WalkToLevelInternal(number);
-    else
-        map->TeleportToLevelInternal(number, false);
+    if (map->TranslationType == ::Zephrane::MapScripts::TranslationType::Walk) map->WalkToLevelInternal(number);
+    else map->TeleportToLevelInternal(number, false);
 }
 
 void LevelsMap::CompleteLevel(int32_t number, int32_t stars) {
@@ -326,7 +324,8 @@ BW_REGISTER_COMPONENT(LevelsMap, "LevelsMap") {
     r.Field("Count", &LevelsMap::Count);
     r.Field("WaypointsMover", &LevelsMap::WaypointsMover);
     r.Field("CharacterLevel", &LevelsMap::CharacterLevel);
-    r.Field("TranslationType", NamedEnumField(&LevelsMap::TranslationType, std::array<std::string_view, 2>{"Teleportation", "Walk"}));
+    r.Field("TranslationType",
+            NamedEnumField(&LevelsMap::TranslationType, std::array<std::string_view, 2>{"Teleportation", "Walk"}));
     r.Field("StarsEnabled", &LevelsMap::StarsEnabled);
     r.Field("StarsType", NamedEnumField(&LevelsMap::StarsType, std::array<std::string_view, 2>{"Separated", "Solid"}));
     r.Field("ScrollingEnabled", &LevelsMap::ScrollingEnabled);

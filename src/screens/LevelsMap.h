@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "engine/WorldEvent.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/WorldEvent.h"
 #include "screens/Levels.h"
 
 namespace Zephrane::MapScripts {
@@ -89,7 +89,7 @@ private:
     int32_t LastestReachedLevel() const;
 
     bool generated_ = false;
-    bool opened_ = false;  // Start has run: later activations reopen the map
+    bool opened_ = false; // Start has run: later activations reopen the map
     std::vector<engine::Ref<engine::GameObject>> effects_;
 };
 

@@ -16,9 +16,7 @@ void MainMenu::StartGame() {
     auto& progress = MapScripts::MapProgress::Of(world());
     switch (settings.mapType) {
         case MapTypes::GridLevels: OpenScene("grid"); break;
-        case MapTypes::ScrollingsMap:
-            OpenScene(settings.afterLevel < progress.CurrentLevel() ? "map" : "game");
-            break;
+        case MapTypes::ScrollingsMap: OpenScene(settings.afterLevel < progress.CurrentLevel() ? "map" : "game"); break;
         case MapTypes::NoMap:
             progress.SetCurrentLevel(progress.GetLastLevel());
             if (PopupManager* manager = PopupManager::Instance()) manager->Show("play1");

@@ -52,9 +52,7 @@ void MapCamera::Update() {
     SetPosition(transform().position().xy());
 }
 
-void MapCamera::MoveBy(Vec2 worldDelta) {
-    transform().SetPosition(transform().position() + engine::Vec3(worldDelta));
-}
+void MapCamera::MoveBy(Vec2 worldDelta) { transform().SetPosition(transform().position() + engine::Vec3(worldDelta)); }
 
 Vec2 MapCamera::ClampedPosition(Vec2 wanted) const {
     const auto* camera = ViewCamera();

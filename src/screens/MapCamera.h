@@ -34,7 +34,7 @@ private:
     bool wasPressed_ = false;
     bool dragging_ = false;
     engine::Vec2 lastPointer_;
-    engine::Vec2 velocity_;  // world units per second of the last drag step
+    engine::Vec2 velocity_; // world units per second of the last drag step
 };
 
 } // namespace Zephrane::MapScripts

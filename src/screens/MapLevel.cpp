@@ -83,7 +83,9 @@ void MapLevel::RefuseClick() {
     if (auto* audio = world().Service<platform::Audio>()) audio->PlayOneShot(kRefusedClickSound);
     if (shaking_) return;
     shaking_ = true;
-    engine::TweenManager::Of(world()).Shake(transform(), 0.25f, {0.08f, 0, 0}, 30, 20).OnComplete([this] { shaking_ = false; });
+    engine::TweenManager::Of(world()).Shake(transform(), 0.25f, {0.08f, 0, 0}, 30, 20).OnComplete([this] {
+        shaking_ = false;
+    });
 }
 
 BW_REGISTER_COMPONENT(MapLevel, "MapLevel") {

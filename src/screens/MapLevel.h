@@ -40,7 +40,7 @@ public:
     engine::Ref<engine::GameObject> SolidStars3;
     engine::Ref<engine::GameObject> StarsHoster;
     engine::Ref<engine::GameObject> SolidStarsHoster;
-    std::string idleEffect;  // template of the highlight the marker's pin wears
+    std::string idleEffect; // template of the highlight the marker's pin wears
     float OverScale = 1.05f;
     float ClickScale = 0.95f;
     engine::Ref<engine::SpriteRenderer> spriteRenderer;

@@ -11,7 +11,7 @@ class MapLevel;
 
 class MapLevelNumber : public engine::Component {
 public:
-    float digitWidth = 0.26f;  // world units between digit centres
+    float digitWidth = 0.26f; // world units between digit centres
     std::string sortingLayerName = "Blocks";
     int sortingOrder = 12;
 

@@ -11,12 +11,12 @@ namespace Zephrane::MapScripts {
 
 class MapRoute {
 public:
-    static constexpr float kSpacing = 2.4f;    // height between two levels
-    static constexpr float kSwing = 1.75f;     // how far the trail swings left and right
+    static constexpr float kSpacing = 2.4f; // height between two levels
+    static constexpr float kSwing = 1.75f;  // how far the trail swings left and right
     static constexpr float kFirstLevelY = -3.6f;
-    static constexpr float kHalfWidth = 3.6f;  // the map is one screen wide
+    static constexpr float kHalfWidth = 3.6f; // the map is one screen wide
 
-    std::vector<engine::Vec3> waypoints;  // lead-in, level 1 … level n, lead-out
+    std::vector<engine::Vec3> waypoints; // lead-in, level 1 … level n, lead-out
     engine::Rect bounds;
 
     static MapRoute Layout(int levelCount);

@@ -29,7 +29,7 @@ float Hash(int x, int y, int salt) {
     return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
 }
 
-constexpr int kTrailSamples = 14;  // points per part of the trail's curve
+constexpr int kTrailSamples = 14; // points per part of the trail's curve
 constexpr float kRiverWaves = 0.35f;
 constexpr int kLevelsBetweenRivers = 6;
 
@@ -214,16 +214,11 @@ void MapScenery::Plants() {
             // Depth: lower on the screen is nearer, so it draws over what stands behind it.
             const int order = 500 - static_cast<int>(at.y * 10);
             const float size = 0.8f + 0.35f * Hash(column, row, 35);
-            if (kind < 0.34f)
-                Sprite("Tree", "map_tree", at, size, Color::White(), "Default", order);
-            else if (kind < 0.56f)
-                Sprite("Pine", "map_pine", at, size, Color::White(), "Default", order);
-            else if (kind < 0.74f)
-                Sprite("Bush", "map_bush", at, size * 0.8f, Color::White(), "Default", order);
-            else if (kind < 0.86f)
-                Sprite("Rock", "map_rock", at, size * 0.7f, Color::White(), "Default", order);
-            else
-                Sprite("Flowers", "map_flowers", at, size * 0.8f, Color::White(), "Background", 5);
+            if (kind < 0.34f) Sprite("Tree", "map_tree", at, size, Color::White(), "Default", order);
+            else if (kind < 0.56f) Sprite("Pine", "map_pine", at, size, Color::White(), "Default", order);
+            else if (kind < 0.74f) Sprite("Bush", "map_bush", at, size * 0.8f, Color::White(), "Default", order);
+            else if (kind < 0.86f) Sprite("Rock", "map_rock", at, size * 0.7f, Color::White(), "Default", order);
+            else Sprite("Flowers", "map_flowers", at, size * 0.8f, Color::White(), "Background", 5);
         }
     }
 }

@@ -44,7 +44,7 @@ private:
     engine::GameObject& root_;
     const std::vector<engine::Vec3>& trail_;
     const MapRoute& route_;
-    std::vector<float> rivers_;        // the heights the rivers cross the map at
+    std::vector<float> rivers_; // the heights the rivers cross the map at
     std::vector<engine::Vec2> ponds_;
 };
 

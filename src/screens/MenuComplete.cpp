@@ -7,8 +7,8 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "level/GameManager.h"
-#include "leveldata/Level.h"
 #include "level/LevelManager.h"
+#include "leveldata/Level.h"
 #include "leveldata/MapProgress.h"
 #include "screens/PopupManager.h"
 #include "screens/PopupStars.h"
@@ -36,9 +36,11 @@ void MenuComplete::ShowBeforeAnimation() {
     GameManager* game = GameManager::Instance();
     if (!game) return;
     game->GivePoints();
-    Invoke([] {
-        if (GameManager* later = GameManager::Instance()) later->InterstitialShowAds();
-    }, kInterstitialDelay);
+    Invoke(
+        [] {
+            if (GameManager* later = GameManager::Instance()) later->InterstitialShowAds();
+        },
+        kInterstitialDelay);
 }
 
 void MenuComplete::Next() {
@@ -64,8 +66,8 @@ void MenuComplete::Next() {
 
 bool MenuComplete::IsLastLevel(int level) const {
     const GameManager* game = GameManager::Instance();
-    const int count = game && game->totalLevels > 0 ? game->totalLevels
-                                                    : LevelHandle::Level::CountLevels(world().content());
+    const int count =
+        game && game->totalLevels > 0 ? game->totalLevels : LevelHandle::Level::CountLevels(world().content());
     return level + 1 > count;
 }
 

@@ -12,7 +12,7 @@
 namespace engine {
 class Animator;
 class Text;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::Popups {
 
@@ -20,7 +20,7 @@ class MenuComplete : public Popup {
 public:
     static constexpr float kInterstitialDelay = 1.0f;
 
-    std::vector<engine::Ref<engine::GameObject>> stars;  // the three lit star pictures
+    std::vector<engine::Ref<engine::GameObject>> stars; // the three lit star pictures
     engine::Ref<engine::Animator> character;            // the mascot
     engine::Ref<engine::Text> scoreLabel;
 

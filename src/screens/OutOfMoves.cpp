@@ -41,9 +41,7 @@ void OutOfMoves::BuyContinue() {
     Continue();
 }
 
-void OutOfMoves::postScoresLevels() {
-    signatureForScore = ScoreReports::Send(world());
-}
+void OutOfMoves::postScoresLevels() { signatureForScore = ScoreReports::Send(world()); }
 
 void OutOfMoves::Continue() {
     if (hiding()) return;

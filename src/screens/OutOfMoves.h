@@ -13,11 +13,11 @@ namespace Zephrane::Scripts::Popups {
 
 class OutOfMoves : public Popup {
 public:
-    static engine::Ref<OutOfMoves> popup;  // the offer on screen, for the rewarded-video routing
+    static engine::Ref<OutOfMoves> popup; // the offer on screen, for the rewarded-video routing
 
     engine::Ref<GUICounter> coinsPriceGUI;
     GameSettings gameSettings;
-    std::string signatureForScore;  // the last report's signed text
+    std::string signatureForScore; // the last report's signed text
 
     void Awake() override;
     void Start() override;

@@ -31,13 +31,15 @@ Vec3 Path::WaypointPosition(int index) const {
 
 Vec3 Path::CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
     const float t2 = t * t, t3 = t2 * t;
-    return (p1 * 2.f + (p2 - p0) * t + (p0 * 2.f - p1 * 5.f + p2 * 4.f - p3) * t2 + (p1 * 3.f - p0 - p2 * 3.f + p3) * t3) *
+    return (p1 * 2.f + (p2 - p0) * t + (p0 * 2.f - p1 * 5.f + p2 * 4.f - p3) * t2 +
+            (p1 * 3.f - p0 - p2 * 3.f + p3) * t3) *
            0.5f;
 }
 
 Vec3 Path::PointOnPart(int i, float t) const {
     if (!IsCurved) return Vec3::Lerp(WaypointPosition(i), WaypointPosition(i + 1), t);
-    return CatmullRom(WaypointPosition(i - 1), WaypointPosition(i), WaypointPosition(i + 1), WaypointPosition(i + 2), t);
+    return CatmullRom(WaypointPosition(i - 1), WaypointPosition(i), WaypointPosition(i + 1), WaypointPosition(i + 2),
+                      t);
 }
 
 float Path::GetLength(int i) const {
@@ -57,7 +59,8 @@ std::vector<Vec3> Path::Sampled(int samplesPerPart) const {
     if (Count() == 0) return points;
     const int perPart = IsCurved ? std::max(1, samplesPerPart) : 1;
     for (int i = 0; i + 1 < Count(); ++i)
-        for (int s = 0; s < perPart; ++s) points.push_back(PointOnPart(i, static_cast<float>(s) / static_cast<float>(perPart)));
+        for (int s = 0; s < perPart; ++s)
+            points.push_back(PointOnPart(i, static_cast<float>(s) / static_cast<float>(perPart)));
     points.push_back(WaypointPosition(Count() - 1));
     return points;
 }

@@ -10,8 +10,8 @@
 #include "engine/World.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
-#include "platform/Preferences.h"
 #include "leveldata/MapProgress.h"
+#include "platform/Preferences.h"
 #include "screens/BoostButton.h"
 #include "screens/PopupManager.h"
 

@@ -71,7 +71,8 @@ Popup* Popup::Show(bool createNewAnyway, std::function<void()> onHide) {
             engine::Log::Error("popup not shown: " + copy.error());
             return nullptr;
         }
-        if (auto* popup = copy.value()->GetComponent<Popup>()) return popup->Present(gameObject().name, std::move(onHide));
+        if (auto* popup = copy.value()->GetComponent<Popup>())
+            return popup->Present(gameObject().name, std::move(onHide));
         return nullptr;
     }
     return Present(gameObject().name, std::move(onHide));
@@ -87,7 +88,7 @@ Popup* Popup::Present(const std::string& name, std::function<void()> onHide) {
     mypopup = ref<Popup>();
 
     ShowBeforeAnimation();
-    if (hiding_) return this;  // it closed itself straight away (a shop with nothing to sell)
+    if (hiding_) return this; // it closed itself straight away (a shop with nothing to sell)
     if (HasTrigger("show")) {
         animator->SetTrigger("show");
         Invoke([this] { AfterShowAnimation(); }, kAnimationSeconds);

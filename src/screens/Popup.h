@@ -15,15 +15,15 @@
 #include <string_view>
 
 #include "engine/Component.h"
-#include "engine/WorldEvent.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
+#include "engine/WorldEvent.h"
 #include "level/GameSettings.h"
 
 namespace engine {
 class Animator;
 class Button;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::Popups {
 
@@ -34,12 +34,12 @@ public:
     // The show and hide animations run this long at most.
     static constexpr float kAnimationSeconds = 1.0f;
 
-    engine::Ref<engine::Animator> animator;  // found on the popup when not set
-    bool noFade = false;                     // this popup does not dim the screen
-    engine::Ref<engine::Button> backButton;  // pressed by the back key
-    engine::Event<> OnHide;                  // run when the popup has finished hiding
+    engine::Ref<engine::Animator> animator; // found on the popup when not set
+    bool noFade = false;                    // this popup does not dim the screen
+    engine::Ref<engine::Button> backButton; // pressed by the back key
+    engine::Event<> OnHide;                 // run when the popup has finished hiding
 
-    static engine::Ref<Popup> mypopup;  // the popup shown last
+    static engine::Ref<Popup> mypopup; // the popup shown last
     static engine::WorldEvent<std::string> OnShowPopup;
     static engine::WorldEvent<std::string> OnHidePopup;
 

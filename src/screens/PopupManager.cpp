@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -11,8 +13,6 @@
 #include "engine/World.h"
 #include "level/LevelManager.h"
 #include "platform/Preferences.h"
-#include "clock/DateTime.h"
-#include "clock/ServerTime.h"
 #include "screens/FaderCutout.h"
 #include "screens/Popup.h"
 
@@ -150,7 +150,7 @@ void PopupManager::FadeIn() {
     auto& tweens = engine::TweenManager::Of(world());
     tweens.Kill(engine::TweenTarget(*image));
     image->gameObject().SetActive(true);
-    image->raycastTarget = true;  // the screen under a popup takes no taps
+    image->raycastTarget = true; // the screen under a popup takes no taps
     tweens.Fade(*image, kFadeAlpha, kFadeSeconds);
 }
 
@@ -159,7 +159,7 @@ void PopupManager::FadeOut() {
     if (!image || !image->gameObject().activeSelf()) return;
     auto& tweens = engine::TweenManager::Of(world());
     tweens.Kill(engine::TweenTarget(*image));
-    image->raycastTarget = false;  // the screen answers again while the dimming clears
+    image->raycastTarget = false; // the screen answers again while the dimming clears
     const engine::Ref<engine::Image> faded = fader;
     tweens.Fade(*image, 0.f, kFadeSeconds).OnComplete([faded] {
         if (engine::Image* done = faded.get()) done->gameObject().SetActive(false);

@@ -18,7 +18,7 @@
 namespace engine {
 class Image;
 class RectTransform;
-}
+} // namespace engine
 
 namespace Zephrane::Scripts::Popups {
 
@@ -34,13 +34,13 @@ public:
     std::string lose;
     std::string coins_shop;
     std::string exit;
-    std::string settings;  // the level screen's pause popup
+    std::string settings; // the level screen's pause popup
     std::string info;
     std::string leadboard_menu;
     std::string life_shop;
     std::string outOfMoves;
-    std::string play1;  // level start on the map
-    std::string play2;  // level start in the level
+    std::string play1; // level start on the map
+    std::string play2; // level start in the level
     std::string boostShop;
     std::string rewardPopup;
     std::string mainMenu;

@@ -101,8 +101,8 @@ std::vector<Item*> TutorialGamePopup::ChosenMatch() const {
     const bool anywhere = !mask;
     for (const auto& group : manager->matches) {
         const bool inside = anywhere || std::any_of(group.items.begin(), group.items.end(), [&](const Item* piece) {
-            return area.Contains(ToCanvas(piece->transform().position()));
-        });
+                                return area.Contains(ToCanvas(piece->transform().position()));
+                            });
         if (inside && MatchCondition(group)) return group.items;
     }
     return {};
@@ -168,8 +168,8 @@ void TutorialGamePopup::UnmaskItems(const std::vector<Item*>& list) {
 void TutorialGamePopup::LiftCover(Item& piece) {
     Items::OverlapItem* cover = piece.overlapItem();
     if (!cover || cover == &piece || cover->sr.empty()) return;
-    liftedCovers_.push_back({cover->ref<Item>(), cover->sr[0]->sortingOrder - cover->layerMultiplicator,
-                             cover->sr[0]->sortingLayerName});
+    liftedCovers_.push_back(
+        {cover->ref<Item>(), cover->sr[0]->sortingOrder - cover->layerMultiplicator, cover->sr[0]->sortingLayerName});
     cover->SetLayer(2, "Popups");
 }
 
@@ -189,7 +189,8 @@ void TutorialGamePopup::ShowBeforeAnimation() {
 
 void TutorialGamePopup::ShowSelection() {
     if (selection == SelectionTypes::SelectBonus) {
-        if (auto* popups = Popups::PopupManager::Instance(); popups && ChosenBonus()) popups->SetUnMask(MaskCanvasRect());
+        if (auto* popups = Popups::PopupManager::Instance(); popups && ChosenBonus())
+            popups->SetUnMask(MaskCanvasRect());
         return;
     }
     UnmaskItems(ChosenPieces());
@@ -241,7 +242,8 @@ void TutorialGamePopup::InstallAdvanceHook() {
         if (auto* manager = TutorialManager::Instance()) manager->NextAfterMove();
         return;
     }
-    const ShowNextTutorial next = showNextWindowOn == ShowNextTutorial::None ? ShowNextTutorial::None : ShowNextTutorial::OnTouch;
+    const ShowNextTutorial next =
+        showNextWindowOn == ShowNextTutorial::None ? ShowNextTutorial::None : ShowNextTutorial::OnTouch;
     OnHide += [next] { TutorialManager::Advance(next); };
 }
 

@@ -16,7 +16,7 @@
 namespace engine {
 class RectTransform;
 class Text;
-}
+} // namespace engine
 namespace Zephrane::Scripts::Items {
 class Item;
 }

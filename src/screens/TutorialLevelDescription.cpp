@@ -24,9 +24,8 @@ engine::Result<E> ReadEnum(const engine::Json& value, const std::array<std::stri
     return engine::Error{where + ": expected one of " + known};
 }
 
-constexpr std::array<std::string_view, 7> kSelectionTypes{"SelectMatch",      "SelectBonus", "SelectAllBlocks",
-                                                          "SelectBlock",      "DontSelectBlocks", "SelectRow",
-                                                          "SelectColumn"};
+constexpr std::array<std::string_view, 7> kSelectionTypes{
+    "SelectMatch", "SelectBonus", "SelectAllBlocks", "SelectBlock", "DontSelectBlocks", "SelectRow", "SelectColumn"};
 constexpr std::array<std::string_view, 5> kConditions{"Equals", "MoreOrEquals", "More", "Less", "LessOrEquals"};
 constexpr std::array<std::string_view, 4> kBonusTypes{"Rocket", "Bomb", "Pinwheel", "None"};
 constexpr std::array<std::string_view, 3> kShowNext{"OnTouch", "AfterFinishMove", "None"};
@@ -56,8 +55,8 @@ Problem ReadText(const engine::Json& record, const char* key, std::string& out, 
 }
 
 template <class E, std::size_t N>
-Problem ReadNamed(const engine::Json& record, const char* key, E& out,
-                             const std::array<std::string_view, N>& names, const std::string& where) {
+Problem ReadNamed(const engine::Json& record, const char* key, E& out, const std::array<std::string_view, N>& names,
+                  const std::string& where) {
     const auto value = record.find(key);
     if (value == record.end()) return {};
     auto read = ReadEnum<E>(*value, names, where + "." + key);
@@ -69,7 +68,7 @@ Problem ReadNamed(const engine::Json& record, const char* key, E& out,
 } // namespace
 
 engine::Result<TutorialSelection> TutorialLevelDescription::SelectionFromJson(const engine::Json& record,
-                                                                             const std::string& where) {
+                                                                              const std::string& where) {
     TutorialSelection s;
     if (!record.is_object()) return engine::Error{where + ": expected an object"};
     for (auto error : {ReadNamed(record, "selectionTypes", s.selectionTypes, kSelectionTypes, where),
@@ -80,7 +79,8 @@ engine::Result<TutorialSelection> TutorialLevelDescription::SelectionFromJson(co
                        ReadInt(record, "selectRowColumn", s.selectRowColumn, where)})
         if (error) return engine::Error{*error};
     if (const auto cell = record.find("selectBlock"); cell != record.end()) {
-        if (!cell->is_array() || cell->size() != 2 || !(*cell)[0].is_number_integer() || !(*cell)[1].is_number_integer())
+        if (!cell->is_array() || cell->size() != 2 || !(*cell)[0].is_number_integer() ||
+            !(*cell)[1].is_number_integer())
             return engine::Error{where + ".selectBlock: expected a cell [x, y]"};
         s.selectBlock = {(*cell)[0].get<int32_t>(), (*cell)[1].get<int32_t>()};
     }
@@ -88,15 +88,14 @@ engine::Result<TutorialSelection> TutorialLevelDescription::SelectionFromJson(co
 }
 
 engine::Result<TutorialLevelDescription> TutorialLevelDescription::FromJson(const engine::Json& record,
-                                                                           const std::string& where) {
+                                                                            const std::string& where) {
     if (!record.is_object()) return engine::Error{where + ": expected an object"};
     TutorialLevelDescription w;
-    for (auto error : {ReadText(record, "description", w.description, where),
-                       ReadBool(record, "showButton", w.showButton, where),
-                       ReadText(record, "tutorialPopup", w.tutorialPopup, where),
-                       ReadBool(record, "noFade", w.noFade, where),
-                       ReadText(record, "uiHighlightObject", w.uiHighlightObject, where),
-                       ReadNamed(record, "showNextWindowOn", w.showNextWindowOn, kShowNext, where)})
+    for (auto error :
+         {ReadText(record, "description", w.description, where), ReadBool(record, "showButton", w.showButton, where),
+          ReadText(record, "tutorialPopup", w.tutorialPopup, where), ReadBool(record, "noFade", w.noFade, where),
+          ReadText(record, "uiHighlightObject", w.uiHighlightObject, where),
+          ReadNamed(record, "showNextWindowOn", w.showNextWindowOn, kShowNext, where)})
         if (error) return engine::Error{*error};
     if (const auto selection = record.find("selection"); selection != record.end()) {
         auto read = SelectionFromJson(*selection, where + ".selection");

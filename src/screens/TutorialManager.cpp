@@ -23,7 +23,7 @@ void TutorialManager::Awake() {
     world().RegisterInstance(*this);
     auto settings = TutorialSettings::Load(world().content());
     if (settings) tutorialLevels = std::move(settings).value().tutorials;
-    else engine::Log::Error(settings.error());  // without the list every level simply starts
+    else engine::Log::Error(settings.error()); // without the list every level simply starts
 }
 
 void TutorialManager::OnEnable() {

@@ -10,7 +10,7 @@ namespace Zephrane::Scripts::Tutorials {
 
 class TutorialPopup : public Popups::Popup {
 public:
-    std::vector<engine::Ref<engine::GameObject>> tutorials;  // the pages
+    std::vector<engine::Ref<engine::GameObject>> tutorials; // the pages
     int32_t i = 0;
     engine::Ref<engine::GameObject> next;
     engine::Ref<engine::GameObject> back;

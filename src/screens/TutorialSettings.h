@@ -8,7 +8,9 @@
 #include "engine/Result.h"
 #include "screens/TutorialLevelDescription.h"
 
-namespace engine { class ContentStore; }
+namespace engine {
+class ContentStore;
+}
 
 namespace Zephrane::Scripts {
 

@@ -44,10 +44,8 @@ void WaypointsMover::Stop() {
 void WaypointsMover::Update() {
     if (!isMoving || !Path) return;
     const float dt = world().time().deltaTime;
-    if (Path->IsCurved)
-        StepCurved(dt);
-    else
-        StepStraight(dt);
+    if (Path->IsCurved) StepCurved(dt);
+    else StepStraight(dt);
 }
 
 void WaypointsMover::StepStraight(float dt) {

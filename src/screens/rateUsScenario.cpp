@@ -19,7 +19,8 @@ void rateUsScenario::Start() {
 }
 
 void rateUsScenario::rateUs() {
-    if (auto* system = world().Service<platform::SystemServices>(); system && !storeUrl.empty()) system->OpenUrl(storeUrl);
+    if (auto* system = world().Service<platform::SystemServices>(); system && !storeUrl.empty())
+        system->OpenUrl(storeUrl);
     if (auto* prefs = world().Service<platform::Preferences>()) {
         prefs->SetInt("UserRated", 1);
         prefs->Save();

@@ -12,7 +12,7 @@ namespace Zephrane::MapScripts {
 class rateUsScenario : public engine::Component {
 public:
     engine::Ref<engine::GameObject> ratePanel;
-    std::string storeUrl;  // the app's store page
+    std::string storeUrl; // the app's store page
 
     void Start() override;
     // "Rate us": the store page, and the player is never asked again.

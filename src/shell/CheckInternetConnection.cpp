@@ -36,7 +36,7 @@ void CheckInternetConnection::TryAgain() {
 
 engine::Routine CheckInternetConnection::Check() {
     auto* http = world().Service<platform::HttpClient>();
-    if (!http) co_return;  // a world without a network layer (a tool, a test) shows the screen as laid out
+    if (!http) co_return; // a world without a network layer (a tool, a test) shows the screen as laid out
     ++checksInFlight_;
     struct Outcome {
         bool done = false;
@@ -44,8 +44,12 @@ engine::Routine CheckInternetConnection::Check() {
     };
     auto outcome = std::make_shared<Outcome>();
     http->Send(platform::HttpRequest::Get(probeAddress))
-        .Then([outcome](const platform::HttpResponse&) { *outcome = {true, true}; })
-        .Catch([outcome](const platform::HttpError&) { *outcome = {true, false}; });
+        .Then([outcome](const platform::HttpResponse&) {
+            *outcome = {true, true};
+        })
+        .Catch([outcome](const platform::HttpError&) {
+            *outcome = {true, false};
+        });
     co_await engine::WaitUntil([pending = outcome.get()] { return pending->done; });
     --checksInFlight_;
     if (outcome->reached) ShowConnected();

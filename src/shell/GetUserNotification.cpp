@@ -35,7 +35,9 @@ bool IsWholeNumber(const std::string& text) {
 
 } // namespace
 
-GetUserNotification* GetUserNotification::Instance() { return engine::World::Current().Instance<GetUserNotification>(); }
+GetUserNotification* GetUserNotification::Instance() {
+    return engine::World::Current().Instance<GetUserNotification>();
+}
 
 std::string GetUserNotification::FormatDate(const std::string& createdAt) {
     int year, month, day, hour, minute, second;
@@ -125,7 +127,8 @@ void GetUserNotification::NotificationsTable(int id, std::string subject, std::s
     if (!copy.ok()) return engine::Log::Error(copy.error());
     engine::GameObject& row = *copy.value();
     row.name = kRowName;
-    if (auto* rect = row.GetComponent<engine::RectTransform>()) rect->anchoredPosition = {0, -kRowSpacing * static_cast<float>(i)};
+    if (auto* rect = row.GetComponent<engine::RectTransform>())
+        rect->anchoredPosition = {0, -kRowSpacing * static_cast<float>(i)};
     const std::string date = FormatDate(createdAt);
     SetChildText(row, "SubjectText", subject);
     SetChildText(row, "DescriptionText", message);

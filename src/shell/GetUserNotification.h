@@ -66,7 +66,7 @@ public:
     engine::Ref<engine::Text> UnreadCountText;
     // Where "Could not load messages" is said; may be missing.
     engine::Ref<engine::Text> loadErrorText;
-    std::string basePath;  // empty: the game's backend settings
+    std::string basePath; // empty: the game's backend settings
 
     static GetUserNotification* Instance();
     // "2026-12-25T09:30:00.000Z" as 12/25/2026 09:30:00; a text that is no date stays as it is.
@@ -78,7 +78,8 @@ public:
 
     void getUserPushNotifications();
     void checkforClone();
-    void NotificationsTable(int id, std::string subject, std::string message, bool isRead, std::string createdAt, int i);
+    void NotificationsTable(int id, std::string subject, std::string message, bool isRead, std::string createdAt,
+                            int i);
     void OnNotificationButtonClicked(std::string id);
     void setNotificationStatustoRead(std::string notificationId);
 

@@ -10,9 +10,11 @@ void PushToaster::Show(const std::string& title, const std::string& body) {
     if (bodyText) bodyText->text = body;
     if (toast) toast->SetActive(true);
     StopCoroutine(hide_);
-    hide_ = Invoke([this] {
-        if (toast) toast->SetActive(false);
-    }, kShowSeconds);
+    hide_ = Invoke(
+        [this] {
+            if (toast) toast->SetActive(false);
+        },
+        kShowSeconds);
     if (auto* inbox = GetUserNotification::Instance()) inbox->getUserPushNotifications();
 }
 

@@ -7,7 +7,7 @@
 namespace engine {
 class InputField;
 class Text;
-}
+} // namespace engine
 
 class UpdateCoins : public engine::Component {
 public:

@@ -65,8 +65,8 @@ void postFCMToken::postToken() {
     body.fcmToken = preferences ? preferences->GetString("fcmtoken", "") : std::string{};
     body.notification = Status;
     const std::string token = LoginSecrets::Token(world());
-    currentRequest = BackendRequest::Build(platform::HttpMethod::Put, basePath, "user/fcm", backend::ToBody(body),
-                                           &token, true);
+    currentRequest =
+        BackendRequest::Build(platform::HttpMethod::Put, basePath, "user/fcm", backend::ToBody(body), &token, true);
     if (!http) return engine::Log::Info("failure in sending fcm token");
     http->Send(currentRequest)
         .Then([](const platform::HttpResponse& reply) {

@@ -11,7 +11,7 @@
 namespace engine {
 class Image;
 class Slider;
-}
+} // namespace engine
 
 class postFCMToken : public engine::Component {
 public:

@@ -31,19 +31,22 @@ std::vector<AdErrorCode> Failures(int count) { return std::vector<AdErrorCode>(c
 float SecondsUntilNextLoad(AdTestScreen& screen, const std::string& unit) {
     const int before = screen.ads->loads(unit);
     const float start = screen.world().time().unscaledTime;
-    while (screen.ads->loads(unit) == before && screen.world().time().unscaledTime - start < 200) screen.harness().Frame();
+    while (screen.ads->loads(unit) == before && screen.world().time().unscaledTime - start < 200)
+        screen.harness().Frame();
     return screen.world().time().unscaledTime - start;
 }
 
 // Each failure is reported a frame after its load; the wait starts then.
 void ExpectRetriesAfter(AdTestScreen& screen, const std::string& unit, std::vector<float> delays) {
-    for (float delay : delays) EXPECT_NEAR(SecondsUntilNextLoad(screen, unit), delay, 0.05f) << "retry after " << delay << " s";
+    for (float delay : delays)
+        EXPECT_NEAR(SecondsUntilNextLoad(screen, unit), delay, 0.05f) << "retry after " << delay << " s";
 }
 
 } // namespace
 
 TEST(AdRetry, DoublesFromTwoSecondsUpToSixtyFour) {
-    const std::vector<std::pair<int, float>> cases{{1, 2}, {2, 4}, {3, 8}, {4, 16}, {5, 32}, {6, 64}, {7, 64}, {50, 64}};
+    const std::vector<std::pair<int, float>> cases{{1, 2},  {2, 4},  {3, 8},  {4, 16},
+                                                   {5, 32}, {6, 64}, {7, 64}, {50, 64}};
     for (auto [attempt, delay] : cases) EXPECT_FLOAT_EQ(AdRetry::DelayFor(attempt), delay) << attempt;
 }
 
@@ -58,7 +61,7 @@ TEST(AdManagerApplovinTest, FailedLoadsBackOffAndTheCounterIsNeverReset) {
     screen.levelAds().ShowInterstitial();
     screen.harness().Frames(2);
     screen.ads->FinishShowing(false);
-    SecondsUntilNextLoad(screen, unit);  // dismissed: loaded again at once, and that load fails
+    SecondsUntilNextLoad(screen, unit); // dismissed: loaded again at once, and that load fails
     screen.harness().Frame();
     ExpectRetriesAfter(screen, unit, {64});
 }
@@ -74,7 +77,7 @@ TEST(HomeScreenTest, AFailureAfterASuccessStartsAgainAtTwoSeconds) {
     screen.homeAds().ShowRewardedAd();
     screen.harness().Frames(2);
     screen.ads->FinishShowing(false);
-    SecondsUntilNextLoad(screen, unit);  // dismissed: loaded again at once, and that load fails
+    SecondsUntilNextLoad(screen, unit); // dismissed: loaded again at once, and that load fails
     screen.harness().Frame();
     ExpectRetriesAfter(screen, unit, {2});
 }
@@ -156,7 +159,7 @@ TEST(RewardRouting, AWatchedVideoContinuesTheLevelOrRefillsLives) {
 TEST(RewardRouting, TheHomeSidesVideoPaysNoLevelOfferEvenWithAStalePlacement) {
     AdTestScreen screen;
     OpenOutOfMoves(screen);
-    screen.game().str_rewardedType = "out_of_move";  // left over from an earlier offer
+    screen.game().str_rewardedType = "out_of_move"; // left over from an earlier offer
     bool paid = false;
     screen.homeAds().ShowRewardedAd([&](bool rewarded) { paid = rewarded; });
     screen.harness().Frames(2);
@@ -169,11 +172,11 @@ TEST(RewardRouting, TheHomeSidesVideoPaysNoLevelOfferEvenWithAStalePlacement) {
 TEST(RewardRouting, APlacementPaysOnceAndALaterVideoFindsItCleared) {
     AdTestScreen screen;
     screen.game().lives->SetValue(0);
-    WatchOffersVideo(screen, "life", true);  // no life shop open: nothing to refill, nothing breaks
+    WatchOffersVideo(screen, "life", true); // no life shop open: nothing to refill, nothing breaks
     EXPECT_FALSE(screen.game().IsLifeFull());
     screen.popups().Show("life_shop");
     screen.Settle();
-    screen.homeAds().ShowRewardedAd();  // the wheel's video
+    screen.homeAds().ShowRewardedAd(); // the wheel's video
     screen.harness().Frames(2);
     screen.ads->FinishShowing(true);
     screen.harness().Frames(2);
@@ -260,7 +263,8 @@ TEST(AdSwitches, RemoveAdsPreferencesSkipTheirAds) {
         screen.ads->FinishShowing(false);
         screen.harness().Frames(3);
         screen.homeAds().ShowInterstitial();
-        EXPECT_EQ(screen.ads->shows(units.interstitialUnit), (c.levelInterstitial ? 1 : 0) + (c.homeInterstitial ? 1 : 0));
+        EXPECT_EQ(screen.ads->shows(units.interstitialUnit),
+                  (c.levelInterstitial ? 1 : 0) + (c.homeInterstitial ? 1 : 0));
         screen.ads->FinishShowing(false);
         screen.harness().Frames(3);
         bool answered = false;
@@ -300,8 +304,8 @@ TEST(AdLogLines, EachEventWritesItsLine) {
     screen.ads->FailNextDisplay(Units().rewardedUnit);
     screen.levelAds().ShowRewardedAd();
     screen.harness().Frames(3);
-    for (const char* line : {"Interstitial loaded", "Interstitial revenue paid", "Interstitial dismissed",
-                             "Rewarded ad loaded", "Rewarded ad failed to display with error code: FULLSCREEN_AD_NOT_READY",
-                             "Banner ad loaded"})
+    for (const char* line :
+         {"Interstitial loaded", "Interstitial revenue paid", "Interstitial dismissed", "Rewarded ad loaded",
+          "Rewarded ad failed to display with error code: FULLSCREEN_AD_NOT_READY", "Banner ad loaded"})
         EXPECT_TRUE(log.Contains(line)) << line;
 }

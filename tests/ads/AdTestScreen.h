@@ -24,9 +24,9 @@
 namespace adtest {
 
 struct Managers {
-    bool level = true;  // AdManagerApplovin on "AdsManager"
-    bool home = true;   // HomeScreen
-    std::function<void(platform::FakeAds&)> script;  // run before the managers wake
+    bool level = true;                              // AdManagerApplovin on "AdsManager"
+    bool home = true;                               // HomeScreen
+    std::function<void(platform::FakeAds&)> script; // run before the managers wake
 
     static Managers LevelOnly() { return {true, false, {}}; }
     static Managers HomeOnly() { return {false, true, {}}; }
@@ -48,14 +48,16 @@ public:
         if (managers.script) managers.script(*ads);
         if (managers.level) Build(R"({"name":"AdsManager","components":[{"type":"AdManagerApplovin"}]})");
         if (managers.home) Build(R"({"name":"HomeScreenAds","components":[{"type":"HomeScreen"}]})");
-        harness_->Frames(3);  // start, initialised, first loads answered
+        harness_->Frames(3); // start, initialised, first loads answered
     }
 
     engine::Harness& harness() { return *harness_; }
     engine::World& world() { return harness_->world(); }
     GameManager& game() { return *GameManager::Instance(); }
     Zephrane::Scripts::Popups::PopupManager& popups() { return *Zephrane::Scripts::Popups::PopupManager::Instance(); }
-    Zephrane::Scripts::LevelHandle::LevelManager& level() { return *Zephrane::Scripts::LevelHandle::LevelManager::Instance(); }
+    Zephrane::Scripts::LevelHandle::LevelManager& level() {
+        return *Zephrane::Scripts::LevelHandle::LevelManager::Instance();
+    }
     AdManagerApplovin& levelAds() { return *world().Instance<AdManagerApplovin>(); }
     HomeScreen& homeAds() { return *world().Instance<HomeScreen>(); }
 

@@ -13,6 +13,7 @@
 #include "backend/FormMarks.h"
 #include "backend/LoginSecrets.h"
 #include "backend/PendingScoreReport.h"
+#include "backend/PlayServices.h"
 #include "backend/RestAPI.h"
 #include "backend/ScoreOutbox.h"
 #include "engine/Harness.h"
@@ -20,11 +21,10 @@
 #include "engine/InputField.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "platform/SignIn.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeProtectedStorage.h"
-#include "platform/SignIn.h"
-#include "backend/PlayServices.h"
 #include "shell/GetUserNotification.h"
 #include "shell/postFCMToken.h"
 
@@ -68,7 +68,9 @@ protected:
         auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
         return text ? text->text : "<hidden or missing>";
     }
-    void OpenRegistration() { harness.world().Find("Accounts")->transform().Find("RegisterPanel")->gameObject().SetActive(true); }
+    void OpenRegistration() {
+        harness.world().Find("Accounts")->transform().Find("RegisterPanel")->gameObject().SetActive(true);
+    }
     void OpenLogin() { harness.world().Find("Accounts")->transform().Find("LoginPanel")->gameObject().SetActive(true); }
     void Register(const char* email, const char* password, const char* confirmation) {
         OpenRegistration();
@@ -161,7 +163,7 @@ TEST_F(AccountFormsTest, RegistrationFailuresAreToldByTheLengthOfTheReply) {
         {44, "EmailMessage", "*Email Already Registered", 1},
         {108, "PasswordMessage", "*Password must be longer than or equal to 5 characters", 2},
         {45, "ReferralMessage", "*Invalid Referal Code", 3},
-        {50, "ReferralMessage", "*Invalid Referal Code", 3},  // unlisted: the last classified failure again
+        {50, "ReferralMessage", "*Invalid Referal Code", 3}, // unlisted: the last classified failure again
     };
     for (const Case& c : cases) {
         http->Reply(HttpMethod::Post, Url("user/register"), 400, std::string(c.length, 'x'));
@@ -219,7 +221,8 @@ TEST_F(AccountFormsTest, AnEmptyLoginFormReplaysTheStoredAccountQuietly) {
     EXPECT_FALSE(harness.world().Find("Accounts/SuccessNotice")) << "no notice for a replay";
     bool sentStored = false;
     for (const auto& request : http->Requests())
-        sentStored |= request.url == Url("user/login") && request.body.find(R"("password":"secret5")") != std::string::npos;
+        sentStored |=
+            request.url == Url("user/login") && request.body.find(R"("password":"secret5")") != std::string::npos;
     EXPECT_TRUE(sentStored);
 }
 
@@ -240,7 +243,7 @@ TEST_F(AccountFormsTest, ALoginReplyThatArrivesAfterASignOutIsDropped) {
     Fill("LoginPanel/Window/Email", "ada@example.com");
     Fill("LoginPanel/Window/Password", "secret5");
     api->loginWithUs();
-    api->signOut();  // before the reply is delivered
+    api->signOut(); // before the reply is delivered
     harness.Frames(4);
     EXPECT_NE(prefs->GetInt("signin"), 1);
     EXPECT_EQ(LoginSecrets::Token(harness.world()), "");
@@ -303,10 +306,11 @@ TEST_F(AccountFormsTest, TheSwitchUploadsItsStateAndARefusedUploadIsNotSent) {
 }
 
 TEST_F(AccountFormsTest, AnInboxThatCannotBeLoadedKeepsItsListAndOddFieldsNeverCrash) {
-    http->Reply(HttpMethod::Get, Url("user/notifications"), 200,
-                R"({"code":200,"unreadNotification":"lots","data":[)"
-                R"({"id":17,"subject":"Hi","message":"A","is_read":true,"user_id":1,"createdAt":"yesterday"},)"
-                R"({"id":18,"subject":"Yo","message":"B","is_read":false,"user_id":1,"createdAt":"2026-12-25T09:30:05.000Z"}]})");
+    http->Reply(
+        HttpMethod::Get, Url("user/notifications"), 200,
+        R"({"code":200,"unreadNotification":"lots","data":[)"
+        R"({"id":17,"subject":"Hi","message":"A","is_read":true,"user_id":1,"createdAt":"yesterday"},)"
+        R"({"id":18,"subject":"Yo","message":"B","is_read":false,"user_id":1,"createdAt":"2026-12-25T09:30:05.000Z"}]})");
     harness.world().Find("Accounts")->transform().Find("InboxPanel")->gameObject().SetActive(true);
     harness.Frames(3);
     auto* inbox = GetUserNotification::Instance();
@@ -338,8 +342,9 @@ TEST_F(AccountFormsTest, TheFirstGoogleLoginShowsTheNoticeAndTheNextOnesUploadTh
     EXPECT_TRUE(harness.world().Find("Accounts/SuccessNotice")) << "the first form shows the notice";
     bool google = false;
     for (const auto& request : http->Requests())
-        google |= request.url == Url("user/login") &&
-                  request.body.find(R"("loginType":"google","password":"","userToken":"id-token")") != std::string::npos;
+        google |=
+            request.url == Url("user/login") &&
+            request.body.find(R"("loginType":"google","password":"","userToken":"id-token")") != std::string::npos;
     EXPECT_TRUE(google);
     const std::size_t uploads = Sent(HttpMethod::Put, Url("user/fcm"));
     EXPECT_EQ(uploads, 1u);

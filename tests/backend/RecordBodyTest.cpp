@@ -22,7 +22,7 @@ TEST(RecordBody, ScoreReportKeepsNegativeScoresAndSixtyFourBitTimestamps) {
     report.score = -150;
     report.type = "Out_of_Moves";
     report.signature = "sig=";
-    report.timestamp = 4102444800123;  // past 2^32 and past 2^31 milliseconds
+    report.timestamp = 4102444800123; // past 2^32 and past 2^31 milliseconds
     report.gameId = 5;
     report.message = "score=-150&type=Out_of_Moves&timestamp=4102444800123&gameId=5&";
     EXPECT_EQ(backend::ToBody(report),

@@ -36,8 +36,9 @@ public:
     GameRun(std::shared_ptr<platform::FakePreferences> preferences,
             std::shared_ptr<platform::FakeProtectedStorage> secrets,
             const std::function<void(platform::FakeHttpClient&)>& scriptBeforeStart = {})
-        : harness_(engine::WorldOptions{BW_CONTENT_DIR, 1, std::make_shared<engine::ManualClock>(
-                                                               engine::Clock::TimePoint(std::chrono::hours(480000)))}),
+        : harness_(engine::WorldOptions{
+              BW_CONTENT_DIR, 1,
+              std::make_shared<engine::ManualClock>(engine::Clock::TimePoint(std::chrono::hours(480000)))}),
           http_(std::make_shared<platform::FakeHttpClient>()) {
         auto& world = harness_.world();
         world.ProvideService<platform::Preferences>(std::move(preferences));
@@ -135,7 +136,7 @@ namespace {
 struct ReplyCase {
     int status;
     const char* body;
-    bool kept;             // still in the outbox afterwards
+    bool kept; // still in the outbox afterwards
     bool waitsForLogin;
     bool blocked;
 };
@@ -202,7 +203,7 @@ TEST_F(ScoreOutboxTest, AReportSurvivesARestartAndIsCreditedOnce) {
         first.harness().Frames(3);
         ASSERT_EQ(first.ScorePosts().size(), 1u);
         firstBody = first.ScorePosts().front().body;
-    }  // the game closes with the report unanswered
+    } // the game closes with the report unanswered
 
     {
         GameRun second(preferences, secrets,
@@ -357,7 +358,8 @@ TEST_F(ScoreOutboxTest, OnceTheServerTimeIsKnownReportsAreSignedWithIt) {
 
 TEST_F(ScoreOutboxTest, AReportRefusedForItsContentIsDroppedAndTheReasonLogged) {
     GameRun run(preferences, secrets);
-    run.http().Reply(HttpMethod::Post, kScores, 422, R"({"code":422,"message":"unknown report type","reason":"content"})");
+    run.http().Reply(HttpMethod::Post, kScores, 422,
+                     R"({"code":422,"message":"unknown report type","reason":"content"})");
     Pend(50000, "testing_post_scores");
     run.api().postScoresLevels();
     run.harness().RunFor(5.0f);

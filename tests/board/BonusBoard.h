@@ -10,8 +10,8 @@
 
 #include "TestBoard.h"
 #include "board/Bomb.h"
-#include "board/OverlapItem.h"
 #include "board/BonusItem.h"
+#include "board/OverlapItem.h"
 #include "board/Pinwheel.h"
 #include "board/Rocket.h"
 #include "platform/Audio.h"
@@ -101,7 +101,7 @@ public:
         afterMoveCount_ = 0;
         piece->ActivateItem();
         const bool ended = board_.harness().RunUntil([this] { return afterMoveCount_ > 0; }, seconds);
-        board_.harness().RunFor(0.7f);  // the move's closing wait and refill
+        board_.harness().RunFor(0.7f); // the move's closing wait and refill
         return ended;
     }
 

@@ -66,9 +66,8 @@ TEST(BonusEffects, TheBombRocketBlastClearsItsSquareAndHoldsFiveColumnsWhileItRu
     auto* data = built.value()->GetComponent<BonusRocketEffectData>();
     data->SetPos({3, 3});
     built.value()->transform().SetPosition(b.field().GetWorldPosition({3, 3}));
-    b.board().harness().RunFor(0.12f);  // past the blast signal
-    for (int x = 0; x < 7; ++x)
-        EXPECT_EQ(b.field().ColumnBlocked(x), x >= 1 && x <= 5) << "column " << x;
+    b.board().harness().RunFor(0.12f); // past the blast signal
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(b.field().ColumnBlocked(x), x >= 1 && x <= 5) << "column " << x;
     for (int x = 1; x <= 5; ++x)
         for (int y = 1; y <= 5; ++y) EXPECT_TRUE(b.DestroyedCells().count({x, y})) << x << "," << y;
 }

@@ -45,9 +45,9 @@ TEST(BombAlone, DuringTheEndOfLevelSequenceLeavesBonusesInItsSquare) {
 struct SweepCase {
     const char* name;
     bool horizontal;
-    Cell path;                  // where the second rocket lies, on the first one's line
-    bool secondHorizontal;      // its orientation before the sweep reaches it
-    std::set<Cell> destroyed;   // of the pieces on the board at the tap
+    Cell path;                // where the second rocket lies, on the first one's line
+    bool secondHorizontal;    // its orientation before the sweep reaches it
+    std::set<Cell> destroyed; // of the pieces on the board at the tap
 };
 
 class RocketSweep : public ::testing::TestWithParam<SweepCase> {};
@@ -67,16 +67,15 @@ TEST_P(RocketSweep, ClearsItsLineAndTurnsARocketInItsPath) {
     EXPECT_EQ(b.MoveCounterDelta(), 2) << "each rocket goes off once";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bonus, RocketSweep,
-    ::testing::Values(
-        // Along a row: the rocket met lies along it too and is turned to sweep its column.
-        SweepCase{"RowTurnsARocketUpright", true, {4, 2}, true, RowAndColumn(2, 5, 4, 5)},
-        // Along a column: an upright rocket met is laid flat and sweeps its row.
-        SweepCase{"ColumnLaysARocketFlat", false, {2, 0}, false, RowAndColumn(0, 5, 2, 5)},
-        // Already across the sweep: it keeps its orientation.
-        SweepCase{"RocketAlreadyAcrossKeepsIt", true, {0, 2}, false, RowAndColumn(2, 5, 0, 5)}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bonus, RocketSweep,
+                         ::testing::Values(
+                             // Along a row: the rocket met lies along it too and is turned to sweep its column.
+                             SweepCase{"RowTurnsARocketUpright", true, {4, 2}, true, RowAndColumn(2, 5, 4, 5)},
+                             // Along a column: an upright rocket met is laid flat and sweeps its row.
+                             SweepCase{"ColumnLaysARocketFlat", false, {2, 0}, false, RowAndColumn(0, 5, 2, 5)},
+                             // Already across the sweep: it keeps its orientation.
+                             SweepCase{"RocketAlreadyAcrossKeepsIt", true, {0, 2}, false, RowAndColumn(2, 5, 0, 5)}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(BonusChain, ABonusReachedByEveryEffectOfTheMoveGoesOffOnce) {
     // The rocket's sweep reaches all three bombs; each bomb's blast reaches its neighbours.
@@ -126,9 +125,8 @@ TEST(PinwheelStrikeAndTap, ABlockStruckInTheFrameOfTheTapIsReportedOnce) {
     std::vector<Item*> group{b.board().at(0, 0), b.board().at(1, 0), b.board().at(2, 0), b.board().at(3, 0)};
     b.Snapshot();
     pinwheel->ActivateItem();
-    const bool struck = b.board().harness().RunUntil([&] {
-        return std::any_of(group.begin(), group.end(), [&](Item* piece) { return b.Reports(piece) > 0; });
-    }, 10);
+    const bool struck = b.board().harness().RunUntil(
+        [&] { return std::any_of(group.begin(), group.end(), [&](Item* piece) { return b.Reports(piece) > 0; }); }, 10);
     ASSERT_TRUE(struck) << "the pinwheel struck no block of its colour";
     Item* left = nullptr;
     for (Item* piece : group)
@@ -140,7 +138,7 @@ TEST(PinwheelStrikeAndTap, ABlockStruckInTheFrameOfTheTapIsReportedOnce) {
         [&](const std::string&, engine::Vec2, Item* item, const std::function<void(bool)>&) {
             if (item && !item->gameObject().activeInHierarchy()) ++pooledReports;
         });
-    b.manager().ActivateItem(*left);  // same frame as the strike
+    b.manager().ActivateItem(*left); // same frame as the strike
     b.board().harness().RunFor(8);
     EXPECT_EQ(pooledReports, 0) << "a struck block was destroyed and reported again by the tap";
 }

@@ -11,7 +11,7 @@ namespace {
 struct PairingCase {
     const char* name;
     Cell bomb, rocket;
-    const char* effect;  // the pair effect that appears
+    const char* effect; // the pair effect that appears
 };
 
 class PairingOrder : public ::testing::TestWithParam<PairingCase> {};
@@ -23,19 +23,18 @@ TEST_P(PairingOrder, TheFirstNeighbourInOrderIsThePartner) {
     b.Place<Bomb>("Bomb", c.bomb.x, c.bomb.y);
     b.PlaceRocket(c.rocket.x, c.rocket.y, true);
     tapped->ActivateItem();
-    b.board().harness().RunFor(0.35f);  // past the approach
+    b.board().harness().RunFor(0.35f); // past the approach
     EXPECT_NE(b.board().world().Find(c.effect), nullptr);
     const char* other = std::string(c.effect) == "RocketRocket" ? "RocketBomb" : "RocketRocket";
     EXPECT_EQ(b.board().world().Find(other), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bonus, PairingOrder,
-    ::testing::Values(PairingCase{"BombLeftBeforeRocketRight", {1, 2}, {3, 2}, "RocketBomb"},
-                      PairingCase{"RocketLeftBeforeBombRight", {3, 2}, {1, 2}, "RocketRocket"},
-                      PairingCase{"RocketAboveBeforeBombBelow", {2, 3}, {2, 1}, "RocketRocket"},
-                      PairingCase{"BombRightBeforeRocketBelow", {3, 2}, {2, 3}, "RocketBomb"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bonus, PairingOrder,
+                         ::testing::Values(PairingCase{"BombLeftBeforeRocketRight", {1, 2}, {3, 2}, "RocketBomb"},
+                                           PairingCase{"RocketLeftBeforeBombRight", {3, 2}, {1, 2}, "RocketRocket"},
+                                           PairingCase{"RocketAboveBeforeBombBelow", {2, 3}, {2, 1}, "RocketRocket"},
+                                           PairingCase{"BombRightBeforeRocketBelow", {3, 2}, {2, 3}, "RocketBomb"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PinwheelHandOver, ABombTappedBesideAPinwheelIsFinishedWithoutBlastingWhenNotPicked) {
     // Colour 5 is on no block, so the pinwheel pair strikes nothing and only the three bonuses go.

@@ -53,7 +53,7 @@ TEST(Falling, BlockDropsIntoACellUnderAFixedOverlayButNeverPastIt) {
     board.field().PrepareFallItems();
     EXPECT_EQ(board.at(0, 2), first);
     EXPECT_EQ(board.at(0, 3), nullptr);
-    EXPECT_EQ(board.at(0, 1), second);  // stops on top of it
+    EXPECT_EQ(board.at(0, 1), second); // stops on top of it
     Settle(board);
     board.field().PrepareFallItems();
     EXPECT_EQ(board.at(0, 2), first) << "a piece held by a fixed overlay stays";
@@ -112,7 +112,8 @@ TEST(Refill, NewBlocksSpawnStackedAboveTheBoardLowestFirst) {
     const float step = board.field().sqSize.y;
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(made[static_cast<std::size_t>(k)]->pos.y, 2 - k) << "the first is bound for the lowest empty cell";
-        EXPECT_NEAR(made[static_cast<std::size_t>(k)]->transform().position().y, base + step * static_cast<float>(k), 1e-4);
+        EXPECT_NEAR(made[static_cast<std::size_t>(k)]->transform().position().y, base + step * static_cast<float>(k),
+                    1e-4);
     }
     Settle(board);
     for (int y = 0; y < 3; ++y)

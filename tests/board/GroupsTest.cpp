@@ -20,7 +20,7 @@ struct GroupCase {
     const char* name;
     std::vector<std::string> rows;
     int x, y;
-    std::size_t expected;  // size of the listed group holding (x, y); 0: in none
+    std::size_t expected; // size of the listed group holding (x, y); 0: in none
 };
 
 class GroupSearch : public ::testing::TestWithParam<GroupCase> {};
@@ -32,19 +32,17 @@ TEST_P(GroupSearch, ListsTheGroupOfThePiece) {
     EXPECT_EQ(GroupSizeOf(board.manager(), board.at(c.x, c.y)), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Board, GroupSearch,
-    ::testing::Values(
-        GroupCase{"side by side", {"0012", "1230", "2301"}, 0, 0, 2},
-        GroupCase{"only diagonal", {"0123", "1023", "2310"}, 0, 0, 0},
-        GroupCase{"around a corner", {"0012", "1032", "2002"}, 0, 0, 5},
-        GroupCase{"a hole splits a row", {"00.00", "12312", "23123"}, 3, 0, 2},
-        GroupCase{"one colour everywhere", {"111", "111", "111"}, 2, 2, 9}),
-    [](const ::testing::TestParamInfo<GroupCase>& param) {
-        std::string n = param.param.name;
-        std::replace(n.begin(), n.end(), ' ', '_');
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Board, GroupSearch,
+                         ::testing::Values(GroupCase{"side by side", {"0012", "1230", "2301"}, 0, 0, 2},
+                                           GroupCase{"only diagonal", {"0123", "1023", "2310"}, 0, 0, 0},
+                                           GroupCase{"around a corner", {"0012", "1032", "2002"}, 0, 0, 5},
+                                           GroupCase{"a hole splits a row", {"00.00", "12312", "23123"}, 3, 0, 2},
+                                           GroupCase{"one colour everywhere", {"111", "111", "111"}, 2, 2, 9}),
+                         [](const ::testing::TestParamInfo<GroupCase>& param) {
+                             std::string n = param.param.name;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return n;
+                         });
 
 // A piece of any colour joins a red and a blue group; the group whose first
 // piece comes first in row-major order is listed, the other not at all.
@@ -59,7 +57,7 @@ TEST(GroupTap, APieceTakenSinceLastFrameIsCountedOnce) {
     int reported = 0;
     auto sub = LevelManager::OnDestroySprite.Subscribe(
         [&](std::string, engine::Vec2, Item*, std::function<void(bool)>) { ++reported; });
-    board.at(3, 0)->DestroyItemStart();  // the sweep, after the groups were listed
+    board.at(3, 0)->DestroyItemStart(); // the sweep, after the groups were listed
     board.manager().ActivateItem(*board.at(0, 0));
     board.harness().RunFor(3);
     EXPECT_EQ(board.manager().Score() - before, 4 * each) << "four blocks, each scored once";
@@ -76,7 +74,7 @@ TEST(GroupTap, ABonusNeverReplacesAPieceMovedIntoItsCell) {
     ASSERT_GT(tapped->bonusNum, 0) << "five in a row should make a bonus";
     board.manager().ActivateItem(*tapped);
     board.harness().Frames(1);
-    Item* dropped = board.field().CreateItem("Item", tapped->index, {0, 0});  // another move's piece lands there
+    Item* dropped = board.field().CreateItem("Item", tapped->index, {0, 0}); // another move's piece lands there
     ASSERT_NE(dropped, nullptr);
     board.harness().RunFor(1);
     EXPECT_EQ(board.at(0, 0), dropped);
@@ -88,7 +86,7 @@ TEST(GroupList, SharedAnyColourPieceListsOnlyTheFirstGroup) {
     Item* joker = board.at(2, 0);
     joker->anyColor = true;
     board.field().CheckMatches(2);
-    EXPECT_EQ(GroupSizeOf(board.manager(), board.at(0, 0)), 3u);  // 0 0 and the joker
+    EXPECT_EQ(GroupSizeOf(board.manager(), board.at(0, 0)), 3u); // 0 0 and the joker
     // The pair of 3s touches the joker too, but the joker is already listed with red.
     EXPECT_EQ(board.at(3, 0)->CheckMatches(), 3);
     EXPECT_EQ(GroupSizeOf(board.manager(), board.at(3, 0)), 0u);
@@ -99,8 +97,8 @@ TEST(GroupList, SearchFromAnyColourPieceFindsOnlyAnyColourPieces) {
     TestBoard board({"0001", "1230", "2301"});
     board.at(0, 0)->anyColor = true;
     board.at(1, 0)->anyColor = true;
-    EXPECT_EQ(board.at(0, 0)->CheckMatches(), 2);  // the two jokers, not the red at (2, 0)
-    EXPECT_EQ(board.at(2, 0)->CheckMatches(), 3);  // red takes both jokers
+    EXPECT_EQ(board.at(0, 0)->CheckMatches(), 2); // the two jokers, not the red at (2, 0)
+    EXPECT_EQ(board.at(2, 0)->CheckMatches(), 3); // red takes both jokers
 }
 
 TEST(GroupList, FallingBlockJoinsNoGroup) {
@@ -111,7 +109,7 @@ TEST(GroupList, FallingBlockJoinsNoGroup) {
 }
 
 TEST(GroupList, GroupSizeSetsBonusNumberAndHintSet) {
-    TestBoard board({"00000", "12312", "23123"});  // five reds: a rocket in the shipped table
+    TestBoard board({"00000", "12312", "23123"}); // five reds: a rocket in the shipped table
     board.field().CheckMatches(2);
     EXPECT_EQ(board.at(0, 0)->localMatches, 5);
     EXPECT_EQ(board.at(0, 0)->bonusNum, 1);
@@ -124,7 +122,7 @@ TEST(Taps, LoneBlockSpendsNoMoveAndScoresNothing) {
     engine::LogCapture log;
     board.field().CheckMatches(2);
     board.at(0, 0)->ActivateItem();
-    board.harness().Frame();  // the tap applies at the next step
+    board.harness().Frame(); // the tap applies at the next step
     board.harness().Frames(2);
     EXPECT_TRUE(log.Contains("Combination Not found."));
     EXPECT_EQ(board.manager().MovesLeft(), 20);
@@ -138,7 +136,7 @@ TEST(Taps, GroupTapBurstsAtOnceAndCountsOneMove) {
     board.harness().Frame();
     Item* left = board.at(0, 0);
     left->ActivateItem();
-    board.harness().Frame();  // the tap applies at the next step
+    board.harness().Frame(); // the tap applies at the next step
     EXPECT_EQ(board.at(0, 0), nullptr);
     EXPECT_EQ(board.at(1, 0), nullptr);
     EXPECT_EQ(board.manager().MovesLeft(), 19);
@@ -150,7 +148,7 @@ TEST(Taps, IgnoredOutsidePlay) {
     board.manager().SetGameState(GameState::CameraAnimation);
     board.harness().Frame();
     board.at(0, 0)->ActivateItem();
-    board.harness().Frame();  // the tap applies at the next step
+    board.harness().Frame(); // the tap applies at the next step
     EXPECT_NE(board.at(0, 0), nullptr);
     EXPECT_EQ(board.manager().MovesLeft(), 20);
 }
@@ -161,11 +159,11 @@ TEST(Destruction, SecondDestructionInOneMoveScoresOnce) {
     Item* piece = board.at(3, 0);
     piece->DestroyItemStart();
     const int once = board.manager().Score();
-    piece->gameObject().SetActive(true);  // even if it were still there
+    piece->gameObject().SetActive(true); // even if it were still there
     piece->latestMoveCounter = 3;
     piece->DestroyItemStart();
     EXPECT_EQ(board.manager().Score(), once);
-    board.manager().moveCounter = 4;  // the next move may destroy it again
+    board.manager().moveCounter = 4; // the next move may destroy it again
     piece->DestroyItemStart();
     EXPECT_EQ(board.manager().Score(), 2 * once);
 }
@@ -190,7 +188,7 @@ TEST(Hints, BigGroupShowsItsBonusPicturesAndDropsThemWhenItShrinks) {
     board.field().CheckMatches(2);
     EXPECT_EQ(board.at(0, 0)->sr[0]->sprite, "hint_rocket_0");
     EXPECT_EQ(board.at(0, 1)->sr[0]->sprite, "block_1");
-    board.at(4, 0)->SetColor(3);  // four left: no bonus
+    board.at(4, 0)->SetColor(3); // four left: no bonus
     board.field().CheckMatches(2);
     EXPECT_EQ(board.at(0, 0)->sr[0]->sprite, "block_0");
     EXPECT_EQ(board.at(4, 0)->sr[0]->sprite, "block_3");
@@ -201,7 +199,7 @@ TEST(Taps, BigGroupLeavesItsBonusInTheTappedCell) {
     board.Play();
     board.harness().Frame();
     board.at(2, 0)->ActivateItem();
-    board.harness().Frame();  // the tap applies at the next step
+    board.harness().Frame(); // the tap applies at the next step
     EXPECT_TRUE(board.manager().bonusAppearAnimate) << "refill waits for the bonus";
     board.harness().RunFor(0.15f);
     Item* made = board.at(2, 0);
@@ -238,7 +236,7 @@ TEST_P(CoveredBlock, TheCoverTakesTheHit) {
     covered->touchable = true;
     board.harness().Frame();
     board.at(0, 0)->ActivateItem();
-    board.harness().Frame();  // the tap applies at the next step
+    board.harness().Frame(); // the tap applies at the next step
     EXPECT_FALSE(cover->gameObject().activeSelf()) << "the cover is hit";
     EXPECT_EQ(board.field().overlapItems[1], nullptr) << "and its cell forgets it";
     EXPECT_EQ(board.at(1, 0) == covered, !GetParam().pieceLeaves);

@@ -39,7 +39,7 @@ class GridPages : public ::testing::TestWithParam<PageCase> {};
 TEST_P(GridPages, ShowsTheLevelsOfThePageAndTheRightArrows) {
     const auto& c = GetParam();
     Grid g(c.levels);
-    for (int i = 0; i < c.page + 3; ++i) g.grid->Next();  // stepping past the end stays on the last page
+    for (int i = 0; i < c.page + 3; ++i) g.grid->Next(); // stepping past the end stays on the last page
     for (int i = g.grid->screen; i > c.page; --i) g.grid->Prev();
     EXPECT_EQ(g.grid->screen, c.page);
     EXPECT_EQ(g.grid->FirstLevelOnPage(), c.first);
@@ -47,7 +47,8 @@ TEST_P(GridPages, ShowsTheLevelsOfThePageAndTheRightArrows) {
     EXPECT_EQ(g.grid->ShowsPrev(), c.prev);
     EXPECT_EQ(g.grid->ShowsNext(), c.next);
     const int shown = c.last - c.first + 1;
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(g.buttons[static_cast<std::size_t>(i)]->gameObject().activeSelf(), i < shown);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(g.buttons[static_cast<std::size_t>(i)]->gameObject().activeSelf(), i < shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, GridPages,

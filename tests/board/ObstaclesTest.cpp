@@ -44,7 +44,9 @@ class Reports {
 public:
     Reports()
         : sub_(LevelManager::OnDestroySprite.Subscribe(
-              [this](std::string sprite, engine::Vec2, Item*, std::function<void(bool)>) { sprites.push_back(sprite); })) {}
+              [this](std::string sprite, engine::Vec2, Item*, std::function<void(bool)>) {
+                  sprites.push_back(sprite);
+              })) {}
     int Count(const std::string& sprite) const {
         return static_cast<int>(std::count(sprites.begin(), sprites.end(), sprite));
     }
@@ -120,7 +122,7 @@ TEST(Snail, TwoBlocksOfOneGroupBesideItAreOneHitAndALaterWaveFinishesIt) {
     EXPECT_EQ(snail->hp, 1) << "both neighbours fall in the same wave";
     EXPECT_TRUE(OnBoard(board, snail));
     EXPECT_EQ(reports.Count("snail"), 0);
-    ++board.manager().moveCounter;  // the next move's bonus reaches it
+    ++board.manager().moveCounter; // the next move's bonus reaches it
     snail->DestroyItemStart();
     EXPECT_FALSE(snail->gameObject().activeSelf());
     EXPECT_EQ(reports.Count("snail"), 1);
@@ -209,7 +211,8 @@ TEST(Jelly, AMoveThatDestroysNoJellyTurnsExactlyOneNeighbourBlockIntoJelly) {
     EXPECT_EQ(JellyCount(board), 3);
     EXPECT_EQ(recounts, 1) << "the targets counted from the board are recounted after the spread";
     // The lowest jelly spreads first: the new one is next to (2, 3).
-    const bool nearLower = dynamic_cast<JellySpreading*>(board.at(1, 3)) || dynamic_cast<JellySpreading*>(board.at(3, 3)) ||
+    const bool nearLower = dynamic_cast<JellySpreading*>(board.at(1, 3)) ||
+                           dynamic_cast<JellySpreading*>(board.at(3, 3)) ||
                            dynamic_cast<JellySpreading*>(board.at(2, 2));
     EXPECT_TRUE(nearLower);
 }
@@ -224,9 +227,9 @@ TEST(Jelly, NothingSpreadsAfterAMoveThatDestroyedAJelly) {
 
 // The lower jelly is walled in by a box, an aquarium and a covered block: the upper one spreads.
 TEST(Jelly, AJellyWithoutAFreeSimpleNeighbourIsPassedOver) {
-    TestBoard board({"3J12", "2B30", "iJA0"}, 4, 7,
-                    {{'J', Placed("JellySpreading")}, {'B', Placed("Box")}, {'A', Placed("Aquarium")},
-                     {'i', Covered("Ice", 1)}});
+    TestBoard board(
+        {"3J12", "2B30", "iJA0"}, 4, 7,
+        {{'J', Placed("JellySpreading")}, {'B', Placed("Box")}, {'A', Placed("Aquarium")}, {'i', Covered("Ice", 1)}});
     board.Play();
     Tap(board, 3, 2);
     board.harness().Frames(2);
@@ -273,7 +276,7 @@ TEST(Cover, ABlockInACageIgnoresTapsUntilItsGroupBreaksTheCage) {
     const int moves = board.manager().MovesLeft();
     Tap(board, 1, 0);
     board.harness().Frame();
-    cage->ActivateItem();  // a tap on the cage itself goes to the block
+    cage->ActivateItem(); // a tap on the cage itself goes to the block
     board.harness().Frame();
     EXPECT_EQ(board.manager().MovesLeft(), moves);
     EXPECT_TRUE(cage->gameObject().activeSelf());
@@ -333,7 +336,7 @@ struct CollectableCase {
     const char* name;
     const char* prefab;
     const char* picture;
-    std::vector<std::string> rows;  // 'I' is the collectable's anchor
+    std::vector<std::string> rows; // 'I' is the collectable's anchor
 };
 
 class Collectables : public ::testing::TestWithParam<CollectableCase> {};
@@ -357,12 +360,12 @@ TEST_P(Collectables, LeaveTheBoardWhenTheyComeToRestOnTheBottomArrows) {
     EXPECT_FALSE(collectable->gameObject().activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, Collectables,
-                         ::testing::Values(CollectableCase{"ingredient", "Ingredient", "ingredient", {"I1", "23", "12"}},
-                                           CollectableCase{"ball", "BallItem", "ball", {"I1", "23", "12"}},
-                                           CollectableCase{"big_ingredient", "IngredientBig", "ingredient_big",
-                                                           {"I#", "##", "12", "31"}}),
-                         [](const ::testing::TestParamInfo<CollectableCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Board, Collectables,
+    ::testing::Values(CollectableCase{"ingredient", "Ingredient", "ingredient", {"I1", "23", "12"}},
+                      CollectableCase{"ball", "BallItem", "ball", {"I1", "23", "12"}},
+                      CollectableCase{"big_ingredient", "IngredientBig", "ingredient_big", {"I#", "##", "12", "31"}}),
+    [](const ::testing::TestParamInfo<CollectableCase>& p) { return std::string(p.param.name); });
 
 // --- pooled parts
 

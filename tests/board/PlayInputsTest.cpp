@@ -50,7 +50,7 @@ TEST(PlayInputs, ALiveTapIsAppliedAtTheNextStepAndARecordReplaysIt) {
     ASSERT_EQ(live.inputs.recorded(), std::vector<PlayInput>{Tap(4, 2, 5)});
 
     Board replay(live.inputs.recorded(), true);
-    replay.inputs.Ask(Tap(0, 1, 1));  // live input is ignored during a replay
+    replay.inputs.Ask(Tap(0, 1, 1)); // live input is ignored during a replay
     replay.Steps(3);
     EXPECT_TRUE(replay.applied.empty());
     replay.Steps(1);
@@ -74,9 +74,17 @@ TEST(PlayInputs, AReplayThatCannotBePlayedSaysWhy) {
     };
     const std::vector<Case> cases{
         {"no piece can take it", {Tap(2, 9, 0)}, 3, false, "step 2: tap (9, 0): the piece there cannot be tapped"},
-        {"no such input here", {PlayInput{2, "continue", {-1, -1}, {}}}, 3, false, "step 2: continue: no continue is possible here"},
+        {"no such input here",
+         {PlayInput{2, "continue", {-1, -1}, {}}},
+         3,
+         false,
+         "step 2: continue: no continue is possible here"},
         {"out of step order", {Tap(5, 1, 1), Tap(3, 1, 1)}, 6, false, "step 3: the inputs are not in step order"},
-        {"the level ends first", {Tap(2, 1, 1), Tap(50, 1, 1)}, 3, true, "the level ended at step 3 with 1 inputs not played"},
+        {"the level ends first",
+         {Tap(2, 1, 1), Tap(50, 1, 1)},
+         3,
+         true,
+         "the level ended at step 3 with 1 inputs not played"},
         {"never finishes", {Tap(1, 1, 1)}, PlayInputs::kStepsToSettle + 2, false, "the inputs do not finish the level"},
     };
     for (const Case& c : cases) {
@@ -108,7 +116,8 @@ TEST(ReplayFile, RoundTripsAndNamesABadField) {
         {R"({"format":2})", "play.json: format"},
         {R"({"format":1,"level":0})", "play.json: level"},
         {R"({"format":1,"level":3,"levelHash":"ab","seed":1,"inputs":[]})", "play.json: levelHash"},
-        {R"({"format":1,"level":3,"levelHash":")" + std::string(64, 'a') + R"(","seed":-1,"inputs":[]})", "play.json: seed"},
+        {R"({"format":1,"level":3,"levelHash":")" + std::string(64, 'a') + R"(","seed":-1,"inputs":[]})",
+         "play.json: seed"},
         {R"({"format":1,"level":3,"levelHash":")" + std::string(64, 'a') + R"(","seed":1,"inputs":[[4,"tap",1]]})",
          "play.json: inputs[0]: a tap has 4 entries"},
         {R"({"format":1,"level":3,"levelHash":")" + std::string(64, 'a') + R"(","seed":1,"inputs":[[4,"jump"]]})",

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeLevelPlay.h"
 #include "board/Field.h"
 #include "board/Item.h"
 #include "board/ObjectPooler.h"
-#include "FakeLevelPlay.h"
 #include "engine/Harness.h"
-#include "leveldata/Level.h"
 #include "level/LevelManager.h"
+#include "leveldata/Level.h"
 
 namespace boardtest {
 
@@ -33,8 +33,11 @@ inline engine::Json LevelJson(const std::vector<std::string>& rows, int colors =
             else if (c == '#') blocks.push_back({{"type", "Square"}});
             else blocks.push_back({{"type", "Item"}, {"prefab", "Item"}, {"color", c - '0'}});
         }
-    return {{"num", 1}, {"moves", 20}, {"colors", colors},
-            {"size", {static_cast<int>(rows[0].size()), static_cast<int>(rows.size())}}, {"Blocks", blocks}};
+    return {{"num", 1},
+            {"moves", 20},
+            {"colors", colors},
+            {"size", {static_cast<int>(rows[0].size()), static_cast<int>(rows.size())}},
+            {"Blocks", blocks}};
 }
 
 // LevelPlayer is the level being played: the real level manager for tests of whole
@@ -42,14 +45,15 @@ inline engine::Json LevelJson(const std::vector<std::string>& rows, int colors =
 template <class LevelPlayer>
 class BasicTestBoard {
 public:
-    explicit BasicTestBoard(const std::vector<std::string>& rows, int colors = 4, uint64_t seed = 7, const Legend& legend = {})
+    explicit BasicTestBoard(const std::vector<std::string>& rows, int colors = 4, uint64_t seed = 7,
+                            const Legend& legend = {})
         : harness_(engine::WorldOptions{BW_CONTENT_DIR, seed}) {
         auto& w = harness_.world();
         w.CreateGameObject("Pool").AddComponent<Zephrane::Scripts::Pool::ObjectPooler>();
         auto& lm = w.CreateGameObject("LevelManager").AddComponent<LevelPlayer>();
         if constexpr (requires { lm.loadOnStart; }) {
             lm.loadOnStart = false;
-            lm.checkEndOfLevel = false;  // board tests play on; the level flow tests switch it back on
+            lm.checkEndOfLevel = false; // board tests play on; the level flow tests switch it back on
         }
         field_ = &w.CreateGameObject("Field").AddComponent<Field>();
         manager_ = &lm;

@@ -44,7 +44,7 @@ TEST(NoMoveWatch, AGroupAppearingStopsTheConfirmations) {
     TestBoard board(kNoMoves, 2);
     board.Play();
     board.harness().RunFor(1.6f);
-    board.at(1, 0)->SetColor(0);  // now (0,0) and (1,0) match
+    board.at(1, 0)->SetColor(0); // now (0,0) and (1,0) match
     EXPECT_LT(SecondsUntilShuffle(board, 4), 0);
 }
 
@@ -80,8 +80,8 @@ TEST(Shuffle, RecoloursBlocksWithoutMovingThemAndReturnsToPlay) {
 
 struct PickCase {
     std::size_t n;
-    double firstShare;   // expected share of index 0
-    double secondShare;  // expected share of index 1
+    double firstShare;  // expected share of index 0
+    double secondShare; // expected share of index 1
 };
 
 class NextRandomPick : public ::testing::TestWithParam<PickCase> {};
@@ -125,9 +125,11 @@ TEST(AutomaticPlayer, SkipsABonusItCannotTouch) {
     caged->touchable = false;
     board.harness().Frames(2);
     Item* touched = nullptr;
-    auto sub = LevelManager::OnItemTouched.Subscribe([&](Item* i) { if (!touched) touched = i; });
+    auto sub = LevelManager::OnItemTouched.Subscribe([&](Item* i) {
+        if (!touched) touched = i;
+    });
     board.field().AIMove();
-    board.harness().Frame();  // the tap applies at the next step
+    board.harness().Frame(); // the tap applies at the next step
     ASSERT_NE(touched, nullptr) << "the automatic player tapped nothing";
     EXPECT_NE(touched, caged);
     EXPECT_FALSE(touched->IsBonus());

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <string>
 
-#include "engine/Clock.h"
 #include "clock/DateTime.h"
 #include "clock/TimeServiceReply.h"
+#include "engine/Clock.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(DateTimeIso, MalformedAnswersAreRefused) {
         "2024-05-01T10:00:00+02:00 trailing",
         "2024-05-01T10:00:00.+02:00",
         "2024-5-1T10:00:00Z",
-        "0001-01-01T00:30:00+01:00",  // before the earliest date-time
+        "0001-01-01T00:30:00+01:00", // before the earliest date-time
     };
     for (const char* text : cases) EXPECT_FALSE(DateTime::ParseIso8601(text, 0)) << '"' << text << '"';
 }

@@ -32,11 +32,15 @@ public:
     void Note(const std::string& what) {
         if (g_journal) g_journal->push_back(label + "." + what);
     }
-    void OnStateEnter(Animator&, const AnimatorStateInfo& state, int) override { Note("Enter " + std::string(state.name)); }
+    void OnStateEnter(Animator&, const AnimatorStateInfo& state, int) override {
+        Note("Enter " + std::string(state.name));
+    }
     void OnStateUpdate(Animator&, const AnimatorStateInfo& state, int) override {
         Note("Update " + std::string(state.name) + " #" + std::to_string(++updates));
     }
-    void OnStateExit(Animator&, const AnimatorStateInfo& state, int) override { Note("Exit " + std::string(state.name)); }
+    void OnStateExit(Animator&, const AnimatorStateInfo& state, int) override {
+        Note("Exit " + std::string(state.name));
+    }
 };
 BW_REGISTER_STATE_BEHAVIOUR(JournalBehaviour, "TestJournal") { r.Field("label", &JournalBehaviour::label); }
 
@@ -45,7 +49,9 @@ class LayerSwitchBehaviour : public StateBehaviour {
 public:
     int layer = 0;
     float weight = 1;
-    void OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) override { animator.SetLayerWeight(layer, weight); }
+    void OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) override {
+        animator.SetLayerWeight(layer, weight);
+    }
 };
 BW_REGISTER_STATE_BEHAVIOUR(LayerSwitchBehaviour, "TestLayerSwitch") {
     r.Field("layer", &LayerSwitchBehaviour::layer);
@@ -74,7 +80,8 @@ protected:
     // An object as a template would make it: an animator and a "Sprites" child.
     Animator& MakeAnimated(const std::string& controller) {
         const Json description = Json::parse(R"({ "name": "piece",
-            "components": [ { "type": "Animator", "controller": ")" + controller + R"(" },
+            "components": [ { "type": "Animator", "controller": ")" +
+                                             controller + R"(" },
                             { "type": "TestEffectListener" } ],
             "children": [ { "name": "Sprites", "components": [ { "type": "SpriteRenderer" } ] } ] })");
         auto built = world.InstantiateJson(description, "test piece");
@@ -85,7 +92,9 @@ protected:
     }
     static Transform& Sprites(Animator& animator) { return *animator.transform().Find("Sprites"); }
 
-    std::size_t Count(const std::string& line) const { return static_cast<std::size_t>(std::count(journal.begin(), journal.end(), line)); }
+    std::size_t Count(const std::string& line) const {
+        return static_cast<std::size_t>(std::count(journal.begin(), journal.end(), line));
+    }
 
     std::vector<std::string> journal;
     World world{WorldOptions{BW_ENGINE_FIXTURES}};
@@ -116,10 +125,10 @@ TEST_F(AnimationTest, ATriggerWaitsForATransitionThatUsesItUnlessReset) {
         Animator& animator = MakeAnimated("Animations/Piece");
         animator.SetTrigger("fall");
         Frames(1);
-        animator.SetTrigger("wrong");  // nothing leaves Fall on "wrong"
+        animator.SetTrigger("wrong"); // nothing leaves Fall on "wrong"
         if (reset) animator.ResetTrigger("wrong");
-        Frames(1, 0.6f);   // Fall ends, back to Idle
-        Frames(1);         // Idle takes "wrong" if it is still set
+        Frames(1, 0.6f); // Fall ends, back to Idle
+        Frames(1);       // Idle takes "wrong" if it is still set
         EXPECT_EQ(animator.CurrentStateName(), reset ? "Idle" : "Wrong");
     }
 }
@@ -127,13 +136,13 @@ TEST_F(AnimationTest, ATriggerWaitsForATransitionThatUsesItUnlessReset) {
 TEST_F(AnimationTest, AnExitTimeTransitionLeavesWhenTheClipHasPlayed) {
     Animator& animator = MakeAnimated("Animations/Piece");
     animator.SetTrigger("fall");
-    Frames(1, 0.125f);  // Fall entered at time 0
+    Frames(1, 0.125f); // Fall entered at time 0
     Frames(2, 0.125f);
     EXPECT_EQ(animator.CurrentStateName(), "Fall");
-    EXPECT_FLOAT_EQ(Sprites(animator).localScale.y, 0.6f);  // on the middle key
+    EXPECT_FLOAT_EQ(Sprites(animator).localScale.y, 0.6f); // on the middle key
     Frames(1, 0.125f);
     EXPECT_EQ(animator.CurrentStateName(), "Fall");
-    Frames(1, 0.125f);  // normalised time 1
+    Frames(1, 0.125f); // normalised time 1
     EXPECT_EQ(animator.CurrentStateName(), "Idle");
     EXPECT_FLOAT_EQ(Sprites(animator).localScale.y, 1.f);
 }
@@ -144,7 +153,7 @@ TEST_F(AnimationTest, ReactivatedAnimatorStartsOverAtRest) {
     Frames(1);
     Frames(1, 0.15f);
     EXPECT_FLOAT_EQ(Sprites(animator).localRotation, 10.f);
-    animator.gameObject().SetActive(false);  // back to the pool mid-animation
+    animator.gameObject().SetActive(false); // back to the pool mid-animation
     animator.gameObject().SetActive(true);
     EXPECT_EQ(Sprites(animator).localRotation, 0.f);
     Frames(1);
@@ -164,7 +173,7 @@ TEST_F(AnimationTest, AClipEventRaisesItsSignalOncePerPass) {
     const Case cases[] = {
         {"once, small steps", "Once", 1.f / 60, 120, {1, 2}},
         {"once, one step over everything", "Once", 5.f, 1, {1, 2}},
-        {"looping, small steps", "Looping", 1.f / 60, 192, {2, 2, 2}},  // 3.2 s
+        {"looping, small steps", "Looping", 1.f / 60, 192, {2, 2, 2}}, // 3.2 s
         {"looping, one step over three passes", "Looping", 3.2f, 1, {2, 2, 2}},
     };
     for (const Case& c : cases) {
@@ -189,8 +198,8 @@ TEST_F(AnimationTest, ALayerBlendsOverTheLayersBelowByItsWeight) {
     Animator& animator = MakeAnimated("Animations/Layers");
     struct Case {
         float weight;
-        float x;      // base says 10, the overlay 20
-        float scale;  // only the overlay animates it (3), over the rest value 1
+        float x;     // base says 10, the overlay 20
+        float scale; // only the overlay animates it (3), over the rest value 1
     };
     for (const Case& c : {Case{0, 10, 1}, Case{0.5f, 15, 2}, Case{1, 20, 3}, Case{0.25f, 12.5f, 1.5f}}) {
         SCOPED_TRACE(c.weight);
@@ -205,9 +214,9 @@ TEST_F(AnimationTest, ACrossFadeBlendsTheTwoStates) {
     Animator& animator = MakeAnimated("Animations/Layers");
     Frames(1);
     animator.SetTrigger("go");
-    Frames(1, 0.1f);  // the fade starts
+    Frames(1, 0.1f); // the fade starts
     EXPECT_TRUE(animator.IsInTransition());
-    Frames(1, 0.1f);  // half-way through 0.2 s
+    Frames(1, 0.1f); // half-way through 0.2 s
     EXPECT_FLOAT_EQ(animator.transform().localPosition.x, 20.f);
     Frames(1, 0.1f);
     EXPECT_FALSE(animator.IsInTransition());
@@ -221,10 +230,10 @@ TEST_F(AnimationTest, StateBehavioursHearEnterUpdateAndExit) {
     Animator& a = MakeAnimated("Animations/Behaviours");
     Animator& b = MakeAnimated("Animations/Behaviours");
     Frames(2);
-    EXPECT_EQ(journal, (std::vector<std::string>{"first.Enter First", "first.Update First #1",    // a
-                                                 "first.Enter First", "first.Update First #1",    // b
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.Enter First", "first.Update First #1", // a
+                                                 "first.Enter First", "first.Update First #1", // b
                                                  "first.Update First #2", "first.Update First #2"}));
-    EXPECT_EQ(a.GetLayerWeight(1), 1.f);  // set by the behaviour on entering First
+    EXPECT_EQ(a.GetLayerWeight(1), 1.f); // set by the behaviour on entering First
     journal.clear();
 
     a.SetTrigger("next");
@@ -239,7 +248,7 @@ TEST_F(AnimationTest, StateBehavioursHearEnterUpdateAndExit) {
 TEST_F(AnimationTest, ControllerErrorsNameTheFileAndTheField) {
     struct Case {
         const char* file;
-        std::string message;  // the start of it
+        std::string message; // the start of it
     };
     const std::string dir = "content/Animations/Broken/";
     const Case cases[] = {
@@ -274,9 +283,10 @@ TEST_F(AnimationTest, AnAnimatorWithABrokenControllerSaysSoAndStaysStill) {
     ASSERT_TRUE(built.ok());
     Animator* animator = built.value()->GetComponent<Animator>();
     EXPECT_FALSE(animator->ready());
-    EXPECT_TRUE(log.Contains("content/Animations/Broken/UnknownState.json: layers[0].transitions[0].to: "
-                             "unknown state \"Run\""));
-    animator->SetTrigger("anything");  // ignored, no crash
+    EXPECT_TRUE(
+        log.Contains("content/Animations/Broken/UnknownState.json: layers[0].transitions[0].to: "
+                     "unknown state \"Run\""));
+    animator->SetTrigger("anything"); // ignored, no crash
     Frames(3);
     EXPECT_EQ(animator->CurrentStateName(), "");
 }
@@ -295,7 +305,7 @@ TEST_F(AnimationTest, ATimelinePlaysOnceWithItsNoticesAndCompletion) {
         auto signal = timeline.onSignal.Subscribe([&](int s) { heard.push_back("signal " + std::to_string(s)); });
         auto done = timeline.onCompleted.Subscribe([&] { heard.push_back("completed"); });
         timeline.Play();
-        EXPECT_EQ(star.GetComponent<SpriteRenderer>()->color.a, 0.f);  // at the clip's start at once
+        EXPECT_EQ(star.GetComponent<SpriteRenderer>()->color.a, 0.f); // at the clip's start at once
 
         for (int i = 0; i < 400 && timeline.isPlaying(); ++i) world.Step(dt);
         ASSERT_EQ(heard.size(), 3u);
@@ -305,7 +315,7 @@ TEST_F(AnimationTest, ATimelinePlaysOnceWithItsNoticesAndCompletion) {
         EXPECT_EQ(timeline.normalizedTime(), 1.f);
         EXPECT_EQ(star.transform().localPosition.x, 4.f);
         Frames(10);
-        EXPECT_EQ(heard.size(), 3u);  // once
+        EXPECT_EQ(heard.size(), 3u); // once
         world.Destroy(star);
         Frames(1);
     }
@@ -319,7 +329,7 @@ TEST_F(AnimationTest, ParticlesFollowTheSeedAndDieAfterTheirLifetime) {
         GameObject& effect = w.CreateGameObject("sparks");
         effect.transform().localPosition = {1, 2, 0};
         auto& ps = effect.AddComponent<ParticleSystem>();
-        ps.Stop(true);  // it played its default burst when added
+        ps.Stop(true); // it played its default burst when added
         ps.burstCount = 8;
         ps.lifetime = 0.5f;
         ps.startSpeed = {1, 3};
@@ -335,20 +345,20 @@ TEST_F(AnimationTest, ParticlesFollowTheSeedAndDieAfterTheirLifetime) {
     EXPECT_NE(burst(42), burst(43));
 
     GameObject& effect = world.CreateGameObject("explosion");
-    effect.SetActive(false);  // as a pooled effect waits
+    effect.SetActive(false); // as a pooled effect waits
     auto& ps = effect.AddComponent<ParticleSystem>();
     ps.lifetime = 0.5f;
     ps.duration = 0.2f;
     ps.stopAction = ParticleSystem::StopAction::Destroy;
     ps.sizeOverLife = AnimationCurve::Linear(0, 1, 1, 0);
-    effect.SetActive(true);  // plays its burst of 10
+    effect.SetActive(true); // plays its burst of 10
     ps.Emit(3);
     EXPECT_EQ(ps.particleCount(), 13);
     Frames(1, 0.25f);
     EXPECT_EQ(ps.particleCount(), 13);
     EXPECT_NEAR(ps.particles()[0].size, ps.particles()[0].startSize * 0.5f, 1e-5f);
     Ref<GameObject> handle = effect.ref();
-    Frames(1, 0.3f);  // past the lifetime: every particle is gone, and so is the effect
+    Frames(1, 0.3f); // past the lifetime: every particle is gone, and so is the effect
     EXPECT_FALSE(handle);
 }
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <set>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,7 +74,7 @@ protected:
         return journal;
     }
 
-    Lines journal;  // before the world: listeners hear exits while the world is taken down
+    Lines journal; // before the world: listeners hear exits while the world is taken down
     World world{WorldOptions{BW_ENGINE_FIXTURES}};
 };
 
@@ -97,7 +97,7 @@ TEST_F(ContactTest, FramesWithoutAPhysicsStepReportNothing) {
     Box("sweep", {0, 0});
     Circle("piece", {0.5f, 0});
     journal.clear();
-    world.Step(kStep / 4);  // no physics step yet
+    world.Step(kStep / 4); // no physics step yet
     EXPECT_EQ(journal, Lines{});
     world.Step(kStep * 3 / 4);
     EXPECT_EQ(journal, (Lines{"sweep TriggerEnter piece", "piece TriggerEnter sweep"}));
@@ -106,7 +106,7 @@ TEST_F(ContactTest, FramesWithoutAPhysicsStepReportNothing) {
 struct LeaveCase {
     const char* what;
     void (*act)(World&, GameObject& sweep, GameObject& piece);
-    Lines heardAtOnce;      // right after the act, before any step
+    Lines heardAtOnce; // right after the act, before any step
     Lines heardNextStep;
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.what; }
@@ -129,29 +129,40 @@ TEST_P(ContactLeaveTest, AnAreaThatGoesAwayEndsItsContactsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ContactLeaveTest,
-    ::testing::Values(
-        LeaveCase{"ObjectDeactivated", [](World&, GameObject&, GameObject& p) { p.SetActive(false); },
-                  {"sweep TriggerExit piece"}, {}},
-        LeaveCase{"ParentDeactivated",
-                  [](World& w, GameObject&, GameObject& p) {
-                      GameObject& holder = w.CreateGameObject("holder");
-                      p.transform().SetParent(&holder.transform());
-                      holder.SetActive(false);
-                  },
-                  {"sweep TriggerExit piece"}, {}},
-        // The destroy waits for the end of the frame, so the step before it still stays.
-        LeaveCase{"ObjectDestroyed", [](World& w, GameObject&, GameObject& p) { w.Destroy(p); }, {},
-                  {"sweep TriggerStay piece", "piece TriggerStay sweep", "sweep TriggerExit piece"}},
-        // An area switched off on a live object: both sides hear it.
-        LeaveCase{"ColliderDisabled",
-                  [](World&, GameObject&, GameObject& p) { p.GetComponent<Collider2D>()->SetEnabled(false); },
-                  {"sweep TriggerExit piece", "piece TriggerExit sweep"}, {}},
-        LeaveCase{"ColliderRemoved",
-                  [](World& w, GameObject&, GameObject& p) { w.Destroy(*p.GetComponent<Collider2D>()); }, {},
-                  {"sweep TriggerStay piece", "piece TriggerStay sweep", "sweep TriggerExit piece",
-                   "piece TriggerExit sweep"}},
-        LeaveCase{"MovedAway", [](World&, GameObject&, GameObject& p) { p.transform().localPosition = {9, 9}; }, {},
-                  {"sweep TriggerExit piece", "piece TriggerExit sweep"}}),
+    ::testing::Values(LeaveCase{"ObjectDeactivated",
+                                [](World&, GameObject&, GameObject& p) { p.SetActive(false); },
+                                {"sweep TriggerExit piece"},
+                                {}},
+                      LeaveCase{"ParentDeactivated",
+                                [](World& w, GameObject&, GameObject& p) {
+                                    GameObject& holder = w.CreateGameObject("holder");
+                                    p.transform().SetParent(&holder.transform());
+                                    holder.SetActive(false);
+                                },
+                                {"sweep TriggerExit piece"},
+                                {}},
+                      // The destroy waits for the end of the frame, so the step before it still stays.
+                      LeaveCase{"ObjectDestroyed",
+                                [](World& w, GameObject&, GameObject& p) { w.Destroy(p); },
+                                {},
+                                {"sweep TriggerStay piece", "piece TriggerStay sweep", "sweep TriggerExit piece"}},
+                      // An area switched off on a live object: both sides hear it.
+                      LeaveCase{
+                          "ColliderDisabled",
+                          [](World&, GameObject&, GameObject& p) { p.GetComponent<Collider2D>()->SetEnabled(false); },
+                          {"sweep TriggerExit piece", "piece TriggerExit sweep"},
+                          {}},
+                      LeaveCase{"ColliderRemoved",
+                                [](World& w, GameObject&, GameObject& p) { w.Destroy(*p.GetComponent<Collider2D>()); },
+                                {},
+                                {"sweep TriggerStay piece", "piece TriggerStay sweep", "sweep TriggerExit piece",
+                                 "piece TriggerExit sweep"}},
+                      LeaveCase{"MovedAway",
+                                [](World&, GameObject&, GameObject& p) {
+                                    p.transform().localPosition = {9, 9};
+                                },
+                                {},
+                                {"sweep TriggerExit piece", "piece TriggerExit sweep"}}),
     [](const auto& c) { return std::string(c.param.what); });
 
 TEST_F(ContactTest, AListenerSwitchingItsAreaOffOnEnterStillLetsTheOtherSideHearEnterBeforeExit) {
@@ -166,7 +177,7 @@ TEST_F(ContactTest, AListenerSwitchingItsAreaOffOnEnterStillLetsTheOtherSideHear
 struct PairingCase {
     const char* what;
     bool firstTrigger, firstBody, secondTrigger, secondBody;
-    const char* expected;  // the call the pair gets, or "" for none
+    const char* expected; // the call the pair gets, or "" for none
 };
 void PrintTo(const PairingCase& c, std::ostream* os) { *os << c.what; }
 
@@ -187,7 +198,8 @@ TEST_P(ContactPairingTest, TriggersGetTriggerCallsSolidPairsNeedABody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ContactPairingTest,
-                         ::testing::Values(PairingCase{"TriggerAndPlainArea", true, false, false, false, "TriggerEnter"},
+                         ::testing::Values(PairingCase{"TriggerAndPlainArea", true, false, false, false,
+                                                       "TriggerEnter"},
                                            PairingCase{"TwoTriggers", true, false, true, false, "TriggerEnter"},
                                            PairingCase{"TriggerAndBody", false, true, true, false, "TriggerEnter"},
                                            PairingCase{"SolidWithBody", false, true, false, false, "CollisionEnter"},
@@ -259,53 +271,58 @@ TEST_P(ContactShapeTest, OverlapFollowsTheRealShapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ContactShapeTest,
-    ::testing::Values(
-        ShapeCase{"BoxesOverlapping", [](World&, GameObject&, GameObject&) {}, true},
-        ShapeCase{"BoxesSharingAnEdge",
-                  [](World&, GameObject&, GameObject& b) { b.transform().localPosition = {1, 0}; }, false},
-        ShapeCase{"TurnedBoxReachesFurther",
-                  [](World&, GameObject& a, GameObject& b) {
-                      a.transform().localRotation = 45;  // half diagonal 0.707 + 0.5 > 1.15
-                      b.transform().localPosition = {1.15f, 0};
-                  },
-                  true},
-        ShapeCase{"UnturnedBoxDoesNotReach",
-                  [](World&, GameObject&, GameObject& b) { b.transform().localPosition = {1.15f, 0}; }, false},
-        ShapeCase{"ColumnSweepTurnedAQuarter",
-                  [](World&, GameObject& a, GameObject& b) {
-                      a.GetComponent<BoxCollider2D>()->size = {0.2f, 4};
-                      a.transform().localRotation = 90;  // now four wide
-                      b.transform().localPosition = {1.5f, 0};
-                  },
-                  true},
-        ShapeCase{"TurnedBarMissesWhereItsBoundsWouldHit",
-                  [](World&, GameObject& a, GameObject& b) {
-                      a.GetComponent<BoxCollider2D>()->size = {0.2f, 4};
-                      a.transform().localRotation = 45;
-                      b.GetComponent<BoxCollider2D>()->size = {0.3f, 0.3f};
-                      b.transform().localPosition = {1, 1};  // inside the bar's bounds, beside the bar
-                  },
-                  false},
-        ShapeCase{"ScaledParentGrowsTheBox",
-                  [](World& w, GameObject& a, GameObject& b) {
-                      GameObject& holder = w.CreateGameObject("holder");
-                      holder.transform().localScale = {2, 2, 1};
-                      a.transform().SetParent(&holder.transform(), false);
-                      b.transform().localPosition = {1.4f, 0};
-                  },
-                  true},
-        ShapeCase{"OffsetMovesTheArea",
-                  [](World&, GameObject&, GameObject& b) {
-                      b.transform().localPosition = {3, 0};
-                      b.GetComponent<Collider2D>()->offset = {-2.5f, 0};
-                  },
-                  true}),
+    ::testing::Values(ShapeCase{"BoxesOverlapping", [](World&, GameObject&, GameObject&) {}, true},
+                      ShapeCase{"BoxesSharingAnEdge",
+                                [](World&, GameObject&, GameObject& b) {
+                                    b.transform().localPosition = {1, 0};
+                                },
+                                false},
+                      ShapeCase{"TurnedBoxReachesFurther",
+                                [](World&, GameObject& a, GameObject& b) {
+                                    a.transform().localRotation = 45; // half diagonal 0.707 + 0.5 > 1.15
+                                    b.transform().localPosition = {1.15f, 0};
+                                },
+                                true},
+                      ShapeCase{"UnturnedBoxDoesNotReach",
+                                [](World&, GameObject&, GameObject& b) {
+                                    b.transform().localPosition = {1.15f, 0};
+                                },
+                                false},
+                      ShapeCase{"ColumnSweepTurnedAQuarter",
+                                [](World&, GameObject& a, GameObject& b) {
+                                    a.GetComponent<BoxCollider2D>()->size = {0.2f, 4};
+                                    a.transform().localRotation = 90; // now four wide
+                                    b.transform().localPosition = {1.5f, 0};
+                                },
+                                true},
+                      ShapeCase{"TurnedBarMissesWhereItsBoundsWouldHit",
+                                [](World&, GameObject& a, GameObject& b) {
+                                    a.GetComponent<BoxCollider2D>()->size = {0.2f, 4};
+                                    a.transform().localRotation = 45;
+                                    b.GetComponent<BoxCollider2D>()->size = {0.3f, 0.3f};
+                                    b.transform().localPosition = {1, 1}; // inside the bar's bounds, beside the bar
+                                },
+                                false},
+                      ShapeCase{"ScaledParentGrowsTheBox",
+                                [](World& w, GameObject& a, GameObject& b) {
+                                    GameObject& holder = w.CreateGameObject("holder");
+                                    holder.transform().localScale = {2, 2, 1};
+                                    a.transform().SetParent(&holder.transform(), false);
+                                    b.transform().localPosition = {1.4f, 0};
+                                },
+                                true},
+                      ShapeCase{"OffsetMovesTheArea",
+                                [](World&, GameObject&, GameObject& b) {
+                                    b.transform().localPosition = {3, 0};
+                                    b.GetComponent<Collider2D>()->offset = {-2.5f, 0};
+                                },
+                                true}),
     [](const auto& c) { return std::string(c.param.what); });
 
 TEST_F(ContactTest, CircleAgainstACornerUsesTheRoundEdge) {
     Circle("round", {0, 0}, 0.5f);
-    Box("corner", {0.9f, 0.9f});  // its corner is 0.57 from the centre
-    Box("side", {-0.95f, 0});     // its edge is 0.45 from the centre
+    Box("corner", {0.9f, 0.9f}); // its corner is 0.57 from the centre
+    Box("side", {-0.95f, 0});    // its edge is 0.45 from the centre
     const Lines heard = Step();
     EXPECT_EQ(heard, (Lines{"round TriggerEnter side", "side TriggerEnter round"}));
 }
@@ -326,21 +343,21 @@ TEST_F(ContactTest, ManyAreasReportEveryOverlappingPairExactlyOnce) {
         for (std::size_t j = 0; j < areas.size(); ++j)
             if (i != j && areas[i]->WorldShape().Overlaps(areas[j]->WorldShape()))
                 expected.insert(areas[i]->name() + " TriggerEnter " + areas[j]->name());
-    ASSERT_GT(expected.size(), 20u);  // the scene is crowded enough to mean something
+    ASSERT_GT(expected.size(), 20u); // the scene is crowded enough to mean something
 
     const Lines first = Step();
     EXPECT_EQ(std::multiset<std::string>(first.begin(), first.end()), expected);
     const Lines second = Step();
     std::multiset<std::string> stays;
-    for (const auto& line : expected) stays.insert(line.substr(0, line.find(' ')) + " TriggerStay" +
-                                                   line.substr(line.find(' ', line.find(' ') + 1)));
+    for (const auto& line : expected)
+        stays.insert(line.substr(0, line.find(' ')) + " TriggerStay" + line.substr(line.find(' ', line.find(' ') + 1)));
     EXPECT_EQ(std::multiset<std::string>(second.begin(), second.end()), stays);
 }
 
 TEST_F(ContactTest, QueriesFindAreasByPointCircleAndTurnedBox) {
     Box("left", {-2, 0});
     Circle("middle", {0, 0}, 0.5f);
-    Box("bar", {2, 0}, {0.2f, 3}, false, 90);  // lies flat: 3 wide, 0.2 high
+    Box("bar", {2, 0}, {0.2f, 3}, false, 90); // lies flat: 3 wide, 0.2 high
     auto names = [](const std::vector<Collider2D*>& found) {
         Lines out;
         for (auto* c : found) out.push_back(c->name());
@@ -348,13 +365,13 @@ TEST_F(ContactTest, QueriesFindAreasByPointCircleAndTurnedBox) {
     };
     auto& physics = world.System<PhysicsSystem>();
     EXPECT_EQ(names(physics.OverlapPoint({-2.4f, 0.4f})), Lines{"left"});
-    EXPECT_EQ(names(physics.OverlapPoint({0.4f, 0.4f})), Lines{});  // inside the bounds, outside the circle
+    EXPECT_EQ(names(physics.OverlapPoint({0.4f, 0.4f})), Lines{}); // inside the bounds, outside the circle
     EXPECT_EQ(names(physics.OverlapPoint({3.3f, 0})), Lines{"bar"});
     EXPECT_EQ(names(physics.OverlapPoint({2, 1})), Lines{});
     EXPECT_EQ(names(physics.OverlapCircle({-1, 0}, 0.6f)), (Lines{"left", "middle"}));
     EXPECT_EQ(names(physics.OverlapBox({1, 0}, {4, 0.1f}, 0)), (Lines{"middle", "bar"}));
     EXPECT_EQ(names(physics.OverlapBox({0, 1.5f}, {4, 0.1f}, 0)), Lines{});
-    EXPECT_EQ(names(physics.OverlapBox({0, 1.5f}, {4, 0.1f}, 90)), Lines{"middle"});  // stands up into the circle
+    EXPECT_EQ(names(physics.OverlapBox({0, 1.5f}, {4, 0.1f}, 90)), Lines{"middle"}); // stands up into the circle
     physics.queriesHitTriggers = false;
     EXPECT_EQ(names(physics.OverlapCircle({-1, 0}, 0.6f)), Lines{});
 }
@@ -409,7 +426,7 @@ TEST_F(ContactTest, BodiesFallDriftOrStayByTheirType) {
     EXPECT_NEAR(dynamic.velocity.y, -9.81f * kStep * damp, 1e-5);
     EXPECT_NEAR(dynamic.velocity.x, damp, 1e-6);
     EXPECT_NEAR(dynamic.position().y, dynamic.velocity.y * kStep, 1e-6);
-    EXPECT_EQ(kinematic.velocity, (Vec2{1, 0}));  // no gravity, no drag
+    EXPECT_EQ(kinematic.velocity, (Vec2{1, 0})); // no gravity, no drag
     EXPECT_NEAR(kinematic.position().x, kStep, 1e-6);
     EXPECT_EQ(fixed.position(), (Vec2{0, 0}));
 

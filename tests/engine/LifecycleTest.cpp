@@ -55,11 +55,11 @@ TEST_F(LifecycleTest, HooksRunInOrderAcrossFramesAndPhysicsSteps) {
     EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
     journal.clear();
 
-    world.Step(0.02f);  // exactly one physics step
+    world.Step(0.02f); // exactly one physics step
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update"}));
     journal.clear();
 
-    world.Step(0.01f);  // half a step: no physics this frame
+    world.Step(0.01f); // half a step: no physics this frame
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Update"}));
     journal.clear();
 
@@ -228,9 +228,9 @@ TEST(ApplicationNoticeTest, PauseOnChangeOnlyAndQuitOnceReachActiveObjects) {
     auto& asleep = world.CreateGameObject("b").AddComponent<AppListener>();
     asleep.gameObject().SetActive(false);
 
-    world.input().applicationPause = true;  // the front end saw the window minimised
+    world.input().applicationPause = true; // the front end saw the window minimised
     world.Step(0.01f);
-    world.SetApplicationPaused(true);       // no change: no second notice
+    world.SetApplicationPaused(true); // no change: no second notice
     world.SetApplicationPaused(false);
     world.NotifyApplicationQuit();
     world.NotifyApplicationQuit();

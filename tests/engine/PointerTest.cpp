@@ -88,11 +88,12 @@ public:
         if (probe) o.AddComponent<PointerProbe>().journal = &journal;
         return o;
     }
+
 protected:
     GameObject& MakeCamera() {
         GameObject& o = world.CreateGameObject("Camera");
         o.tag = "MainCamera";
-        o.AddComponent<Camera>();  // 100 canvas units per world unit, centred on (360, 640)
+        o.AddComponent<Camera>(); // 100 canvas units per world unit, centred on (360, 640)
         return o;
     }
     GameObject& MakePiece(const std::string& name, Vec2 worldAt) {
@@ -119,7 +120,7 @@ protected:
     }
     EventSystem& events() { return world.System<EventSystem>(); }
 
-    Lines journal;  // before the world, which outlives nothing that writes here
+    Lines journal; // before the world, which outlives nothing that writes here
     World world{WorldOptions{BW_ENGINE_FIXTURES "/Ui"}};
 };
 
@@ -128,7 +129,7 @@ protected:
 struct TopmostCase {
     const char* what;
     void (*build)(PointerTest& self);
-    const char* expected;  // the object that hears the press at (100, 100), or "" for none
+    const char* expected; // the object that hears the press at (100, 100), or "" for none
 };
 void PrintTo(const TopmostCase& c, std::ostream* os) { *os << c.what; }
 
@@ -221,20 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
                         self.MakeBox("back", c, kAround);
                         GameObject& view = self.MakeBox("view", c, {200, 0, 300, 300});
                         view.AddComponent<RectMask2D>();
-                        self.MakeBox("scrolledOut", view, {-200, 0, 400, 400});  // reaches (0, 0), outside the view
+                        self.MakeBox("scrolledOut", view, {-200, 0, 400, 400}); // reaches (0, 0), outside the view
                     },
                     "back"},
         TopmostCase{"NothingUnderThePointer",
-                    [](PointerTest& self) {
-                        self.MakeBox("far", self.MakeCanvas("C"), kAway);
-                    },
-                    ""}),
+                    [](PointerTest& self) { self.MakeBox("far", self.MakeCanvas("C"), kAway); }, ""}),
     [](const auto& c) { return std::string(c.param.what); });
 
 TEST_F(PointerTest, TheNearestHandlerUpTheHierarchyTakesTheCall) {
     GameObject& c = MakeCanvas("C");
     GameObject& row = MakeBox("row", c, {0, 0, 720, 200});
-    MakeBox("icon", row, {50, 50, 100, 100}, false);  // no handler of its own
+    MakeBox("icon", row, {50, 50, 100, 100}, false); // no handler of its own
     EXPECT_EQ(Tap({100, 100}), (Lines{"row Down", "row Up", "row Click"}));
 }
 
@@ -242,7 +240,7 @@ TEST_F(PointerTest, TheNearestHandlerUpTheHierarchyTakesTheCall) {
 
 TEST_F(PointerTest, UiCoversContactAreasAndTheGameCanAskWhetherThePointerIsOverUi) {
     MakeCamera();
-    MakePiece("piece", {0, 0});  // covers canvas (310, 590) to (410, 690)
+    MakePiece("piece", {0, 0}); // covers canvas (310, 590) to (410, 690)
     GameObject& c = MakeCanvas("Hud");
     GameObject& bar = MakeBox("bar", c, {300, 580, 120, 40});
 
@@ -268,7 +266,7 @@ TEST_F(PointerTest, ATapOnAPartOfAPieceReachesTheHandlerOnThePiece) {
 
 struct WorldTopCase {
     const char* what;
-    const char* firstLayer;  // nullptr: no sprite renderer
+    const char* firstLayer; // nullptr: no sprite renderer
     int firstOrder;
     float firstZ;
     const char* secondLayer;
@@ -311,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct GestureCase {
     const char* what;
-    std::vector<Vec2> moves;  // after the press at (100, 100)
+    std::vector<Vec2> moves; // after the press at (100, 100)
     Vec2 release;
     Lines heard;
 };
@@ -333,17 +331,21 @@ TEST_P(PointerGestureTest, APressIsAClickUnlessItBecameADragOrEndedElsewhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gestures, PointerGestureTest,
-    ::testing::Values(
-        GestureCase{"Tap", {}, {100, 100}, {"card Down", "card Up", "card Click"}},
-        GestureCase{"WobbleWithinTheThreshold", {{104, 103}, {97, 98}}, {103, 100}, {"card Down", "card Up", "card Click"}},
-        GestureCase{"DragPastTheThreshold",
-                    {{105, 100}, {115, 100}, {130, 100}},
-                    {130, 100},
-                    {"card Down", "card BeginDrag", "card Drag", "card Drag", "card Up", "card EndDrag"}},
-        GestureCase{"DraggedOutAndBack", {{100, 150}, {100, 100}}, {100, 100},
-                    {"card Down", "card BeginDrag", "card Drag", "card Drag", "card Up", "card EndDrag"}},
-        GestureCase{"ReleasedOnAnotherObject", {}, {500, 100}, {"card Down", "card Up"}},
-        GestureCase{"ReleasedOverNothing", {}, {300, 600}, {"card Down", "card Up"}}),
+    ::testing::Values(GestureCase{"Tap", {}, {100, 100}, {"card Down", "card Up", "card Click"}},
+                      GestureCase{"WobbleWithinTheThreshold",
+                                  {{104, 103}, {97, 98}},
+                                  {103, 100},
+                                  {"card Down", "card Up", "card Click"}},
+                      GestureCase{"DragPastTheThreshold",
+                                  {{105, 100}, {115, 100}, {130, 100}},
+                                  {130, 100},
+                                  {"card Down", "card BeginDrag", "card Drag", "card Drag", "card Up", "card EndDrag"}},
+                      GestureCase{"DraggedOutAndBack",
+                                  {{100, 150}, {100, 100}},
+                                  {100, 100},
+                                  {"card Down", "card BeginDrag", "card Drag", "card Drag", "card Up", "card EndDrag"}},
+                      GestureCase{"ReleasedOnAnotherObject", {}, {500, 100}, {"card Down", "card Up"}},
+                      GestureCase{"ReleasedOverNothing", {}, {300, 600}, {"card Down", "card Up"}}),
     [](const auto& c) { return std::string(c.param.what); });
 
 TEST_F(PointerTest, HoverEntersAndExitsOnlyWhatChanged) {
@@ -391,13 +393,15 @@ TEST_P(PointerButtonTest, OnClickFiresOncePerRealClick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PointerButtonTest,
-    ::testing::Values(ButtonCase{"Clicked", [](Button&, GameObject&) {}, {100, 50}, 1},
-                      ButtonCase{"ReleasedElsewhere", [](Button&, GameObject&) {}, {500, 500}, 0},
-                      ButtonCase{"NotInteractable", [](Button& b, GameObject&) { b.interactable = false; }, {100, 50}, 0},
-                      ButtonCase{"GroupNotInteractable",
-                                 [](Button&, GameObject& canvas) { canvas.AddComponent<CanvasGroup>().interactable = false; },
-                                 {100, 50}, 0},
-                      ButtonCase{"ButtonDisabled", [](Button& b, GameObject&) { b.SetEnabled(false); }, {100, 50}, 0}),
+    ::testing::Values(
+        ButtonCase{"Clicked", [](Button&, GameObject&) {}, {100, 50}, 1},
+        ButtonCase{"ReleasedElsewhere", [](Button&, GameObject&) {}, {500, 500}, 0},
+        ButtonCase{"NotInteractable", [](Button& b, GameObject&) { b.interactable = false; }, {100, 50}, 0},
+        ButtonCase{"GroupNotInteractable",
+                   [](Button&, GameObject& canvas) { canvas.AddComponent<CanvasGroup>().interactable = false; },
+                   {100, 50},
+                   0},
+        ButtonCase{"ButtonDisabled", [](Button& b, GameObject&) { b.SetEnabled(false); }, {100, 50}, 0}),
     [](const auto& c) { return std::string(c.param.what); });
 
 TEST_F(PointerTest, ButtonTintsItsGraphicByState) {
@@ -417,7 +421,7 @@ TEST_F(PointerTest, ButtonTintsItsGraphicByState) {
     button.interactable = false;
     world.Step(kFrame);
     EXPECT_EQ(face->color, (Color{1, 0.5f, 0, 0.5f}));
-    face->color = Color::White();  // the game recolours the face
+    face->color = Color::White(); // the game recolours the face
     button.interactable = true;
     Queue(PointerPhase::Move, {600, 600});
     world.Step(kFrame);
@@ -462,7 +466,7 @@ TEST_F(PointerTest, KeyboardGoesToTheFocusedFieldAndAPressElsewhereEndsEditing) 
     Lines ended;
     auto listening = field.onEndEdit.AddListener([&](std::string text) { ended.push_back(text); });
 
-    world.input().QueueText("ignored");  // nothing is focused yet
+    world.input().QueueText("ignored"); // nothing is focused yet
     world.Step(kFrame);
     EXPECT_EQ(field.text, "");
 
@@ -473,7 +477,7 @@ TEST_F(PointerTest, KeyboardGoesToTheFocusedFieldAndAPressElsewhereEndsEditing) 
     world.input().QueueKey(Key::Backspace);
     world.Step(kFrame);
     EXPECT_EQ(field.text, "ann@x.co");
-    Tap({100, 40});  // a click inside keeps the focus
+    Tap({100, 40}); // a click inside keeps the focus
     EXPECT_TRUE(field.isFocused());
     EXPECT_EQ(ended, Lines{});
 

@@ -31,16 +31,16 @@ TEST(Ref, AHandleFromOneCheckoutReadsEmptyInTheNext) {
     World world;
     auto& object = world.CreateGameObject("pooled");
     auto& marker = object.AddComponent<Marker>();
-    const Ref<Marker> built = marker.ref<Marker>();  // taken before any checkout: the object's own
-    object.NextGeneration();                         // handed out
+    const Ref<Marker> built = marker.ref<Marker>(); // taken before any checkout: the object's own
+    object.NextGeneration();                        // handed out
     const Ref<Marker> firstOut = marker.ref<Marker>();
-    const Ref<Component> widened = firstOut;  // a wider handle keeps the checkout it came from
+    const Ref<Component> widened = firstOut; // a wider handle keeps the checkout it came from
     ASSERT_EQ(firstOut.get(), &marker);
-    object.NextGeneration();  // back in the pool
+    object.NextGeneration(); // back in the pool
     EXPECT_FALSE(firstOut);
     EXPECT_FALSE(widened);
     EXPECT_EQ(firstOut.get(), nullptr);
-    object.NextGeneration();  // handed out again
+    object.NextGeneration(); // handed out again
     EXPECT_FALSE(firstOut) << "a handle from the first checkout reached the second";
     EXPECT_EQ(marker.ref<Marker>().get(), &marker);
     EXPECT_EQ(built.get(), &marker) << "handles the object holds from its building must keep working";

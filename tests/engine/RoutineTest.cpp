@@ -91,7 +91,7 @@ TEST_F(RoutineTest, WaitForSecondsFollowsTheTimeScale) {
     runner.StartCoroutine(runner.WaitThenNote(1.0f, "scaled"));
     runner.StartCoroutine(runner.WaitRealThenNote(1.0f, "real"));
     world.time().timeScale = 0.5f;
-    Frames(61);  // a little over one real second, half a second of game time
+    Frames(61); // a little over one real second, half a second of game time
     EXPECT_EQ(runner.log, std::vector<std::string>{"real"});
     Frames(60);
     EXPECT_EQ(runner.log, (std::vector<std::string>{"real", "scaled"}));
@@ -140,11 +140,11 @@ TEST_F(RoutineTest, WaitUntilChecksEveryFrame) {
 TEST_F(RoutineTest, PhysicsAndEndOfFrameWaits) {
     runner.StartCoroutine(runner.PhysicsThenNote());
     runner.StartCoroutine(runner.EndOfFrameThenNote());
-    world.Update(0.01f);  // no physics step yet, and the frame has not ended
+    world.Update(0.01f); // no physics step yet, and the frame has not ended
     EXPECT_TRUE(runner.log.empty());
     world.EndFrame();
     EXPECT_EQ(runner.log, std::vector<std::string>{"end of frame"});
-    world.Step(0.01f);  // the accumulated 0.02 s make one physics step
+    world.Step(0.01f); // the accumulated 0.02 s make one physics step
     EXPECT_EQ(runner.log, (std::vector<std::string>{"end of frame", "after physics"}));
 }
 
@@ -204,9 +204,9 @@ TEST_F(RoutineTest, InvokeAndInvokeRepeating) {
     int once = 0, repeated = 0;
     runner.Invoke([&] { ++once; }, 0.1f);
     auto h = runner.InvokeRepeating([&] { ++repeated; }, 0.0f, 0.25f);
-    Frames(61);  // just over one second
+    Frames(61); // just over one second
     EXPECT_EQ(once, 1);
-    EXPECT_EQ(repeated, 5);  // at 0, 0.25, 0.5, 0.75 and 1.0 s
+    EXPECT_EQ(repeated, 5); // at 0, 0.25, 0.5, 0.75 and 1.0 s
     runner.StopCoroutine(h);
     Frames(60);
     EXPECT_EQ(repeated, 5);
@@ -249,7 +249,7 @@ TEST(EventTest, TokenDetachesAndListenersAddedDuringInvokeWaitForTheNextOne) {
         event.Invoke();
         EXPECT_EQ(calls, 1);
     }
-    event.Invoke();  // the first listener's token is gone; the late one runs now
+    event.Invoke(); // the first listener's token is gone; the late one runs now
     EXPECT_EQ(calls, 101);
 }
 

@@ -98,7 +98,7 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverridesAndResolveTheirOwnPaths) {
 
 struct BrokenCase {
     const char* path;
-    const char* expected;  // the start of the error
+    const char* expected; // the start of the error
 };
 
 class BrokenTemplateTest : public TemplateTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -117,10 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "content/Broken/UnknownComponent.json: children[0].components[0].type: unknown component"},
         BrokenCase{"Broken/WrongType",
                    "content/Broken/WrongType.json: components[0].steps: expected an integer, found a string"},
-        BrokenCase{"Broken/UnknownField", "content/Broken/UnknownField.json: components[0].sped: TemplateSpinner has no field"},
+        BrokenCase{"Broken/UnknownField",
+                   "content/Broken/UnknownField.json: components[0].sped: TemplateSpinner has no field"},
         BrokenCase{"Broken/BadReference", "content/Broken/BadReference.json: components[0].partner: no object at"},
         BrokenCase{"Broken/WrongComponentReference",
-                   "content/Broken/WrongComponentReference.json: components[0].tipOwner: the object at \"Tip\" has no such component"},
+                   "content/Broken/WrongComponentReference.json: components[0].tipOwner: the object at \"Tip\" has no "
+                   "such component"},
         BrokenCase{"Broken/Malformed", "content/Broken/Malformed.json:2:"},
         BrokenCase{"Broken/SelfNesting", "content/Broken/SelfNesting.json"},
         BrokenCase{"Broken/BadNested", "content/Broken/WrongType.json: components[0].steps"},
@@ -160,7 +162,7 @@ TEST_F(TemplateTest, PersistentCallsReachOperationsWithStaticAndEventArguments) 
     auto* wheel = world.Find("Panel/Wheel")->GetComponent<Spinner>();
     clicker->onClick.Invoke();
     EXPECT_EQ(wheel->spins, 4);
-    clicker->onValue.Invoke(10);  // no argument in content: the event's value is passed on
+    clicker->onValue.Invoke(10); // no argument in content: the event's value is passed on
     EXPECT_EQ(wheel->spins, 14);
 }
 

@@ -25,8 +25,8 @@ public:
     Color tint = Color::White();
 };
 BW_REGISTER_COMPONENT(Badge, "TweenTestBadge") {}
-const bool kBadgeFades = ColorTargets::Register<Badge>([](Badge& b) { return b.tint; },
-                                                       [](Badge& b, Color c) { b.tint = c; });
+const bool kBadgeFades =
+    ColorTargets::Register<Badge>([](Badge& b) { return b.tint; }, [](Badge& b, Color c) { b.tint = c; });
 
 class TweenTest : public ::testing::Test {
 protected:
@@ -51,12 +51,12 @@ TEST_F(TweenTest, CompletionRunsOnceAfterTheFinalValue) {
         seenAtCompletion.push_back(piece.transform().position());
     });
 
-    Frames(29);  // 0.483 s
+    Frames(29); // 0.483 s
     EXPECT_TRUE(seenAtCompletion.empty());
     EXPECT_NE(piece.transform().position(), target);
     Frames(60);
     ASSERT_EQ(seenAtCompletion.size(), 1u);
-    EXPECT_EQ(seenAtCompletion[0], target);  // exactly: the callback sees where the piece ends up
+    EXPECT_EQ(seenAtCompletion[0], target); // exactly: the callback sees where the piece ends up
 }
 
 TEST_F(TweenTest, ATweenDiesWithItsTargetWithoutItsCallback) {
@@ -100,11 +100,11 @@ TEST_F(TweenTest, KillStopsWhereItIsWhileCompleteJumpsToTheEnd) {
         const Vec3 midway = o.transform().localScale;
         c.stop(t);
         EXPECT_EQ(o.transform().localScale, c.atEnd ? Vec3(2, 2, 2) : midway);
-        Frames(90);  // and nothing more happens afterwards
+        Frames(90); // and nothing more happens afterwards
         EXPECT_EQ(o.transform().localScale, c.atEnd ? Vec3(2, 2, 2) : midway);
         EXPECT_EQ(calls, c.calls);
         EXPECT_FALSE(t.IsActive());
-        c.stop(t);  // a second stop changes nothing
+        c.stop(t); // a second stop changes nothing
         EXPECT_EQ(calls, c.calls);
     }
 }
@@ -131,7 +131,7 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTheGameIsFrozen) {
     tweens.MoveLocal(board.transform(), {5, 0, 0}, 0.5f);
     tweens.Fade(image, 0.f, 0.5f).SetUnscaled().OnComplete([&] { faded = true; });
 
-    world.time().timeScale = 0;  // an advert is showing
+    world.time().timeScale = 0; // an advert is showing
     Frames(60);
     EXPECT_TRUE(faded);
     EXPECT_EQ(image.color.a, 0.f);
@@ -149,12 +149,12 @@ TEST_F(TweenTest, LoopsEndOnTheRightSide) {
         float expectedEnd;
     };
     const Case cases[] = {
-        {2, LoopType::Yoyo, 0},    // there and back
-        {3, LoopType::Yoyo, 10},   // there, back, there
+        {2, LoopType::Yoyo, 0},  // there and back
+        {3, LoopType::Yoyo, 10}, // there, back, there
         {2, LoopType::Restart, 10},
     };
     for (const Case& c : cases) {
-        for (float frame : {kFrame, 5.f}) {  // small steps, and one step past the whole thing
+        for (float frame : {kFrame, 5.f}) { // small steps, and one step past the whole thing
             SCOPED_TRACE(std::to_string(c.loops) + (c.type == LoopType::Yoyo ? " yoyo" : " restart") + " dt " +
                          std::to_string(frame));
             float value = -1;
@@ -175,7 +175,7 @@ TEST_F(TweenTest, AYoyoComesBackAlongTheSameWay) {
     tweens.Value(0, 10, 1, [&](float v) { value = v; }).SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo);
     Frames(1, 0.25f);
     const float outward = value;
-    Frames(1, 1.5f);  // 1.75 s: a quarter before the end of the way back
+    Frames(1, 1.5f); // 1.75 s: a quarter before the end of the way back
     EXPECT_NEAR(value, outward, 1e-4f);
 }
 
@@ -217,7 +217,7 @@ TEST_F(TweenTest, EasingCurvesStartAtZeroAndEndAtOne) {
         SCOPED_TRACE(std::string(Easing::Name(ease)));
         EXPECT_EQ(Easing::Evaluate(ease, 0), 0.f);
         EXPECT_EQ(Easing::Evaluate(ease, 1), 1.f);
-        EXPECT_EQ(Easing::FromName(Easing::Name(ease)), ease);  // content names every curve
+        EXPECT_EQ(Easing::FromName(Easing::Name(ease)), ease); // content names every curve
     }
     EXPECT_EQ(Easing::FromName("OutQuadratic"), std::nullopt);
 }
@@ -228,14 +228,14 @@ TEST_F(TweenTest, EasingCurvesAtTheirMidpoint) {
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},       {Ease::InQuad, 0.25f},        {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},      {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},     {Ease::OutQuart, 0.9375f},
-        {Ease::InOutQuart, 0.5f},   {Ease::InSine, 0.2928932f},   {Ease::OutSine, 0.7071068f},
-        {Ease::InOutSine, 0.5f},    {Ease::InExpo, 0.03125f},     {Ease::OutExpo, 0.96875f},
-        {Ease::InOutExpo, 0.5f},    {Ease::InBack, -0.0876975f},  {Ease::OutBack, 1.0876975f},
+        {Ease::Linear, 0.5f},       {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},      {Ease::OutQuart, 0.9375f},
+        {Ease::InOutQuart, 0.5f},   {Ease::InSine, 0.2928932f},    {Ease::OutSine, 0.7071068f},
+        {Ease::InOutSine, 0.5f},    {Ease::InExpo, 0.03125f},      {Ease::OutExpo, 0.96875f},
+        {Ease::InOutExpo, 0.5f},    {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
         {Ease::InOutBack, 0.5f},    {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
-        {Ease::InOutElastic, 0.5f}, {Ease::InBounce, 0.234375f},  {Ease::OutBounce, 0.765625f},
+        {Ease::InOutElastic, 0.5f}, {Ease::InBounce, 0.234375f},   {Ease::OutBounce, 0.765625f},
         {Ease::InOutBounce, 0.5f},
     };
     for (const Case& c : cases) {
@@ -254,12 +254,14 @@ TEST_F(TweenTest, SequencePlaysItsStepsInOrder) {
         })
         .AppendInterval(0.1f)
         .Append(tweens.Scale(piece.transform(), 1.f, 0.3f))
-        .OnComplete([&] { journal.push_back("done at scale " + std::to_string(static_cast<int>(piece.transform().localScale.x))); });
+        .OnComplete([&] {
+            journal.push_back("done at scale " + std::to_string(static_cast<int>(piece.transform().localScale.x)));
+        });
 
     Frames(1, 0.35f);
     EXPECT_EQ(journal, (std::vector<std::string>{"squeezed", "recolour at scale 0"}));
     Frames(1, 0.04f);
-    EXPECT_EQ(piece.transform().localScale.x, 0.f);  // still in the interval
+    EXPECT_EQ(piece.transform().localScale.x, 0.f); // still in the interval
     Frames(10, 0.1f);
     EXPECT_EQ(journal.back(), "done at scale 1");
     EXPECT_EQ(journal.size(), 3u);
@@ -271,11 +273,11 @@ TEST_F(TweenTest, FadesReachEveryColouredComponent) {
     badge.tint = Color(1, 0, 0, 1);
     tweens.Fade(o, 0.25f, 0.2f);
     Frames(20);
-    EXPECT_EQ(badge.tint, Color(1, 0, 0, 0.25f));  // only the alpha moves
+    EXPECT_EQ(badge.tint, Color(1, 0, 0, 0.25f)); // only the alpha moves
 
     GameObject& plain = Make("plain");
     bool called = false;
-    tweens.Fade(plain, 0.f, 0.2f).OnComplete([&] { called = true; });  // nothing to fade: still completes
+    tweens.Fade(plain, 0.f, 0.2f).OnComplete([&] { called = true; }); // nothing to fade: still completes
     Frames(20);
     EXPECT_TRUE(called);
 }

@@ -96,8 +96,8 @@ TEST_P(UiRectTest, WorldRectPlacesTheObjectInItsParent) {
     RectTransform& panel = Pinned("Panel", canvas, {360, 640}, {400, 600});
     panel.anchorMin = panel.anchorMax = {0, 0};
     panel.transform().localScale = {c.parentScale, c.parentScale, 1};
-    RectTransform& child = MakeRect("Child", panel.gameObject(), c.anchorMin, c.anchorMax, c.pivot,
-                                    c.anchoredPosition, c.sizeDelta);
+    RectTransform& child =
+        MakeRect("Child", panel.gameObject(), c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition, c.sizeDelta);
     child.transform().localScale = {c.ownScale, c.ownScale, 1};
     const Rect r = child.WorldRect();
     EXPECT_FLOAT_EQ(r.x, c.expected.x);
@@ -116,9 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"StretchedWithAnInset", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -40}, 1, 1, {170, 360, 380, 560}},
         RectCase{"StretchedAlongTheBottom", {0, 0}, {1, 0}, {.5f, 0}, {0, 10}, {0, 80}, 1, 1, {160, 350, 400, 80}},
         RectCase{"StretchedOverTheLeftHalf", {0, 0}, {.5f, 1}, {0, .5f}, {0, 0}, {0, 0}, 1, 1, {160, 340, 200, 600}},
-        RectCase{"InsideAHalfScaledParent", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {40, 0}, {100, 50}, .5f, 1,
+        RectCase{"InsideAHalfScaledParent",
+                 {.5f, .5f},
+                 {.5f, .5f},
+                 {.5f, .5f},
+                 {40, 0},
+                 {100, 50},
+                 .5f,
+                 1,
                  {355, 627.5f, 50, 25}},
-        RectCase{"ScaledAboutItsOwnPivot", {.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}, {100, 50}, 1, 2, {360, 640, 200, 100}}),
+        RectCase{
+            "ScaledAboutItsOwnPivot", {.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}, {100, 50}, 1, 2, {360, 640, 200, 100}}),
     [](const auto& c) { return std::string(c.param.what); });
 
 TEST_F(UiTest, TransformOffsetMovesUiSoTweensCanSlideIt) {
@@ -169,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GroupCase{"AlphasMultiply", .5f, true, true, .5f, true, true, false, .25f, true, true},
                       GroupCase{"OuterNoStopsInner", 1, false, false, 1, true, true, false, 1, false, false},
                       GroupCase{"InnerNoStopsIt", 1, true, true, 1, false, false, false, 1, false, false},
-                      GroupCase{"IgnoringParentsCutsTheChain", .5f, false, false, .8f, true, true, true, .8f, true, true}),
+                      GroupCase{"IgnoringParentsCutsTheChain", .5f, false, false, .8f, true, true, true, .8f, true,
+                                true}),
     [](const auto& c) { return std::string(c.param.what); });
 
 // ---------------------------------------------------------------- rich text
@@ -200,11 +209,14 @@ TEST_P(UiRunsTest, TagsSplitTheTextIntoStyledRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Tags, UiRunsTest,
     ::testing::Values(
-        RunsCase{"PlainText", "100 sats", true, {{"100 sats", kInk, false, 30}}},
-        RunsCase{"EmptyText", "", true, {}},
-        RunsCase{"Bold", "You won <b>50</b>!", true,
+        RunsCase{"PlainText", "100 sats", true, {{"100 sats", kInk, false, 30}}}, RunsCase{"EmptyText", "", true, {}},
+        RunsCase{"Bold",
+                 "You won <b>50</b>!",
+                 true,
                  {{"You won ", kInk, false, 30}, {"50", kInk, true, 30}, {"!", kInk, false, 30}}},
-        RunsCase{"NestedColourAndSize", "<color=#FF0000>a<size=12>b</size></color>c", true,
+        RunsCase{"NestedColourAndSize",
+                 "<color=#FF0000>a<size=12>b</size></color>c",
+                 true,
                  {{"a", kRed, false, 30}, {"b", kRed, false, 12}, {"c", kInk, false, 30}}},
         RunsCase{"ColourWithAlpha", "<color=#00FF0080>ok</color>", true, {{"ok", kHalfGreen, false, 30}}},
         RunsCase{"UnknownTagShowsAsTyped", "<u>x</u>", true, {{"<u>x</u>", kInk, false, 30}}},
@@ -240,7 +252,7 @@ TEST_F(UiTest, SliderClampsRoundsAndReportsOnlyRealChanges) {
     slider.direction = Slider::Direction::RightToLeft;
     slider.UpdateVisuals();
     EXPECT_EQ(heard.size(), 4u);
-    EXPECT_EQ(fill.anchorMin, (Vec2{0.8f, 0}));  // filled from the right
+    EXPECT_EQ(fill.anchorMin, (Vec2{0.8f, 0})); // filled from the right
 }
 
 TEST_F(UiTest, DraggingASliderFollowsThePointerAlongItsArea) {
@@ -252,7 +264,7 @@ TEST_F(UiTest, DraggingASliderFollowsThePointerAlongItsArea) {
     slider.maxValue = 100;
     Drag({300, 640}, {410, 640}, 4);
     EXPECT_FLOAT_EQ(slider.value(), 75);
-    Drag({410, 640}, {900, 640}, 2);  // past the end
+    Drag({410, 640}, {900, 640}, 2); // past the end
     EXPECT_FLOAT_EQ(slider.value(), 100);
 }
 
@@ -272,7 +284,7 @@ TEST_F(UiTest, ToggleGroupKeepsExactlyOneOn) {
             [&heard, name](bool on) { heard.push_back(std::string(name) + (on ? " on" : " off")); }));
         toggles.push_back(&t);
     }
-    world.Step(kFrame);  // the group starts and switches the first one on
+    world.Step(kFrame); // the group starts and switches the first one on
     EXPECT_TRUE(toggles[0]->isOn);
     EXPECT_EQ(heard, (std::vector<std::string>{"Binance on"}));
 
@@ -280,7 +292,7 @@ TEST_F(UiTest, ToggleGroupKeepsExactlyOneOn) {
     toggles[2]->SetIsOn(true);
     EXPECT_EQ(heard, (std::vector<std::string>{"Binance off", "Kraken on"}));
     heard.clear();
-    toggles[2]->SetIsOn(false);  // the last one on stays on
+    toggles[2]->SetIsOn(false); // the last one on stays on
     EXPECT_TRUE(toggles[2]->isOn);
     EXPECT_EQ(heard, std::vector<std::string>{});
 
@@ -350,7 +362,7 @@ TEST_F(UiTest, InputFieldEditsWholeCharactersAtTheCaret) {
     field.InsertText("añ€x");
     EXPECT_EQ(field.caretPosition(), 4);
     field.ProcessKey(Key::Left);
-    field.ProcessKey(Key::Backspace);  // the three bytes of €
+    field.ProcessKey(Key::Backspace); // the three bytes of €
     EXPECT_EQ(field.text, "añx");
     EXPECT_EQ(field.caretPosition(), 2);
     field.ProcessKey(Key::Home);
@@ -362,7 +374,7 @@ TEST_F(UiTest, InputFieldEditsWholeCharactersAtTheCaret) {
     field.ProcessKey(Key::Backspace);
     field.ProcessKey(Key::Backspace);
     EXPECT_EQ(field.text, "é");
-    field.ProcessKey(Key::Right);  // already at the end
+    field.ProcessKey(Key::Right); // already at the end
     field.ProcessKey(Key::Delete);
     EXPECT_EQ(changes, (std::vector<std::string>{"añ€x", "añx", "ñx", "éñx", "éñ", "é"}));
 }
@@ -387,7 +399,7 @@ TEST_F(UiTest, PasswordFieldShowsOneStarPerCharacterAndThePlaceholderWhileEmpty)
     EXPECT_FALSE(hint.enabled());
     field.contentType = InputField::ContentType::Standard;
     world.Step(kFrame);
-    EXPECT_EQ(shown.PlainText(), "pä€<b>");  // typed tags stay text
+    EXPECT_EQ(shown.PlainText(), "pä€<b>"); // typed tags stay text
 }
 
 // ---------------------------------------------------------------- scroll list
@@ -412,9 +424,9 @@ protected:
 };
 
 TEST_F(UiScrollTest, NormalizedPositionReadsAndMovesTheContent) {
-    EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 1);  // at the top
+    EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 1); // at the top
     scroll->SetVerticalNormalizedPosition(0);
-    EXPECT_FLOAT_EQ(content->WorldRect().y, 440);  // bottom of the list at the bottom of the view
+    EXPECT_FLOAT_EQ(content->WorldRect().y, 440); // bottom of the list at the bottom of the view
     scroll->SetVerticalNormalizedPosition(0.25f);
     EXPECT_FLOAT_EQ(content->WorldRect().y, 440 - 0.25f * 600);
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.25f);
@@ -423,20 +435,20 @@ TEST_F(UiScrollTest, NormalizedPositionReadsAndMovesTheContent) {
 TEST_F(UiScrollTest, ClampedDragStopsAtTheEnds) {
     scroll->movementType = ScrollRect::MovementType::Clamped;
     scroll->inertia = false;
-    Drag({360, 500}, {360, 800}, 6);  // push the list up by 300 in steps of 50
-    EXPECT_FLOAT_EQ(Top(), 840 + 250);  // the first step only told a drag from a tap
+    Drag({360, 500}, {360, 800}, 6);   // push the list up by 300 in steps of 50
+    EXPECT_FLOAT_EQ(Top(), 840 + 250); // the first step only told a drag from a tap
     Drag({360, 500}, {360, 1200}, 6);
-    EXPECT_FLOAT_EQ(content->WorldRect().y, 440);  // the bottom end holds
+    EXPECT_FLOAT_EQ(content->WorldRect().y, 440); // the bottom end holds
     Drag({360, 800}, {360, 100}, 6);
     Drag({360, 800}, {360, 100}, 6);
-    EXPECT_FLOAT_EQ(Top(), 840);  // and so does the top
+    EXPECT_FLOAT_EQ(Top(), 840); // and so does the top
 }
 
 TEST_F(UiScrollTest, ElasticDragStretchesPastTheTopAndSpringsBack) {
-    Drag({360, 800}, {360, 600}, 4);  // pulls the top 190 below the view's top
+    Drag({360, 800}, {360, 600}, 4); // pulls the top 190 below the view's top
     const float stretched = 840 - Top();
     EXPECT_GT(stretched, 0);
-    EXPECT_LT(stretched, 190);  // rubber: less than the pointer moved
+    EXPECT_LT(stretched, 190); // rubber: less than the pointer moved
     Pointer(PointerPhase::Up, {360, 600});
     for (int i = 0; i < 120; ++i) world.Step(kFrame);
     EXPECT_NEAR(Top(), 840, 0.5f);
@@ -452,7 +464,7 @@ TEST_F(UiScrollTest, InertiaGlidesOnAfterReleaseAndComesToRest) {
     for (int i = 0; i < 600; ++i) world.Step(kFrame);
     EXPECT_GT(Top(), released + 20);
     EXPECT_FLOAT_EQ(scroll->velocity.y, 0);
-    EXPECT_LE(content->WorldRect().y, 440.01f);  // still within the list's range
+    EXPECT_LE(content->WorldRect().y, 440.01f); // still within the list's range
 }
 
 // ---------------------------------------------------------------- layout
@@ -514,7 +526,7 @@ TEST_F(UiTest, ContentBuildsAMenuWhoseButtonCallsAnOperation) {
     name->InsertText("Ann");
     name->ActivateInputField();
     name->DeactivateInputField();
-    EXPECT_EQ(probe.lastName, "Ann");  // onEndEdit passes the text to the bound operation
+    EXPECT_EQ(probe.lastName, "Ann"); // onEndEdit passes the text to the bound operation
 }
 
 TEST_F(UiTest, ContentErrorsNameTheWidgetField) {

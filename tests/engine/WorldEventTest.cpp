@@ -22,7 +22,9 @@ WorldHook<int(int)> Announcer::transform;
 class Listener : public Component {
 public:
     int heard = 0;
-    void Awake() override { Announcer::OnNumber.Subscribe(*this, [this](int n) { heard += n; }); }
+    void Awake() override {
+        Announcer::OnNumber.Subscribe(*this, [this](int n) { heard += n; });
+    }
 };
 
 TEST(WorldEvent, EachWorldStartsWithNoListeners) {
@@ -33,7 +35,7 @@ TEST(WorldEvent, EachWorldStartsWithNoListeners) {
         Announcer::OnNumber.Invoke(2);
         EXPECT_EQ(Announcer::OnNumber.ListenerCount(), 1u);
         {
-            World second;  // current while it lives
+            World second; // current while it lives
             EXPECT_EQ(Announcer::OnNumber.ListenerCount(), 0u);
             Announcer::OnNumber.Invoke(10);
         }
@@ -56,7 +58,7 @@ TEST(WorldEvent, AComponentListensInItsOwnWorldUntilItIsDestroyed) {
 
 TEST(WorldEvent, AnInvokeOutsideAnyWorldReachesNobody) {
     ASSERT_EQ(World::CurrentOrNull(), nullptr);
-    Announcer::OnNumber.Invoke(1);  // must not crash
+    Announcer::OnNumber.Invoke(1); // must not crash
     EXPECT_EQ(Announcer::OnNumber.ListenerCount(), 0u);
     EXPECT_FALSE(Announcer::transform);
 }

@@ -7,8 +7,8 @@
 
 #include "app/App.h"
 #include "backend/ScoreOutbox.h"
-#include "level/GameManager.h"
 #include "engine/Harness.h"
+#include "level/GameManager.h"
 #include "platform/fake/FakeAudio.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"

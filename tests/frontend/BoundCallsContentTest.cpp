@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct BoundCall {
-    std::string where;  // the object holding the event and the event's name
+    std::string where; // the object holding the event and the event's name
     const engine::PersistentCall* call;
 };
 
@@ -44,9 +44,12 @@ void EachOf(engine::World& world, F&& each) {
 std::vector<BoundCall> AllBoundCalls(engine::World& world) {
     std::vector<BoundCall> out;
     EachOf<engine::Button>(world, [&](auto& c, const std::string& n) { Collect(c.onClick, n + " onClick", out); });
-    EachOf<engine::Toggle>(world, [&](auto& c, const std::string& n) { Collect(c.onValueChanged, n + " onValueChanged", out); });
-    EachOf<engine::Slider>(world, [&](auto& c, const std::string& n) { Collect(c.onValueChanged, n + " onValueChanged", out); });
-    EachOf<engine::ScrollRect>(world, [&](auto& c, const std::string& n) { Collect(c.onValueChanged, n + " onValueChanged", out); });
+    EachOf<engine::Toggle>(
+        world, [&](auto& c, const std::string& n) { Collect(c.onValueChanged, n + " onValueChanged", out); });
+    EachOf<engine::Slider>(
+        world, [&](auto& c, const std::string& n) { Collect(c.onValueChanged, n + " onValueChanged", out); });
+    EachOf<engine::ScrollRect>(
+        world, [&](auto& c, const std::string& n) { Collect(c.onValueChanged, n + " onValueChanged", out); });
     EachOf<engine::InputField>(world, [&](auto& c, const std::string& n) {
         Collect(c.onValueChanged, n + " onValueChanged", out);
         Collect(c.onEndEdit, n + " onEndEdit", out);
@@ -68,15 +71,16 @@ void ExpectEveryCallAnswered(engine::World& world, const std::string& source) {
     for (const BoundCall& bound : AllBoundCalls(world)) {
         const auto& call = *bound.call;
         if (auto problem = call.Problem())
-            ADD_FAILURE() << source << ": " << bound.where << " calls " << call.component << "." << call.method
-                          << ": " << *problem;
+            ADD_FAILURE() << source << ": " << bound.where << " calls " << call.component << "." << call.method << ": "
+                          << *problem;
     }
 }
 
 std::vector<std::string> SceneNames() {
     engine::Harness harness{engine::WorldOptions{BW_CONTENT_DIR}};
     std::vector<std::string> names;
-    for (int i = 0; i < harness.world().sceneCountInBuildSettings(); ++i) names.push_back(harness.world().SceneNameAt(i));
+    for (int i = 0; i < harness.world().sceneCountInBuildSettings(); ++i)
+        names.push_back(harness.world().SceneNameAt(i));
     return names;
 }
 

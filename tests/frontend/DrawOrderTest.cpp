@@ -45,13 +45,14 @@ TEST_F(DrawOrderTest, LayerThenOrderThenHierarchy) {
     Sprite("first", "Blocks", 0, &board);
     Sprite("second", "Blocks", 0, &board);
     Sprite("sky", "Background", 100);
-    Sprite("unknownLayer", "NoSuchLayer", 0);  // drawn with Default
+    Sprite("unknownLayer", "NoSuchLayer", 0); // drawn with Default
     auto& line = world.CreateGameObject("trail").AddComponent<engine::LineRenderer>();
     line.positions = {{0, 0, 0}, {1, 1, 0}};
     line.sortingLayerName = "Blocks";
     line.sortingOrder = 1;
 
-    EXPECT_EQ(Drawn(), (std::vector<std::string>{"sky", "unknownLayer", "first", "second", "trail", "blockHigh", "spark"}));
+    EXPECT_EQ(Drawn(),
+              (std::vector<std::string>{"sky", "unknownLayer", "first", "second", "trail", "blockHigh", "spark"}));
 }
 
 TEST_F(DrawOrderTest, SkipsWhatCannotBeSeen) {

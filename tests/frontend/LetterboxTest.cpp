@@ -16,8 +16,8 @@ namespace {
 
 struct WindowCase {
     const char* name;
-    int windowW, windowH;      // points
-    int drawableW, drawableH;  // pixels
+    int windowW, windowH;     // points
+    int drawableW, drawableH; // pixels
     PixelRect viewport;
     float scale;
 };
@@ -44,7 +44,7 @@ TEST_P(LetterboxTest, CanvasIsScaledToFitAndCentred) {
 TEST_P(LetterboxTest, WindowPointsMapToCanvasUnitsWithYUp) {
     const WindowCase& c = GetParam();
     const Letterbox box(c.windowW, c.windowH, c.drawableW, c.drawableH);
-    const float px = static_cast<float>(c.drawableW) / static_cast<float>(c.windowW);  // pixels per point
+    const float px = static_cast<float>(c.drawableW) / static_cast<float>(c.windowW); // pixels per point
     auto toWindow = [&](float x, float y) { return Vec2{x / px, y / px}; };
     const PixelRect& v = c.viewport;
 
@@ -95,7 +95,7 @@ TEST(LetterboxBars, AMinimisedWindowStillGivesFiniteNumbers) {
 }
 
 TEST(LetterboxBars, CanvasRectanglesRoundOutwardsToWholePixels) {
-    const Letterbox box(450, 800, 450, 800);  // 0.625 pixels per unit
+    const Letterbox box(450, 800, 450, 800); // 0.625 pixels per unit
     const PixelRect r = box.CanvasRectToDrawable({10, 20, 100, 50});
     // Canvas x 10..110 -> 6.25..68.75 px; canvas y 20..70 -> 756.25..787.5 px from the top.
     EXPECT_EQ(r, (PixelRect{6, 756, 63, 32}));

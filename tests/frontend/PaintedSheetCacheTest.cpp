@@ -75,12 +75,11 @@ TEST_P(DamagedSheetTest, IsIgnored) {
     EXPECT_FALSE(PaintedSheetCache::Load(file, 7));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedSheetTest,
-                         ::testing::Values(Damaged{"a pixel byte flipped", 200, false},
-                                           Damaged{"the magic flipped", 2, false},
-                                           Damaged{"the last byte cut", 1, true},
-                                           Damaged{"cut in the middle of a sprite", 5000, true}),
-                         [](const auto& row) { return std::string(row.param.cut ? "Cut" : "Flipped") + std::to_string(row.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedSheetTest,
+    ::testing::Values(Damaged{"a pixel byte flipped", 200, false}, Damaged{"the magic flipped", 2, false},
+                      Damaged{"the last byte cut", 1, true}, Damaged{"cut in the middle of a sprite", 5000, true}),
+    [](const auto& row) { return std::string(row.param.cut ? "Cut" : "Flipped") + std::to_string(row.index); });
 
 TEST_F(PaintedSheetCacheTest, AnotherVersionOrNoFileIsNotUsed) {
     EXPECT_FALSE(PaintedSheetCache::Load(file, 7)) << "no file yet";

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "BlockHue.h"
 #include "engine/SpriteCatalog.h"
 #include "frontend/Painter.h"
-#include "BlockHue.h"
 
 using engine::Color;
-using frontend::Painter;
 using frontend::PaintedSprite;
+using frontend::Painter;
 using frontend::PixelImage;
 
 namespace {
@@ -99,8 +99,8 @@ TEST(SpriteSet, EveryNamedSpriteIsPaintedAndRegistered) {
     const auto sprites = Painter::PaintAll();
     engine::SpriteCatalog catalog;
     Painter::Register(sprites, catalog);
-    const char* names[] = {"block_0", "block_1", "block_2", "block_3", "block_4", "block_5", "rocket", "bomb", "pinwheel",
-                           "panel", "button", "star", "coin", "heart", "white", "particle"};
+    const char* names[] = {"block_0",  "block_1", "block_2", "block_3", "block_4", "block_5", "rocket", "bomb",
+                           "pinwheel", "panel",   "button",  "star",    "coin",    "heart",   "white",  "particle"};
     for (const char* name : names) {
         const engine::SpriteInfo* info = catalog.Find(name);
         ASSERT_NE(info, nullptr) << name;
@@ -139,9 +139,11 @@ TEST(SpriteSet, PanelsAndButtonsLeaveAMiddleBetweenTheirBorders) {
         // row of the stretched middle have the same outline as the very centre.
         const int left = static_cast<int>(info.border[0]), top = static_cast<int>(info.border[3]);
         for (int y = 0; y < info.height; ++y)
-            EXPECT_NEAR(sprite.image.At(left, y).a, sprite.image.At(info.width / 2, y).a, 0.02f) << sprite.name << " row " << y;
+            EXPECT_NEAR(sprite.image.At(left, y).a, sprite.image.At(info.width / 2, y).a, 0.02f)
+                << sprite.name << " row " << y;
         for (int x = 0; x < info.width; ++x)
-            EXPECT_NEAR(sprite.image.At(x, top).a, sprite.image.At(x, info.height / 2).a, 0.02f) << sprite.name << " column " << x;
+            EXPECT_NEAR(sprite.image.At(x, top).a, sprite.image.At(x, info.height / 2).a, 0.02f)
+                << sprite.name << " column " << x;
     }
 }
 

@@ -18,8 +18,8 @@ struct RadialCase {
     float amount;
     int origin;
     bool clockwise;
-    Vec2 first, last;            // edge points the sweep starts and ends at
-    std::vector<Vec2> corners;   // corners it must pass through
+    Vec2 first, last;          // edge points the sweep starts and ends at
+    std::vector<Vec2> corners; // corners it must pass through
 };
 
 // A 100 x 100 square at the origin: centre (50, 50).

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "BlockHue.h"
 #include "engine/Camera.h"
 #include "engine/SpriteCatalog.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "frontend/Painter.h"
-#include "BlockHue.h"
 
 extern char** environ;
 
@@ -38,14 +38,15 @@ namespace {
 
 struct RunResult {
     int exitCode = -1;
-    std::string output;  // stdout and stderr together
+    std::string output; // stdout and stderr together
 };
 
 // Runs build/brindlewick with these arguments (no shell in between), output
 // captured in a file, its data kept in the test's folder rather than the home.
 RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder) {
     const fs::path outputFile = folder / "output.txt";
-    std::vector<std::string> argv{std::string(BW_BINARY_DIR) + "/brindlewick", "--data-dir", (folder / "data").string()};
+    std::vector<std::string> argv{std::string(BW_BINARY_DIR) + "/brindlewick", "--data-dir",
+                                  (folder / "data").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
@@ -114,7 +115,7 @@ using blockhue::NearestBlockColour;
 // The start scene as the game loads it: where its camera looks and where its blocks are.
 struct SceneFacts {
     Color background;
-    std::vector<std::pair<int, engine::Rect>> blocks;  // colour index, canvas rectangle
+    std::vector<std::pair<int, engine::Rect>> blocks; // colour index, canvas rectangle
 };
 
 SceneFacts ReadStartScene() {

@@ -48,7 +48,7 @@ TEST_F(StartSceneTest, PressingPlayRunsTheShowOnceAndPutsEverythingBack) {
     ASSERT_TRUE(harness.TapObject("Canvas/Panel/Play"));
     EXPECT_TRUE(demo->playing());
     EXPECT_EQ(Status(), "3\u2026");
-    demo->Play();  // a second start during the show changes nothing (the consent now covers the button)
+    demo->Play(); // a second start during the show changes nothing (the consent now covers the button)
     harness.RunFor(1.6f);
     EXPECT_EQ(Status(), "Go!");
     bool someBlockUp = false;
@@ -67,7 +67,9 @@ TEST_F(StartSceneTest, TheShowIsHeardOnceThrough) {
     ASSERT_TRUE(harness.TapObject("Canvas/Panel/Play"));
     ASSERT_TRUE(harness.RunUntil([&] { return !demo->playing(); }, 5));
     const auto& played = audio->PlayedClips();
-    auto count = [&](const char* clip) { return std::count_if(played.begin(), played.end(), [&](const auto& p) { return p.clip == clip; }); };
+    auto count = [&](const char* clip) {
+        return std::count_if(played.begin(), played.end(), [&](const auto& p) { return p.clip == clip; });
+    };
     EXPECT_EQ(count("click"), 1);
     EXPECT_EQ(count("pop"), 6);
     EXPECT_EQ(count("chime"), 1);

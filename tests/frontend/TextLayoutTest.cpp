@@ -22,14 +22,16 @@ class MonoMetrics : public frontend::TextMetrics {
 public:
     float Width(std::string_view utf8, float size, bool) const override {
         float n = 0;
-        for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;  // code points, not bytes
+        for (unsigned char c : utf8) n += (c & 0xC0) != 0x80; // code points, not bytes
         return n * size / 2;
     }
     float Ascent(float size, bool) const override { return size * 0.8f; }
     float LineHeight(float size, bool) const override { return size * 1.2f; }
 };
 
-std::vector<TextRun> Plain(const std::string& text, float size = 20) { return {TextRun{text, Color::White(), false, size}}; }
+std::vector<TextRun> Plain(const std::string& text, float size = 20) {
+    return {TextRun{text, Color::White(), false, size}};
+}
 
 std::vector<std::string> Texts(const TextBlock& block) {
     std::vector<std::string> out;
@@ -49,7 +51,7 @@ TEST_F(TextLayoutTest, WrapsAtWordsAndDropsTheSpaceAtTheBreak) {
     EXPECT_EQ(Texts(block), (std::vector<std::string>{"one two", "three"}));
     ASSERT_EQ(block.lines.size(), 2u);
     EXPECT_FLOAT_EQ(block.lines[0].width, 70);
-    EXPECT_FLOAT_EQ(block.pieces[1].topLeft.y, 24);  // one line of 1.2 x 20 down
+    EXPECT_FLOAT_EQ(block.pieces[1].topLeft.y, 24); // one line of 1.2 x 20 down
 }
 
 TEST_F(TextLayoutTest, WithoutWrapALongLineStaysWholeAndDoesNotFit) {
@@ -60,13 +62,13 @@ TEST_F(TextLayoutTest, WithoutWrapALongLineStaysWholeAndDoesNotFit) {
 
 TEST_F(TextLayoutTest, LineBreaksInTheTextAreKept) {
     const TextBlock block = layout.Lay(Plain("a\n\nb"), {100, 200, TextAnchor::UpperLeft, true, 1});
-    ASSERT_EQ(block.lines.size(), 3u);  // the empty line still takes its height
+    ASSERT_EQ(block.lines.size(), 3u); // the empty line still takes its height
     EXPECT_FLOAT_EQ(block.pieces[1].topLeft.y, 48);
 }
 
 struct AlignmentCase {
     TextAnchor alignment;
-    float x, y;  // of the single piece "abcd" (40 x 24) in a 100 x 100 box
+    float x, y; // of the single piece "abcd" (40 x 24) in a 100 x 100 box
 };
 
 class TextAlignmentTest : public TextLayoutTest, public ::testing::WithParamInterface<AlignmentCase> {};
@@ -78,16 +80,13 @@ TEST_P(TextAlignmentTest, PlacesTheTextInTheBox) {
     EXPECT_FLOAT_EQ(block.pieces[0].topLeft.y, GetParam().y);
 }
 
-INSTANTIATE_TEST_SUITE_P(NineAnchors, TextAlignmentTest,
-                         ::testing::Values(AlignmentCase{TextAnchor::UpperLeft, 0, 0},
-                                           AlignmentCase{TextAnchor::UpperCenter, 30, 0},
-                                           AlignmentCase{TextAnchor::UpperRight, 60, 0},
-                                           AlignmentCase{TextAnchor::MiddleLeft, 0, 38},
-                                           AlignmentCase{TextAnchor::MiddleCenter, 30, 38},
-                                           AlignmentCase{TextAnchor::MiddleRight, 60, 38},
-                                           AlignmentCase{TextAnchor::LowerLeft, 0, 76},
-                                           AlignmentCase{TextAnchor::LowerCenter, 30, 76},
-                                           AlignmentCase{TextAnchor::LowerRight, 60, 76}));
+INSTANTIATE_TEST_SUITE_P(
+    NineAnchors, TextAlignmentTest,
+    ::testing::Values(AlignmentCase{TextAnchor::UpperLeft, 0, 0}, AlignmentCase{TextAnchor::UpperCenter, 30, 0},
+                      AlignmentCase{TextAnchor::UpperRight, 60, 0}, AlignmentCase{TextAnchor::MiddleLeft, 0, 38},
+                      AlignmentCase{TextAnchor::MiddleCenter, 30, 38}, AlignmentCase{TextAnchor::MiddleRight, 60, 38},
+                      AlignmentCase{TextAnchor::LowerLeft, 0, 76}, AlignmentCase{TextAnchor::LowerCenter, 30, 76},
+                      AlignmentCase{TextAnchor::LowerRight, 60, 76}));
 
 TEST_F(TextLayoutTest, RunsOfDifferentSizesShareOneBaseline) {
     const std::vector<TextRun> runs{{"ab", Color::White(), false, 20}, {"CD", Color{1, 0, 0}, true, 40}};
@@ -96,7 +95,7 @@ TEST_F(TextLayoutTest, RunsOfDifferentSizesShareOneBaseline) {
     const auto& small = block.pieces[0];
     const auto& big = block.pieces[1];
     EXPECT_FLOAT_EQ(small.topLeft.y + metrics.Ascent(20, false), big.topLeft.y + metrics.Ascent(40, true));
-    EXPECT_FLOAT_EQ(big.topLeft.x, 20);  // right after "ab"
+    EXPECT_FLOAT_EQ(big.topLeft.x, 20); // right after "ab"
     EXPECT_TRUE(big.bold);
     EXPECT_EQ(big.color, (Color{1, 0, 0}));
 }
@@ -110,7 +109,7 @@ TEST_F(TextLayoutTest, BestFitTakesTheLargestSizeThatFits) {
     // "hello world" at size s: one line 5.5 s wide, or two lines of 2.5 s wide and 2.4 s tall.
     const TextBox box{100, 60, TextAnchor::UpperLeft, true, 1};
     const TextBlock block = layout.LayBestFit(Plain("hello world", 30), box, 30, 10, 40);
-    EXPECT_FLOAT_EQ(block.size, 25);  // two lines: 2.4 x 25 = 60 tall, 62.5 wide
+    EXPECT_FLOAT_EQ(block.size, 25); // two lines: 2.4 x 25 = 60 tall, 62.5 wide
     EXPECT_TRUE(block.fits);
     EXPECT_EQ(block.lines.size(), 2u);
 }

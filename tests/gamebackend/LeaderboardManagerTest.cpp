@@ -15,7 +15,8 @@ constexpr const char* kRows = "LeaderboardPanel/Window/Row";
 
 std::vector<platform::GameBackendLeaderboardEntry> Entries(int count) {
     std::vector<platform::GameBackendLeaderboardEntry> out;
-    for (int i = 0; i < count; ++i) out.push_back({i, "id" + std::to_string(i), i == 1 ? "" : "P" + std::to_string(i), 1000 - i});
+    for (int i = 0; i < count; ++i)
+        out.push_back({i, "id" + std::to_string(i), i == 1 ? "" : "P" + std::to_string(i), 1000 - i});
     return out;
 }
 
@@ -25,7 +26,7 @@ protected:
         sats.backend->displayName = "Ann";
         sats.Create();
         PlayfabGameController::Instance()->OpenLeaderboardPanel();
-        sats.harness.RunFor(0.3f);  // the panel loads its lists a moment after it opens
+        sats.harness.RunFor(0.3f); // the panel loads its lists a moment after it opens
         return *LeaderboardManager::instance();
     }
     std::string Row(int i, const char* field) const { return sats.TextAt(kRows + std::to_string(i) + "/" + field); }
@@ -69,8 +70,10 @@ TEST_F(LeaderboardManagerTest, AnEmptyOrFailedListKeepsWhatThePanelShowed) {
     board.GetPlayerLeaderboardData();
     sats.Frames(3);
     EXPECT_EQ(Row(0, "Name"), "P0");
-    EXPECT_TRUE(sats.harness.log().Contains("Failed to retrieve leaderboard: ServiceUnavailable: Leaderboard is failing"));
-    EXPECT_TRUE(sats.harness.log().Contains("Failed to retrieve player leaderboard data: ServiceUnavailable: AroundPlayer is failing"));
+    EXPECT_TRUE(
+        sats.harness.log().Contains("Failed to retrieve leaderboard: ServiceUnavailable: Leaderboard is failing"));
+    EXPECT_TRUE(sats.harness.log().Contains(
+        "Failed to retrieve player leaderboard data: ServiceUnavailable: AroundPlayer is failing"));
 }
 
 TEST_F(LeaderboardManagerTest, AScoreIsRecordedByTheCloudFunctionThenPosted) {

@@ -20,7 +20,9 @@ class ReadyAds final : public platform::Ads {
 public:
     std::vector<std::string> shown;
     void SetSdkKey(std::string) override {}
-    void Initialize(std::function<void()> done) override { if (done) done(); }
+    void Initialize(std::function<void()> done) override {
+        if (done) done();
+    }
     bool IsInitialized() const override { return true; }
     ListenerId AddListener(platform::FullScreenAdFormat, platform::FullScreenAdListener) override { return 1; }
     ListenerId AddViewListener(platform::AdViewFormat, platform::AdViewListener) override { return 2; }
@@ -28,7 +30,9 @@ public:
     void Poll() override {}
     void Load(platform::FullScreenAdFormat, const std::string&) override {}
     bool IsReady(platform::FullScreenAdFormat, const std::string&) const override { return ready; }
-    void Show(platform::FullScreenAdFormat, const std::string& unit, const std::string&) override { shown.push_back(unit); }
+    void Show(platform::FullScreenAdFormat, const std::string& unit, const std::string&) override {
+        shown.push_back(unit);
+    }
     void CreateAdView(platform::AdViewFormat, const std::string&, platform::AdViewPosition) override {}
     void ShowAdView(platform::AdViewFormat, const std::string&) override {}
     void HideAdView(platform::AdViewFormat, const std::string&) override {}
@@ -52,7 +56,10 @@ protected:
     }
     GameController& Wheel() { return *GameController::ins(); }
     void Drawn(int index) {
-        spinAnswer = {{"type", "spinWheel"}, {"success", true}, {"data", std::to_string(index)}, {"spinId", "spin-" + std::to_string(index)}};
+        spinAnswer = {{"type", "spinWheel"},
+                      {"success", true},
+                      {"data", std::to_string(index)},
+                      {"spinId", "spin-" + std::to_string(index)}};
     }
     // Spins and waits the five seconds and the popup's moment.
     void SpinAndSettle() {
@@ -60,7 +67,11 @@ protected:
         sats.harness.RunFor(5.4f);
     }
     bool TurnButtonOn() {
-        return sats.root->transform().Find("LuckyWheelPanel/Window/Spin")->gameObject().GetComponent<engine::Button>()->interactable;
+        return sats.root->transform()
+            .Find("LuckyWheelPanel/Window/Spin")
+            ->gameObject()
+            .GetComponent<engine::Button>()
+            ->interactable;
     }
 
     SatsTestWorld sats;
@@ -87,30 +98,36 @@ TEST_F(LuckyWheelTest, TheWeightedPickTakesTheFirstPieceReachingTheDraw) {
     EXPECT_NEAR(counts[0] / 4000.0, 0.11, 0.03);
     EXPECT_NEAR(counts[3] / 4000.0, 0.39, 0.04);
     for (auto& piece : wheel.PiecesOfWheel) piece.rewardChance = -1;
-    EXPECT_EQ(wheel.GetRewardIndex(), wheel.selectedRewardIndex) << "with every threshold below r the previous pick repeats";
+    EXPECT_EQ(wheel.GetRewardIndex(), wheel.selectedRewardIndex)
+        << "with every threshold below r the previous pick repeats";
 }
 
 TEST_F(LuckyWheelTest, AnglesSettleOnTheirSectors) {
     EXPECT_FLOAT_EQ(Wheel().FinalAngleFor(0, 5), -1890.0f);
     EXPECT_FLOAT_EQ(Wheel().FinalAngleFor(6, 7), -2880.0f);
     EXPECT_EQ(GameController::IndexOfAngle(static_cast<int>(std::fmod(-2880.0f, 360.0f))), 6);
-    const struct { int angle, index; } table[] = {{-90, 0}, {-135, 1}, {-180, 2}, {-225, 3}, {-270, 4}, {-315, 5}, {-360, 6}, {0, 6}, {-45, 7}, {-100, -1}};
+    const struct {
+        int angle, index;
+    } table[] = {{-90, 0},  {-135, 1}, {-180, 2}, {-225, 3}, {-270, 4},
+                 {-315, 5}, {-360, 6}, {0, 6},    {-45, 7},  {-100, -1}};
     for (const auto& row : table) EXPECT_EQ(GameController::IndexOfAngle(row.angle), row.index) << row.angle;
     EXPECT_FLOAT_EQ(GameController::Ease(0.5f, 1), 0.5f);
     EXPECT_FLOAT_EQ(GameController::Ease(0.5f, 0), 0.75f);
     for (int sector = 0; sector < 8; ++sector)
-        EXPECT_EQ(FortuneWheel::Stopper::SectorUnder(Wheel().sectorsAngles[static_cast<std::size_t>(sector)] - 720, -90), sector);
+        EXPECT_EQ(
+            FortuneWheel::Stopper::SectorUnder(Wheel().sectorsAngles[static_cast<std::size_t>(sector)] - 720, -90),
+            sector);
 }
 
 TEST_F(LuckyWheelTest, TheWheelStopsOnTheSectorTheServiceDrewAndPaysItsSatsAgainstTheSpin) {
-    Drawn(0);  // Money 5
+    Drawn(0); // Money 5
     SpinAndSettle();
     EXPECT_EQ(Wheel().rewardIndex, 0);
     EXPECT_FALSE(TurnButtonOn());
     ASSERT_TRUE(sats.Active("LuckyWheelPanel/Window/Popup"));
     EXPECT_EQ(sats.TextAt("LuckyWheelPanel/Window/Popup/Amount"), "5");
     Wheel().ClaimReward();
-    Wheel().ClaimReward();  // a second press pays nothing more
+    Wheel().ClaimReward(); // a second press pays nothing more
     sats.Frames(3);
     EXPECT_EQ(sats.CountCalls("addPoint"), 1);
     for (const auto& call : sats.backend->cloudCalls)
@@ -123,14 +140,14 @@ TEST_F(LuckyWheelTest, TheWheelStopsOnTheSectorTheServiceDrewAndPaysItsSatsAgain
 
 TEST_F(LuckyWheelTest, GoldPaysCoinsReportedAsWheelGoldAndLifePaysNothing) {
     sats.prefs->SetInt("coins", 10);
-    Drawn(1);  // Gold 100
+    Drawn(1); // Gold 100
     SpinAndSettle();
     Wheel().ClaimReward();
     EXPECT_EQ(sats.prefs->GetInt("coins"), 110);
     ASSERT_NE(ScoreOutbox::Instance(), nullptr);
     ASSERT_EQ(ScoreOutbox::Instance()->Reports().size(), 1u);
     EXPECT_NE(ScoreOutbox::Instance()->Reports()[0].body.find("WHEEL_GOLD"), std::string::npos);
-    Drawn(3);  // Life 1
+    Drawn(3); // Life 1
     SpinAndSettle();
     Wheel().ClaimReward();
     EXPECT_EQ(sats.prefs->GetInt("coins"), 110);
@@ -155,7 +172,7 @@ TEST_F(LuckyWheelTest, ARefusedSpinSaysWhyAndTheWheelStaysStill) {
 }
 
 TEST_F(LuckyWheelTest, TheAdClaimPaysOnlyOnTheRewardOfTheWheelsOwnAd) {
-    Drawn(7);  // Money 10
+    Drawn(7); // Money 10
     SpinAndSettle();
     Wheel().CallRewardedAd();
     ASSERT_EQ(ads->shown, std::vector<std::string>{Wheel().adUnitId});

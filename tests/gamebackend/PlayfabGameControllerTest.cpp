@@ -24,7 +24,9 @@ public:
     static inline int locks = 0;
     void rewardClicked() { ++locks; }
 };
-BW_REGISTER_COMPONENT(CashOutLockProbe, "CashOutLockProbe") { r.Message("rewardClicked", &CashOutLockProbe::rewardClicked); }
+BW_REGISTER_COMPONENT(CashOutLockProbe, "CashOutLockProbe") {
+    r.Message("rewardClicked", &CashOutLockProbe::rewardClicked);
+}
 
 // A service that holds a balance and pays every withdrawal it is asked for.
 struct ModelService {
@@ -81,7 +83,7 @@ protected:
 };
 
 TEST_F(PlayfabGameControllerTest, LoginReadsTheBalancesByDeviceAndHidesTheOverlay) {
-    sats.backend->currencies = {{"PT", 12}};  // "SR" never held: it reads as 0
+    sats.backend->currencies = {{"PT", 12}}; // "SR" never held: it reads as 0
     sats.Create();
     auto* controller = PlayfabGameController::Instance();
     ASSERT_NE(controller, nullptr);
@@ -107,7 +109,8 @@ TEST_F(PlayfabGameControllerTest, AFailedLoginIsTriedAgainWithGrowingPauses) {
     sats.harness.RunFor(4.1f);
     EXPECT_TRUE(controller->loggedIn());
     EXPECT_FALSE(sats.Active("Loading"));
-    EXPECT_TRUE(sats.harness.log().Contains("Something went wrong with your first API call.\nServiceUnavailable: Login is failing"));
+    EXPECT_TRUE(sats.harness.log().Contains(
+        "Something went wrong with your first API call.\nServiceUnavailable: Login is failing"));
 }
 
 TEST_F(PlayfabGameControllerTest, APlayerWithoutANameChoosesOne) {
@@ -118,7 +121,8 @@ TEST_F(PlayfabGameControllerTest, APlayerWithoutANameChoosesOne) {
     EXPECT_TRUE(PlayfabGameController::Instance()->needsName());
     PlayfabGameController::Instance()->OpenLeaderboardPanel();
     ASSERT_TRUE(sats.Active("UserNamePanel"));
-    auto* field = sats.root->transform().Find("UserNamePanel/Window/NameField")->gameObject().GetComponent<engine::InputField>();
+    auto* field =
+        sats.root->transform().Find("UserNamePanel/Window/NameField")->gameObject().GetComponent<engine::InputField>();
     field->SetText("Taken");
     PlayfabGameController::Instance()->SetName();
     sats.Frames(2);
@@ -230,10 +234,11 @@ TEST_F(PlayfabGameControllerTest, AFullBarLocksTheCashOutOnlyOnTheNextSuccessful
 
 TEST_F(PlayfabGameControllerTest, TheWithdrawButtonWaitsForTheReplyInFlight) {
     auto& controller = ReadyToWithdraw(80, 0);
-    auto* button = sats.root->transform().Find("WithdrawPanel/Window/Withdraw")->gameObject().GetComponent<engine::Button>();
+    auto* button =
+        sats.root->transform().Find("WithdrawPanel/Window/Withdraw")->gameObject().GetComponent<engine::Button>();
     controller.WithdrawAll();
     EXPECT_FALSE(button->interactable);
-    controller.WithdrawAll();  // a second quick press
+    controller.WithdrawAll(); // a second quick press
     sats.Frames(3);
     EXPECT_EQ(sats.CountCalls("withdraw"), 1);
     EXPECT_TRUE(button->interactable);

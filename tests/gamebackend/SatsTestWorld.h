@@ -29,7 +29,9 @@ public:
         return true;
     }
     std::string LaunchDeepLink() const override { return launchLink; }
-    void SetDeepLinkHandler(std::function<void(const std::string&)> onDeepLink) override { handler = std::move(onDeepLink); }
+    void SetDeepLinkHandler(std::function<void(const std::string&)> onDeepLink) override {
+        handler = std::move(onDeepLink);
+    }
     std::string DeviceUniqueIdentifier() const override { return "device-under-test"; }
 };
 

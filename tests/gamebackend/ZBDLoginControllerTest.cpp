@@ -8,17 +8,19 @@
 #include "SatsTestWorld.h"
 #include "backend/FireBaseDatabaseController.h"
 #include "backend/ZBDLoginController.h"
-#include "platform/Http.h"
-#include "platform/fake/FakeHttpClient.h"
 #include "gamebackend/PlayfabGameController.h"
 #include "platform/Crypto.h"
+#include "platform/Http.h"
+#include "platform/fake/FakeHttpClient.h"
 
 namespace {
 
 using json = nlohmann::json;
 
 json Linked(bool success, const std::string& gamertag) {
-    return {{"type", "getUserData"}, {"success", success}, {"data", {{"email", gamertag + "@zbd.test"}, {"gamertag", gamertag}}}};
+    return {{"type", "getUserData"},
+            {"success", success},
+            {"data", {{"email", gamertag + "@zbd.test"}, {"gamertag", gamertag}}}};
 }
 
 class ZBDLoginControllerTest : public ::testing::Test {
@@ -71,16 +73,22 @@ TEST_F(ZBDLoginControllerTest, TheAuthorisationAddressIsBuiltAsZebedeeReadsIt) {
     EXPECT_EQ(state.size(), 36u);
     const std::string verifier = *sats.secrets->Get("verifier");
     const std::string challenge = platform::Base64UrlEncode(*platform::Sha256(verifier));
-    EXPECT_EQ(address, "http://127.0.0.1:48620/zbd/v0/oauth2/authorize?redirect_uri=http%3A%2F%2F127.0.0.1%3A40123%2Fzbd-callback"
-                       "&scope=user&client_id=brindlewick-local&response_type=code&code_challenge=" + challenge +
-                       "&code_challenge_method=S256&state=" + state);
+    EXPECT_EQ(
+        address,
+        "http://127.0.0.1:48620/zbd/v0/oauth2/authorize?redirect_uri=http%3A%2F%2F127.0.0.1%3A40123%2Fzbd-callback"
+        "&scope=user&client_id=brindlewick-local&response_type=code&code_challenge=" +
+            challenge + "&code_challenge_method=S256&state=" + state);
     EXPECT_EQ(sats.redirects->path, "/zbd-callback");
     EXPECT_TRUE(sats.harness.log().Contains("zbdOauthUrl:" + address));
     EXPECT_FALSE(sats.prefs->HasKey("verifier")) << "the verifier is a secret: protected storage only";
 }
 
 TEST_F(ZBDLoginControllerTest, QueryValuesAreReadInEitherOrder) {
-    const struct { const char* url; const char* code; const char* state; } cases[] = {
+    const struct {
+        const char* url;
+        const char* code;
+        const char* state;
+    } cases[] = {
         {"brindlewick://zbd/callback?code=abc&state=xyz", "abc", "xyz"},
         {"brindlewick://zbd/callback?state=xyz&code=abc", "abc", "xyz"},
         {"http://127.0.0.1:1/zbd-callback?xcode=no&code=abc&state=xyz", "abc", "xyz"},
@@ -99,9 +107,11 @@ TEST_F(ZBDLoginControllerTest, TheRedirectFinishesTheLinkOnceAndItsCodeIsNotLogg
     sats.redirects->arrived.push_back(redirect);
     sats.Frames(3);
     ASSERT_EQ(UserDataCalls().size(), 1u);
-    EXPECT_EQ(UserDataCalls()[0].parameter,
-              json({{"client_id", "brindlewick-local"}, {"code_verifier", verifier}, {"grant_type", "authorization_code"},
-                    {"redirect_uri", Redirect("").substr(0, Redirect("").size() - 1)}, {"code", "secretcode"}}));
+    EXPECT_EQ(UserDataCalls()[0].parameter, json({{"client_id", "brindlewick-local"},
+                                                  {"code_verifier", verifier},
+                                                  {"grant_type", "authorization_code"},
+                                                  {"redirect_uri", Redirect("").substr(0, Redirect("").size() - 1)},
+                                                  {"code", "secretcode"}}));
     EXPECT_TRUE(UserDataCalls()[0].generatePlayStreamEvent);
     EXPECT_TRUE(zbd.LoggedIn);
     EXPECT_EQ(zbd.zbdTag, "satoshi_sam");
@@ -159,7 +169,8 @@ TEST_F(ZBDLoginControllerTest, AColdStartThroughTheLinkFinishesTheLogin) {
         auto* zbd = ZBDLoginController::instance();
         zbd->redirectUrl = "brindlewick://zbd/callback";
         zbd->StartLogin();
-        EXPECT_NE(first.system->opened.at(0).find("redirect_uri=brindlewick%3A%2F%2Fzbd%2Fcallback"), std::string::npos);
+        EXPECT_NE(first.system->opened.at(0).find("redirect_uri=brindlewick%3A%2F%2Fzbd%2Fcallback"),
+                  std::string::npos);
     }
     sats.system->launchLink = "brindlewick://zbd/callback?code=fresh&state=" + StoredState();
     sats.Create();
@@ -180,7 +191,7 @@ TEST(ZBDLoginControllerTwice, TheHomeScreenOpenedAgainKeepsTheLoginWaitingForIts
     sats.Create();
     ZBDLoginController* first = ZBDLoginController::instance();
     first->StartLogin();
-    sats.Create();  // the second copy of the sat object, as a home screen brings it
+    sats.Create(); // the second copy of the sat object, as a home screen brings it
     sats.Frames(2);
     EXPECT_EQ(ZBDLoginController::instance(), first);
     EXPECT_TRUE(sats.redirects->listening);
@@ -202,13 +213,15 @@ TEST(FireBaseDatabaseController, TheClientUploadIsOffUnlessTheBuildTurnsItOn) {
     sats.harness.world().ProvideService<platform::HttpClient>(http);
     sats.backend->displayName = "Ann";
     sats.backend->cloud = [](const platform::FakeGameBackend::CloudCall&) -> std::optional<nlohmann::json> {
-        return nlohmann::json{{"type", "getUserData"}, {"success", true}, {"data", {{"email", "a@zbd.test"}, {"gamertag", "a_tag"}}}};
+        return nlohmann::json{
+            {"type", "getUserData"}, {"success", true}, {"data", {{"email", "a@zbd.test"}, {"gamertag", "a_tag"}}}};
     };
     sats.Create();
     auto* zbd = ZBDLoginController::instance();
     auto link = [&] {
         zbd->StartLogin();
-        sats.redirects->arrived.push_back("http://127.0.0.1:40123/zbd-callback?code=c&state=" + sats.prefs->GetString("state"));
+        sats.redirects->arrived.push_back("http://127.0.0.1:40123/zbd-callback?code=c&state=" +
+                                          sats.prefs->GetString("state"));
         sats.Frames(3);
     };
     EXPECT_FALSE(zbd->WannaUseFirebase);

@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
-#include <memory>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,8 +107,13 @@ protected:
     }
 
     std::vector<std::string> Arguments(const GameRun& run) const {
-        std::vector<std::string> args{"--headless", "--script", std::string(BW_JOURNEY_SCRIPTS) + "/" + run.script + ".txt",
-                                      "--data-dir", (folder / "data").string(), "--content-dir", (folder / "content").string()};
+        std::vector<std::string> args{"--headless",
+                                      "--script",
+                                      std::string(BW_JOURNEY_SCRIPTS) + "/" + run.script + ".txt",
+                                      "--data-dir",
+                                      (folder / "data").string(),
+                                      "--content-dir",
+                                      (folder / "content").string()};
         for (auto& w : Words(run.flags)) args.push_back(w);
         return args;
     }
@@ -135,7 +140,8 @@ TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
         }
         ASSERT_TRUE(server->running()) << "brindlewick-server did not start";
         const int status = game.Wait(kRunSeconds);
-        ASSERT_EQ(status, 0) << run.script << (status < 0 ? ": did not end in time" : ": failed") << "\n" << game.Output();
+        ASSERT_EQ(status, 0) << run.script << (status < 0 ? ": did not end in time" : ": failed") << "\n"
+                             << game.Output();
     }
 }
 
@@ -169,8 +175,8 @@ TEST_F(GameBinaryTest, TheSameSeedReplaysTheAutomaticPlayerExactly) {
     std::string shots[2];
     for (int run = 0; run < 2; ++run) {
         const std::string shot = (folder / ("run" + std::to_string(run) + ".png")).string();
-        JourneyProcess game(folder, {"--headless", "--level", "1", "--ai", "--seed", "3", "--frames", "1500",
-                                     "--screenshot", shot});
+        JourneyProcess game(
+            folder, {"--headless", "--level", "1", "--ai", "--seed", "3", "--frames", "1500", "--screenshot", shot});
         ASSERT_EQ(game.Wait(kRunSeconds), 0) << game.Output();
         shots[run] = Bytes(shot);
     }

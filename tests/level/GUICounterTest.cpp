@@ -19,7 +19,8 @@ protected:
     GUICounter& Build(engine::Harness& run, const std::string& fields) {
         run.world().ProvideService<platform::Preferences>(prefs);
         auto built = run.world().InstantiateJson(
-            engine::Json::parse(R"({"name":"Counter","components":[{"type":"Text"},{"type":"GUICounter")" + fields + "}]}"),
+            engine::Json::parse(R"({"name":"Counter","components":[{"type":"Text"},{"type":"GUICounter")" + fields +
+                                "}]}"),
             "test counter");
         EXPECT_TRUE(built) << built.error();
         return *built.value()->GetComponent<GUICounter>();
@@ -39,7 +40,7 @@ TEST_F(GUICounterTest, NeverGoesBelowZero) {
         int expected;
     };
     const Case cases[] = {
-        {5, "set", -3, 0}, {5, "set", 7, 7}, {5, "decrement", 5, 0}, {5, "decrement", 9, 0},
+        {5, "set", -3, 0},      {5, "set", 7, 7},       {5, "decrement", 5, 0},   {5, "decrement", 9, 0},
         {0, "decrement", 1, 0}, {3, "increment", 4, 7}, {3, "increment", -10, 0},
     };
     prefs->SetInt("SessionCounter", 3);
@@ -64,7 +65,7 @@ TEST_F(GUICounterTest, NeverGoesBelowZero) {
 TEST_F(GUICounterTest, AValueIsKeptForTheNextRunOnlyUnderAKey) {
     prefs->SetInt("SessionCounter", 1);
     Build(harness, R"(,"saveName":"coins")").SetValue(42);
-    Build(harness, "").SetValue(7);  // no key: nothing stored
+    Build(harness, "").SetValue(7); // no key: nothing stored
     EXPECT_EQ(prefs->GetInt("coins"), 42);
 
     engine::Harness nextRun{engine::WorldOptions{BW_CONTENT_DIR}};
@@ -84,8 +85,8 @@ TEST_F(GUICounterTest, TheSettingsDefaultAppliesOnlyBeforeTheFirstStartIsCounted
     };
     const Case cases[] = {
         {0, false, settings.coins, settings.CapOfLife},
-        {0, true, settings.coins, settings.CapOfLife},  // a first start overrides leftovers
-        {1, true, 0, 2},                                // a later start keeps even a spent-out purse
+        {0, true, settings.coins, settings.CapOfLife}, // a first start overrides leftovers
+        {1, true, 0, 2},                               // a later start keeps even a spent-out purse
         {1, false, 0, 0},
     };
     for (const Case& c : cases) {

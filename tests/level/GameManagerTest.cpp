@@ -8,13 +8,13 @@
 
 #include "engine/Harness.h"
 #include "engine/Log.h"
-#include "shell/StartDemoStandIn.h"
 #include "engine/Text.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "level/GameSettings.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
+#include "shell/StartDemoStandIn.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
     std::unique_ptr<engine::Harness> StartApp() {
         auto harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR});
         auto http = std::make_shared<platform::FakeHttpClient>();
-        http->Reply(platform::HttpMethod::Get, "http://127.0.0.1:48620/", 200, "ok");  // the probe; clocks get no answer
+        http->Reply(platform::HttpMethod::Get, "http://127.0.0.1:48620/", 200, "ok"); // the probe; clocks get no answer
         harness->world().ProvideService<platform::Preferences>(prefs);
         harness->world().ProvideService<platform::HttpClient>(http);
         harness->beforeFrame = [http] { http->Poll(); };
@@ -71,7 +71,7 @@ TEST_F(GameManagerTest, ALaterStartKeepsWhatThePlayerHas) {
 TEST_F(GameManagerTest, TheManagerOutlivesTheScreenAndStaysSingle) {
     auto run = StartApp();
     GameManager* first = GameManager::Instance();
-    ASSERT_TRUE(run->LoadScene("Start"));  // the start screen again brings its own manager
+    ASSERT_TRUE(run->LoadScene("Start")); // the start screen again brings its own manager
     run->Frames(2);
     EXPECT_EQ(GameManager::Instance(), first);
     EXPECT_EQ(run->world().FindObjectsOfType<GameManager>().size(), 1u);
@@ -82,7 +82,7 @@ TEST_F(GameManagerTest, TheManagerOutlivesTheScreenAndStaysSingle) {
 TEST_F(GameManagerTest, BuyingAndSpendingNeverGoBelowWhatThePlayerHas) {
     auto run = StartApp();
     GameManager* manager = GameManager::Instance();
-    engine::LogCapture log;  // the start screen has no popups: each refusal says which shop it wanted
+    engine::LogCapture log; // the start screen has no popups: each refusal says which shop it wanted
 
     EXPECT_FALSE(manager->Purchasing(settings.coins + 1));
     EXPECT_EQ(manager->GetCoins(), settings.coins);
@@ -101,4 +101,3 @@ TEST_F(GameManagerTest, BuyingAndSpendingNeverGoBelowWhatThePlayerHas) {
 }
 
 } // namespace
-

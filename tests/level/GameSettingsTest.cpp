@@ -60,7 +60,8 @@ TEST(GameSettings, TheGamesOwnRecordsLoad) {
     const auto game = GameSettings::Load(content);
     ASSERT_TRUE(game) << game.error();
     EXPECT_GT(game->CapOfLife, 0);
-    EXPECT_GT(game->TotalTimeForRestLifeHours * 3600 + game->TotalTimeForRestLifeMin * 60 + game->TotalTimeForRestLifeSec, 0);
+    EXPECT_GT(
+        game->TotalTimeForRestLifeHours * 3600 + game->TotalTimeForRestLifeMin * 60 + game->TotalTimeForRestLifeSec, 0);
     const auto debug = DebugSettings::Load(content);
     ASSERT_TRUE(debug) << debug.error();
     EXPECT_FALSE(debug->AI);

@@ -9,8 +9,8 @@
 
 #include "engine/ContentStore.h"
 #include "leveldata/Level.h"
-#include "leveldata/TargetSprite.h"
 #include "leveldata/TSVParseObject.h"
+#include "leveldata/TargetSprite.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(LevelFile, MissingStarsTakeTheDefaultThresholds) {
 struct BadLevel {
     const char* name;
     std::function<void(Json&)> spoil;
-    const char* field;  // the error must name it
+    const char* field; // the error must name it
 };
 
 class LevelFileErrors : public ::testing::TestWithParam<BadLevel> {};
@@ -76,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
     Level, LevelFileErrors,
     ::testing::Values(
         BadLevel{"too few cells", [](Json& d) { d["Blocks"].erase(1); }, "Blocks: holds 1 cells"},
-        BadLevel{"too many cells", [](Json& d) { d["size"] = {1, 1}; }, "Blocks: holds 2 cells"},
+        BadLevel{"too many cells",
+                 [](Json& d) {
+                     d["size"] = {1, 1};
+                 },
+                 "Blocks: holds 2 cells"},
         BadLevel{"unknown template", [](Json& d) { d["Blocks"][1]["prefab"] = "Nope"; },
                  "Blocks[1].prefab: unknown item template \"Nope\""},
         BadLevel{"unknown overlay", [](Json& d) { d["Blocks"][0]["overlapBlockObject"] = "Lid"; },
@@ -139,7 +143,8 @@ TEST(TargetExpansion, AllZeroCountsShowNothing) {
 }
 
 TEST(TargetExpansion, TwoDisplayPicturesMakeTwoTargetsCarryingTheExtraPictures) {
-    const auto out = TargetSprite::Expand({MakeTarget({{"red", true}, {"red_small", false}, {"blue", true}}, {5, 0, 7})});
+    const auto out =
+        TargetSprite::Expand({MakeTarget({{"red", true}, {"red_small", false}, {"blue", true}}, {5, 0, 7})});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].sprites, (std::vector<std::string>{"red", "red_small"}));
     EXPECT_EQ(out[0].count, 5);
@@ -183,7 +188,8 @@ TEST_P(SimulationParse, AcceptsOnlyDecimalIntegers) {
 INSTANTIATE_TEST_SUITE_P(Level, SimulationParse,
                          ::testing::Values(ParseCase{"12", "4", "30", true}, ParseCase{"-3", "+4", "0", true},
                                            ParseCase{"1.5", "4", "30", false}, ParseCase{"", "4", "30", false},
-                                           ParseCase{"7", "four", "30", false}, ParseCase{"7", "4", "3000000000", false},
+                                           ParseCase{"7", "four", "30", false},
+                                           ParseCase{"7", "4", "3000000000", false},
                                            ParseCase{"0x10", "4", "30", false}, ParseCase{"7", "4", " 30", false}));
 
 TEST(SimulationParse, StoresTheThreeNumbers) {

@@ -13,8 +13,8 @@
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "level/TargetObject.h"
-#include "platform/fake/FakePreferences.h"
 #include "leveldata/MapProgress.h"
+#include "platform/fake/FakePreferences.h"
 #include "screens/TutorialManager.h"
 
 namespace {
@@ -143,7 +143,7 @@ TEST(LevelFlow, ATapThatMakesNothingFallDoesNotHoldTheEndOfTheLevel) {
     manager.SetMoves(1);
     Item* lone = board.at(2, 0);
     ASSERT_NE(lone, nullptr);
-    manager.ActivateItem(*lone);  // in no group: no move is spent and nothing falls
+    manager.ActivateItem(*lone); // in no group: no move is spent and nothing falls
     board.harness().RunFor(1);
     EXPECT_FALSE(manager.fallingAnimation);
     manager.SetMoves(0);
@@ -226,14 +226,14 @@ TEST(LevelFlow, SkippingTheFireworksOnlyWorksWhileTheyRun) {
     manager.SkipWin();
     EXPECT_EQ(flow.board.world().time().timeScale, 100);
     ASSERT_TRUE(flow.board.harness().RunUntil([&] { return manager.gameState() == GameState::Win; }, 30));
-    EXPECT_EQ(flow.board.world().time().timeScale, 1);  // back to normal speed for the win popup
+    EXPECT_EQ(flow.board.world().time().timeScale, 1); // back to normal speed for the win popup
 }
 
 // --- the tutorial gate
 
 struct GateCase {
     const char* name;
-    std::vector<std::pair<int, int>> tutorials;  // level, number of windows
+    std::vector<std::pair<int, int>> tutorials; // level, number of windows
     bool automaticPlayer;
     GameState expected;
 };
@@ -243,14 +243,16 @@ class TutorialGateTest : public ::testing::TestWithParam<GateCase> {};
 TEST_P(TutorialGateTest, LeavesTheCameraStateForPlayOrTheTutorial) {
     const auto& c = GetParam();
     TestBoard board(kSmallBoard);
-    auto popups = board.world().InstantiateJson(engine::Json::parse(R"({"name":"PopupManager","prefab":"Prefabs/PopupManager"})"), "gate test");
+    auto popups = board.world().InstantiateJson(
+        engine::Json::parse(R"({"name":"PopupManager","prefab":"Prefabs/PopupManager"})"), "gate test");
     ASSERT_TRUE(popups) << popups.error();
     auto& gate = board.world().CreateGameObject("Tutorials").AddComponent<Zephrane::Scripts::TutorialManager>();
     gate.tutorialLevels.clear();
     for (auto [level, windows] : c.tutorials) {
         Zephrane::Scripts::TutorialLevel entry;
         entry.level = level;
-        entry.windows.assign(static_cast<std::size_t>(windows), Zephrane::Scripts::Tutorials::TutorialLevelDescription{});
+        entry.windows.assign(static_cast<std::size_t>(windows),
+                             Zephrane::Scripts::Tutorials::TutorialLevelDescription{});
         gate.tutorialLevels.push_back(entry);
     }
     board.manager().levelNum = 3;
@@ -264,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GateCase{"no_tutorial_plays_at_once", {{1, 2}, {5, 1}}, false, GameState::Playing},
                       GateCase{"a_tutorial_level_hands_over", {{3, 2}}, false, GameState::SwitchTutorial},
                       GateCase{"the_automatic_player_skips_the_tutorial", {{3, 2}}, true, GameState::Playing},
-                      GateCase{"the_first_entry_of_a_level_is_used", {{3, 1}, {3, 0}}, false,
-                               GameState::SwitchTutorial},
+                      GateCase{
+                          "the_first_entry_of_a_level_is_used", {{3, 1}, {3, 0}}, false, GameState::SwitchTutorial},
                       GateCase{"an_entry_without_windows_plays", {{3, 0}, {3, 1}}, false, GameState::Playing}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -276,8 +278,8 @@ TEST(LevelFlow, OpenLevelTestChoosesTheLevelOnceAndIsReset) {
     auto prefs = std::make_shared<platform::FakePreferences>();
     prefs->SetInt("OpenLevelTest", 4);
     harness.world().ProvideService<platform::Preferences>(prefs);
-    auto& manager = harness.world().CreateGameObject("LevelManager")
-                        .AddComponent<Zephrane::Scripts::LevelHandle::LevelManager>();
+    auto& manager =
+        harness.world().CreateGameObject("LevelManager").AddComponent<Zephrane::Scripts::LevelHandle::LevelManager>();
     EXPECT_EQ(manager.levelNum, 4);
     EXPECT_EQ(Zephrane::MapScripts::MapProgress::Of(harness.world()).CurrentLevel(), 4);
     EXPECT_EQ(prefs->GetInt("OpenLevelTest", -1), 0);
@@ -289,9 +291,9 @@ TEST(LevelFlow, TheLevelManagerStartsOnTheMapsCurrentLevel) {
     prefs->SetInt("Level.001.StarsCount", 3);
     prefs->SetInt("Level.002.StarsCount", 1);
     harness.world().ProvideService<platform::Preferences>(prefs);
-    auto& manager = harness.world().CreateGameObject("LevelManager")
-                        .AddComponent<Zephrane::Scripts::LevelHandle::LevelManager>();
-    EXPECT_EQ(manager.levelNum, 3);  // the first level without stars
+    auto& manager =
+        harness.world().CreateGameObject("LevelManager").AddComponent<Zephrane::Scripts::LevelHandle::LevelManager>();
+    EXPECT_EQ(manager.levelNum, 3); // the first level without stars
 }
 
 TEST(LevelFlow, RestartNeedsALife) {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <memory>
 
+#include "board/Field.h"
 #include "engine/Harness.h"
 #include "level/GameManager.h"
-#include "board/Field.h"
 #include "level/LevelManager.h"
 #include "platform/fake/FakePreferences.h"
 
@@ -24,13 +24,13 @@ using Zephrane::Scripts::LevelHandle::LevelManager;
 
 struct StartCase {
     int colours;
-    int placedRun;  // level-placed red blocks side by side in the bottom row
+    int placedRun; // level-placed red blocks side by side in the bottom row
 };
 
 // The shipped content with level 1 turned to this many colours and placed blocks.
 fs::path ContentWith(const StartCase& c) {
-    const fs::path root = fs::temp_directory_path() /
-                          ("bw-colours-" + std::to_string(::getpid()) + "-" + std::to_string(c.colours) + "-" + std::to_string(c.placedRun));
+    const fs::path root = fs::temp_directory_path() / ("bw-colours-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(c.colours) + "-" + std::to_string(c.placedRun));
     fs::remove_all(root);
     fs::copy(BW_CONTENT_DIR, root, fs::copy_options::recursive);
     std::ifstream in(root / "Levels" / "Level_1.json");
@@ -39,7 +39,8 @@ fs::path ContentWith(const StartCase& c) {
     level["colors"] = c.colours;
     const int width = level["size"][0].get<int>();
     const int bottom = width * (level["size"][1].get<int>() - 1);
-    for (int x = 0; x < c.placedRun; ++x) level["Blocks"][bottom + x] = {{"type", "Item"}, {"prefab", "Item"}, {"color", 0}};
+    for (int x = 0; x < c.placedRun; ++x)
+        level["Blocks"][bottom + x] = {{"type", "Item"}, {"prefab", "Item"}, {"color", 0}};
     for (auto& target : level["targets"])
         for (auto& count : target["count"]) count = 0;
     level["targets"][0]["count"][0] = 5;
@@ -55,19 +56,26 @@ TEST_P(LevelStartTest, TheLevelStartsWhateverTheRecolouringCannotFix) {
         engine::Harness harness(engine::WorldOptions{content, 5});
         harness.world().ProvideService<platform::Preferences>(std::make_shared<platform::FakePreferences>());
         auto launch = std::make_shared<BoardLaunchOptions>();
-        launch->ai = true;  // presses "Go!" on the level-start popup
+        launch->ai = true; // presses "Go!" on the level-start popup
         launch->level = 1;
         harness.world().ProvideService(std::move(launch));
         harness.world().CreateGameObject("GameManager").AddComponent<GameManager>();
         ASSERT_TRUE(harness.LoadScene("game"));
-        EXPECT_TRUE(harness.RunUntil([] {
-            auto* manager = LevelManager::Instance();
-            return manager && manager->gameState() != GameState::Prepare;
-        }, 20)) << "the level never left Prepare";
-        EXPECT_TRUE(harness.RunUntil([] {
-            auto* manager = LevelManager::Instance();
-            return manager && manager->gameState() != GameState::Prepare && manager->gameState() != GameState::CameraAnimation;
-        }, 20)) << "the camera never came to the board";
+        EXPECT_TRUE(harness.RunUntil(
+            [] {
+                auto* manager = LevelManager::Instance();
+                return manager && manager->gameState() != GameState::Prepare;
+            },
+            20))
+            << "the level never left Prepare";
+        EXPECT_TRUE(harness.RunUntil(
+            [] {
+                auto* manager = LevelManager::Instance();
+                return manager && manager->gameState() != GameState::Prepare &&
+                       manager->gameState() != GameState::CameraAnimation;
+            },
+            20))
+            << "the camera never came to the board";
         auto* field = Zephrane::Scripts::LevelHandle::Field::Instance();
         ASSERT_NE(field, nullptr);
         EXPECT_FALSE(field->correctMatchesRoutine.IsRunning()) << "the re-colouring goes on after the camera moved";

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "clock/DateTime.h"
+#include "clock/ServerTime.h"
 #include "engine/Harness.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
@@ -12,8 +14,6 @@
 #include "level/LifeTimer.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
-#include "clock/DateTime.h"
-#include "clock/ServerTime.h"
 
 using platform::HttpMethod;
 
@@ -36,12 +36,12 @@ protected:
             "children":[{"name":"Coins","components":[{"type":"GUICounter","saveName":"coins","defaultField":"coins"}]},
                         {"name":"Lives","components":[{"type":"GUICounter","saveName":"life","defaultField":"CapOfLife"}]},
                         {"name":"Clock","components":[{"type":"ServerTime","timeScriptAddress":"http://time.test/gettime.php"}]}]})"),
-                                                       "test manager");
+                                                        "test manager");
         EXPECT_TRUE(manager) << manager.error();
         auto timer = harness->world().InstantiateJson(
             engine::Json::parse(R"({"name":"LifeTimer","components":[{"type":"LifeTimer"}]})"), "test timer");
         EXPECT_TRUE(timer) << timer.error();
-        harness->Frames(4);  // the server time arrives and is credited
+        harness->Frames(4); // the server time arrives and is credited
         return *timer.value()->GetComponent<LifeTimer>();
     }
     GameManager& Manager() { return *GameManager::Instance(); }
@@ -59,20 +59,20 @@ protected:
     std::shared_ptr<platform::FakePreferences> prefs = std::make_shared<platform::FakePreferences>();
     std::shared_ptr<platform::FakeHttpClient> http = std::make_shared<platform::FakeHttpClient>();
     GameSettings settings = GameSettings::Load(harness->world().content()).value();
-    float period = static_cast<float>(settings.TotalTimeForRestLifeHours * 3600 + settings.TotalTimeForRestLifeMin * 60 +
-                                      settings.TotalTimeForRestLifeSec);
+    float period = static_cast<float>(settings.TotalTimeForRestLifeHours * 3600 +
+                                      settings.TotalTimeForRestLifeMin * 60 + settings.TotalTimeForRestLifeSec);
 };
 
 TEST_F(LifeTimerTest, TheTimeAwayIsCreditedAgainstTheServerClock) {
     ASSERT_GE(settings.CapOfLife, 3);
     ASSERT_GT(period, 60.f);
-    const int lives = settings.CapOfLife - 3;  // three missing
+    const int lives = settings.CapOfLife - 3; // three missing
     struct Case {
         const char* name;
         double away;
         float rest;
         int expectedLives;
-        float expectedRest;  // 0: all full, nothing counting
+        float expectedRest; // 0: all full, nothing counting
         bool counting;
     };
     const Case cases[] = {
@@ -85,7 +85,7 @@ TEST_F(LifeTimerTest, TheTimeAwayIsCreditedAgainstTheServerClock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        harness.reset();  // a fresh world and fresh services per case
+        harness.reset(); // a fresh world and fresh services per case
         harness = NewWorld();
         prefs = std::make_shared<platform::FakePreferences>();
         http = std::make_shared<platform::FakeHttpClient>();
@@ -114,11 +114,11 @@ TEST_F(LifeTimerTest, NothingIsCreditedBeforeTheServerTimeArrives) {
         "components":[{"type":"GameManager","lives":"Lives"}],
         "children":[{"name":"Lives","components":[{"type":"GUICounter","saveName":"life","defaultField":"CapOfLife"}]},
                     {"name":"Clock","components":[{"type":"ServerTime","timeScriptAddress":"http://time.test/gettime.php"}]}]})"),
-                                                   "test manager");
+                                                    "test manager");
     ASSERT_TRUE(manager);
     ASSERT_TRUE(harness->world().InstantiateJson(
         engine::Json::parse(R"({"name":"LifeTimer","components":[{"type":"LifeTimer"}]})"), "test timer"));
-    harness->beforeFrame = nullptr;  // the time script's answer is on its way
+    harness->beforeFrame = nullptr; // the time script's answer is on its way
     harness->Frames(10);
     EXPECT_EQ(Manager().GetLife(), 1);
 

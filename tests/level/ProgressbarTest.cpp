@@ -94,14 +94,15 @@ TEST_P(MarkPlacementTest, MarksSitAtTheirThresholdsShareOfTheBar) {
     EXPECT_FLOAT_EQ(screen.bar->slider->maxValue, static_cast<float>(c.thresholds.back()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Progressbar, MarkPlacementTest,
-                         ::testing::Values(PlacementCase{"even_steps", {100, 200, 300}, 1.f / 3, 2.f / 3},
-                                           PlacementCase{"a_level_file", {1500, 2500, 3500}, 1500.f / 3500, 2500.f / 3500},
-                                           PlacementCase{"uneven_steps", {50, 150, 600}, 1.f / 12, 1.f / 4},
-                                           // Marks are 50 wide: close thresholds keep them a width apart.
-                                           PlacementCase{"close_to_the_top", {1800, 1900, 2000}, 500.f / 600, 550.f / 600},
-                                           PlacementCase{"close_to_the_start", {10, 20, 2000}, 0.f, 50.f / 600}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Progressbar, MarkPlacementTest,
+    ::testing::Values(PlacementCase{"even_steps", {100, 200, 300}, 1.f / 3, 2.f / 3},
+                      PlacementCase{"a_level_file", {1500, 2500, 3500}, 1500.f / 3500, 2500.f / 3500},
+                      PlacementCase{"uneven_steps", {50, 150, 600}, 1.f / 12, 1.f / 4},
+                      // Marks are 50 wide: close thresholds keep them a width apart.
+                      PlacementCase{"close_to_the_top", {1800, 1900, 2000}, 500.f / 600, 550.f / 600},
+                      PlacementCase{"close_to_the_start", {10, 20, 2000}, 0.f, 50.f / 600}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Progressbar, TheBarFillsWithTheScore) {
     BarScreen screen({100, 200, 300});
@@ -128,10 +129,10 @@ TEST(Progressbar, AScoreJumpingPastTwoThresholdsAwardsBothMarksInOneChange) {
 TEST(Progressbar, EachMarkIsAwardedOnce) {
     BarScreen screen({100, 200, 300});
     screen.Score(120);
-    screen.Score(140);  // still in flight: not sent again
+    screen.Score(140); // still in flight: not sent again
     EXPECT_EQ(screen.FlyingStars(), 1);
     screen.board.harness().RunFor(3);
-    screen.marks[0]->Hide();  // whatever happens to the picture, the star was given
+    screen.marks[0]->Hide(); // whatever happens to the picture, the star was given
     screen.Score(160);
     EXPECT_EQ(screen.FlyingStars(), 0);
     screen.Score(300);

@@ -27,7 +27,7 @@ TargetContainer& MakeRow(engine::World& w, bool tempGUI) {
     canvas.AddComponent<engine::RectTransform>();
     canvas.AddComponent<engine::Canvas>();
     auto& row = w.CreateGameObject("Targets", &canvas);
-    row.SetActive(false);  // set up before it is shown, as content does
+    row.SetActive(false); // set up before it is shown, as content does
     row.AddComponent<engine::RectTransform>();
     auto& container = row.AddComponent<TargetContainer>();
     container.tempGUI = tempGUI;
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(TargetContainer, InLevelTest, ::testing::Values(false, 
 
 TEST(TargetContainer, OnTheMapShowsTheLevelAboutToBePlayed) {
     engine::Harness map(engine::WorldOptions{BW_CONTENT_DIR});
-    Zephrane::MapScripts::MapProgress::Of(map.world()).SetCurrentLevel(3);  // 30 green and 30 yellow
+    Zephrane::MapScripts::MapProgress::Of(map.world()).SetCurrentLevel(3); // 30 green and 30 yellow
     auto& container = MakeRow(map.world(), true);
     const auto targets = Shown(container);
     ASSERT_EQ(targets.size(), 2u);
@@ -125,7 +125,7 @@ TEST(TargetContainer, ALoseRowShowsOnlyWhatIsStillMissing) {
     board.harness().Frames(2);
     auto onScreen = Shown(level);
     ASSERT_EQ(onScreen.size(), 2u);
-    onScreen[0]->SetCount(0);  // red done
+    onScreen[0]->SetCount(0); // red done
     onScreen[1]->SetCount(4);
 
     auto& canvas = *board.world().Find("Canvas");
@@ -136,7 +136,7 @@ TEST(TargetContainer, ALoseRowShowsOnlyWhatIsStillMissing) {
     lose.tempGUI = true;
     lose.targetPrefab = "Prefabs/TargetObjectFail";
     row.SetActive(true);
-    board.harness().Frames(4);  // the row is built, then each target looks at its count
+    board.harness().Frames(4); // the row is built, then each target looks at its count
     const auto missing = Shown(lose);
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0]->TargetBind().sprites, std::vector<std::string>{"block_1"});

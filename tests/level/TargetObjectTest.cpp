@@ -114,7 +114,7 @@ TEST(Targets, PiecesInFlightWhenTheTargetIsMetStopAtZero) {
     TargetScreen screen({"1100", "2233"});
     auto targets = screen.Show({Bind({"block_1"}, 1)});
     screen.board.at(0, 0)->DestroyItemStart();
-    screen.board.at(1, 0)->DestroyItemStart();  // both were still needed when they went
+    screen.board.at(1, 0)->DestroyItemStart(); // both were still needed when they went
     EXPECT_EQ(screen.Flights(), 2);
     screen.Land();
     EXPECT_EQ(targets[0]->Count(), 0);
@@ -126,7 +126,7 @@ TEST(Targets, PiecesInFlightWhenTheTargetIsMetStopAtZero) {
 TEST(Targets, APieceThatFallsAfterItIsDestroyedFliesOnceAndCountsNothing) {
     TargetScreen screen({"1100", "2233"});
     auto targets = screen.Show({Bind({"block_1"}, 3), Bind({"block_3"}, 3)});
-    Item* piece = screen.board.at(0, 1);  // block_2: no target wants it
+    Item* piece = screen.board.at(0, 1); // block_2: no target wants it
     piece->fallAfter = true;
     piece->DestroyItemStart();
     EXPECT_EQ(screen.Flights(), 1) << "one flight, however many targets saw it";
@@ -141,7 +141,7 @@ TEST(Targets, APieceOfTheTargetsOwnKindCountsWhateverItShows) {
     auto& field = screen.board.field();
     Item* bomb = field.CreateItem("Bomb", field.IndexOf({3, 1}), {3, 1});
     ASSERT_NE(bomb, nullptr);
-    bomb->sr[0]->sprite = "bomb_worn";  // a picture the target does not list
+    bomb->sr[0]->sprite = "bomb_worn"; // a picture the target does not list
     bomb->DestroyItemFinish();
     screen.Land();
     EXPECT_EQ(targets[0]->Count(), 1);
@@ -155,7 +155,7 @@ TEST(Targets, ATargetCountedFromTheBoardEndsOnlyWhenNothingMatchingIsLeft) {
     Item* covered = screen.board.at(3, 1);
     Item* cover = field.CreateOverlapItem(*covered, "Ice");
     ASSERT_NE(cover, nullptr);
-    cover->sr[0]->sprite = "block_2";  // a cover that shows the target's picture
+    cover->sr[0]->sprite = "block_2"; // a cover that shows the target's picture
 
     auto targets = screen.Show({Bind({"block_2"}, 0, true)});
     ASSERT_EQ(targets.size(), 1u);
@@ -214,7 +214,7 @@ TEST(Targets, BlocksShowingABonusHintStillCountAsTheirColour) {
     TargetScreen screen({"11111", "02020", "20202"}, 3);
     auto targets = screen.Show({Bind({"block_1"}, 10)});
     ASSERT_EQ(targets.size(), 1u);
-    screen.board.harness().Frames(2);  // the group search marks the hints
+    screen.board.harness().Frames(2); // the group search marks the hints
     Item* first = screen.board.at(0, 0);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->sr[0]->sprite, "block_1") << "the fixture must show a hint";

@@ -24,7 +24,7 @@ BW_REGISTER_COMPONENT(Wallet, "ValueFromPropertyWallet") {
 
 struct PathCase {
     const char* path;
-    const char* shown;  // null: the path is wrong
+    const char* shown; // null: the path is wrong
 };
 
 class ValueFromPropertyTest : public ::testing::TestWithParam<PathCase> {};

@@ -30,12 +30,10 @@ struct HmacCase {
 
 // RFC 4231, section 4 (test case 5 checks a truncated output and is left out).
 const HmacCase kRfc4231[] = {
-    {"case1", Repeat(0x0b, 20), Text("Hi There"),
-     "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+    {"case1", Repeat(0x0b, 20), Text("Hi There"), "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
     {"case2", Text("Jefe"), Text("what do ya want for nothing?"),
      "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
-    {"case3", Repeat(0xaa, 20), Repeat(0xdd, 50),
-     "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
+    {"case3", Repeat(0xaa, 20), Repeat(0xdd, 50), "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
     {"case4", Counting(0x01, 0x19), Repeat(0xcd, 50),
      "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
     {"case6", Repeat(0xaa, 131), Text("Test Using Larger Than Block-Size Key - Hash Key First"),
@@ -90,8 +88,12 @@ TEST(Base64, EncodesAndDecodesRfc4648Vectors) {
         const char* standard;
         const char* url;
     } cases[] = {
-        {"", "", ""},           {"f", "Zg==", "Zg"},         {"fo", "Zm8=", "Zm8"},
-        {"foo", "Zm9v", "Zm9v"}, {"foob", "Zm9vYg==", "Zm9vYg"}, {"fooba", "Zm9vYmE=", "Zm9vYmE"},
+        {"", "", ""},
+        {"f", "Zg==", "Zg"},
+        {"fo", "Zm8=", "Zm8"},
+        {"foo", "Zm9v", "Zm9v"},
+        {"foob", "Zm9vYg==", "Zm9vYg"},
+        {"fooba", "Zm9vYmE=", "Zm9vYmE"},
         {"foobar", "Zm9vYmFy", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {
@@ -124,18 +126,18 @@ TEST(Base64, RoundTripsEveryByteAtEveryLengthModulo) {
 
 TEST(Base64, RejectsMalformedText) {
     const char* badStandard[] = {
-        "Zg=",       // short
-        "Zg",        // unpadded
-        "Z===",      // too much padding
-        "====",      // padding only
-        "Zm9v!A==",  // outside the alphabet
-        "Zm 9v",     // whitespace
-        "Zm9v\n",    // trailing line break
-        "Zh==",      // stray bits after the last byte
-        "Zm9=",      // stray bits with one padding character
-        "=Zg=",      // padding first
-        "Zg==Zg==",  // padding in the middle
-        "-_8=",      // URL alphabet
+        "Zg=",      // short
+        "Zg",       // unpadded
+        "Z===",     // too much padding
+        "====",     // padding only
+        "Zm9v!A==", // outside the alphabet
+        "Zm 9v",    // whitespace
+        "Zm9v\n",   // trailing line break
+        "Zh==",     // stray bits after the last byte
+        "Zm9=",     // stray bits with one padding character
+        "=Zg=",     // padding first
+        "Zg==Zg==", // padding in the middle
+        "-_8=",     // URL alphabet
     };
     for (const char* text : badStandard) EXPECT_FALSE(Base64Decode(text).has_value()) << text;
 

@@ -252,8 +252,8 @@ TEST_F(CurlHttpTest, ErrorStatusesAreRoutedByTheOption) {
         bool errorStatusAsReply;
         bool expectSuccess;
     } cases[] = {
-        {200, false, true}, {204, false, true}, {201, false, true}, {400, false, false},
-        {404, false, false}, {500, false, false}, {404, true, true}, {503, true, true},
+        {200, false, true},  {204, false, true},  {201, false, true}, {400, false, false},
+        {404, false, false}, {500, false, false}, {404, true, true},  {503, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + (c.errorStatusAsReply ? " as reply" : ""));
@@ -347,8 +347,8 @@ bool WriteSelfSignedCertificate(const TempFolder& folder, const char* subjectAlt
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("bw test"), -1,
-                                   -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("bw test"), -1, -1,
+                                   0);
         X509_set_issuer_name(cert, name);
         X509V3_CTX context;
         X509V3_set_ctx_nodb(&context);

@@ -12,11 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "platform/fake/FakePreferences.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqlitePreferences.h"
 #include "platform/sqlite/SqliteStatement.h"
-#include "TempFolder.h"
 
 namespace platform {
 namespace {
@@ -114,15 +114,16 @@ TEST_P(PreferencesContract, KeysAreDataNotSql) {
     EXPECT_EQ(prefs_->GetInt("victim"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, PreferencesContract,
-    ::testing::Values(Store{"Fake", [](const TempFolder&) -> std::unique_ptr<Preferences> {
-                                return std::make_unique<FakePreferences>();
-                            }},
-                      Store{"Sqlite", [](const TempFolder& folder) -> std::unique_ptr<Preferences> {
-                                return OpenOrFail(folder.path());
-                            }}),
-    [](const ::testing::TestParamInfo<Store>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, PreferencesContract,
+                         ::testing::Values(Store{"Fake",
+                                                 [](const TempFolder&) -> std::unique_ptr<Preferences> {
+                                                     return std::make_unique<FakePreferences>();
+                                                 }},
+                                           Store{"Sqlite",
+                                                 [](const TempFolder& folder) -> std::unique_ptr<Preferences> {
+                                                     return OpenOrFail(folder.path());
+                                                 }}),
+                         [](const ::testing::TestParamInfo<Store>& param) { return std::string(param.param.name); });
 
 class SqlitePreferencesFile : public ::testing::Test {
 protected:
@@ -164,8 +165,8 @@ TEST_F(SqlitePreferencesFile, RowsAreReadableWithPlainSql) {
     while (rows.Next() == SqliteStatement::Step::Row) {
         seen.push_back(rows.Text(0) + "|" + rows.Text(1) + "|" + rows.Text(2) + "|" + rows.Text(3));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"coins|int|integer|120", "type|string|text|LEVEL3",
-                                              "volume|float|real|0.5"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"coins|int|integer|120", "type|string|text|LEVEL3", "volume|float|real|0.5"}));
 }
 
 // Save() must leave everything in the main file, not only in the journal.

@@ -56,9 +56,11 @@ protected:
 };
 
 TEST_F(ProtectedStorageTest, RoundTripsAndSurvivesReopen) {
-    const std::pair<std::string, std::string> values[] = {
-        {"idtoken", kSecret}, {"password", ""}, {"verifier", std::string(5000, 'v')},
-        {"binary", std::string("\0\x01\xff", 3)}, {"ключ", "значение"}};
+    const std::pair<std::string, std::string> values[] = {{"idtoken", kSecret},
+                                                          {"password", ""},
+                                                          {"verifier", std::string(5000, 'v')},
+                                                          {"binary", std::string("\0\x01\xff", 3)},
+                                                          {"ключ", "значение"}};
     {
         auto storage = Open();
         ASSERT_TRUE(storage);
@@ -171,8 +173,9 @@ TEST_F(ProtectedStorageTest, ValueMovedToAnotherKeyReadsAsAbsent) {
     auto storage = Open();
     ASSERT_TRUE(storage);
     ASSERT_TRUE(storage->Set("idtoken", kSecret));
-    Edit("INSERT INTO protected(key, nonce, ciphertext, tag) "
-         "SELECT 'password', nonce, ciphertext, tag FROM protected WHERE key = 'idtoken'");
+    Edit(
+        "INSERT INTO protected(key, nonce, ciphertext, tag) "
+        "SELECT 'password', nonce, ciphertext, tag FROM protected WHERE key = 'idtoken'");
     EXPECT_EQ(storage->Get("password"), std::nullopt);
     EXPECT_EQ(storage->Get("idtoken"), kSecret);
 }
@@ -259,7 +262,7 @@ TEST_F(ProtectedStorageTest, InADesktopSessionTheKeyLivesInTheKeyringAndAnOlderK
     if (!std::getenv("BW_KEYRING_SESSION") || !bus) GTEST_SKIP() << "no private keyring session";
     const std::string sessionBus = bus;
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    Open()->Set("idtoken", kSecret);  // an older run, without a keyring: the key file
+    Open()->Set("idtoken", kSecret); // an older run, without a keyring: the key file
     ASSERT_TRUE(std::filesystem::exists(KeyFile()));
     ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.c_str(), 1);
     engine::LogCapture log;

@@ -27,7 +27,8 @@ std::string Reply(const std::string& iso) { return R"({"datetime":")" + iso + R"
 class CashOutScreen {
 public:
     // The phone's zone is utcOffset seconds east of UTC.
-    explicit CashOutScreen(int utcOffset = 0) : clock_(std::make_shared<engine::ManualClock>(engine::Clock::TimePoint{}, utcOffset)) {
+    explicit CashOutScreen(int utcOffset = 0)
+        : clock_(std::make_shared<engine::ManualClock>(engine::Clock::TimePoint{}, utcOffset)) {
         harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR, 1, clock_});
         harness->world().ProvideService<platform::Preferences>(prefs);
         harness->world().ProvideService<platform::HttpClient>(http);
@@ -38,13 +39,15 @@ public:
         for (int i = 0; i < answers; ++i) http->Reply(HttpMethod::Get, kTimeService, 200, Reply(iso));
     }
     TimeCashOutMnager& Open(const char* period = R"("hours":12,"minutes":0,"seconds":0)") {
-        auto built = harness->world().InstantiateJson(engine::Json::parse(std::string(R"({"name":"CashOut","components":[
+        auto built =
+            harness->world().InstantiateJson(engine::Json::parse(std::string(R"({"name":"CashOut","components":[
             {"type":"TimeManger","serverTimeEndpoint":"http://time.test/api/ip"},
-            {"type":"TimeCashOutMnager","timeLabel":"Label","timerButton":"Button","_progress":"Bar",)") + period + R"(}],
+            {"type":"TimeCashOutMnager","timeLabel":"Label","timerButton":"Button","_progress":"Bar",)") +
+                                                                 period + R"(}],
             "children":[{"name":"Label","components":[{"type":"RectTransform"},{"type":"Text"}]},
                         {"name":"Button","components":[{"type":"RectTransform"},{"type":"Button"}]},
                         {"name":"Bar","components":[{"type":"RectTransform"},{"type":"Image","imageType":"Filled"}]}]})"),
-                                                      "cash-out test screen");
+                                             "cash-out test screen");
         EXPECT_TRUE(built) << built.error();
         timer = built.value()->GetComponent<TimeCashOutMnager>();
         harness->Frames(4);
@@ -97,8 +100,9 @@ TEST(CashOutTimer, TheServersDayDecidesTheLock) {
         const char* line;
         const char* label;
     };
-    for (const Case& c : {Case{"2026-12-26T09:00:00+00:00", true, "Day has passed", "*You can withdraw 200 sats in a day."},
-                          Case{"2026-12-24T11:00:00+00:00", false, "error with date", "Checking the time"}}) {
+    for (const Case& c :
+         {Case{"2026-12-26T09:00:00+00:00", true, "Day has passed", "*You can withdraw 200 sats in a day."},
+          Case{"2026-12-24T11:00:00+00:00", false, "error with date", "Checking the time"}}) {
         SCOPED_TRACE(c.now);
         CashOutScreen screen;
         screen.Lock("10:00:00", 20261225);
@@ -139,7 +143,7 @@ TEST(CashOutTimer, AClockGoneBackNeverFillsTheBarPastFull) {
 TEST(CashOutTimer, WhenTheCountdownRunsOutTheTimeIsCheckedAgain) {
     CashOutScreen screen;
     screen.Lock("10:00:00", 20261225);
-    screen.ServerSays("2026-12-25T10:00:00+00:00", 3);  // the manager's own fetch, the check's and the refresh
+    screen.ServerSays("2026-12-25T10:00:00+00:00", 3); // the manager's own fetch, the check's and the refresh
     screen.Open(R"("hours":0,"minutes":0,"seconds":2)");
     EXPECT_FALSE(screen.Enabled());
     screen.ServerSays("2026-12-25T10:00:03+00:00");
@@ -151,8 +155,11 @@ TEST(CashOutTimer, WhenTheCountdownRunsOutTheTimeIsCheckedAgain) {
 TEST(CashOutTimer, RemainingTimeShowsDaysOnlyFromADayUp) {
     TimeCashOutMnager timer;
     const double day = 86400e3, hour = 3600e3, minute = 60e3, second = 1e3;
-    for (auto [ms, text] : {std::pair{day + hour + minute + second, "01:01:01"}, {9 * hour, "09:00:00"},
-                            {0.0, "00:00:00"}, {-5 * second, "00:00:00"}, {hour + 2 * minute + 3 * second, "01:02:03"}})
+    for (auto [ms, text] : {std::pair{day + hour + minute + second, "01:01:01"},
+                            {9 * hour, "09:00:00"},
+                            {0.0, "00:00:00"},
+                            {-5 * second, "00:00:00"},
+                            {hour + 2 * minute + 3 * second, "01:02:03"}})
         EXPECT_EQ(timer.GetRemainingTime(ms), text) << ms;
     EXPECT_EQ(TimeCashOutMnager::ParseTimeOfDay("12:0:0"), 12 * 3600.0);
     EXPECT_LT(TimeCashOutMnager::ParseTimeOfDay("24:00:00"), 0);

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "clock/ServerTime.h"
 #include "engine/Clock.h"
 #include "engine/Harness.h"
 #include "engine/Text.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "rewards/DayChecker.h"
-#include "clock/ServerTime.h"
 #include "rewards/TimeManger.h"
 
 using platform::HttpMethod;
@@ -35,9 +35,8 @@ protected:
         harness.beforeFrame = [this] { http->Poll(); };
     }
     engine::GameObject& Build(const std::string& components) {
-        auto built = harness.world().InstantiateJson(engine::Json::parse(R"({"name":"Clock","components":)" +
-                                                                         components + "}"),
-                                                     "test clock");
+        auto built = harness.world().InstantiateJson(
+            engine::Json::parse(R"({"name":"Clock","components":)" + components + "}"), "test clock");
         EXPECT_TRUE(built) << built.error();
         return *built.value();
     }
@@ -59,7 +58,7 @@ TEST_F(ClocksTest, TimeMangerAnswersWithThePreviousFetch) {
     EXPECT_EQ(manager->_currentTime, "11:45:12");
     EXPECT_EQ(manager->getCurrentDateNow(), 20240501);
 
-    EXPECT_EQ(manager->getCurrentTimeNow(), "11:45:12");  // the fetch it starts has not answered yet
+    EXPECT_EQ(manager->getCurrentTimeNow(), "11:45:12"); // the fetch it starts has not answered yet
     harness.Frames(3);
     EXPECT_EQ(manager->_currentTime, "06:00:00");
     EXPECT_EQ(manager->getCurrentDateNow(), 20240502);
@@ -69,7 +68,7 @@ TEST_F(ClocksTest, TimeMangerAnswersWithThePreviousFetch) {
 TEST_F(ClocksTest, TimeMangerKeepsWhatItHadWhenTheServiceFails) {
     struct Case {
         const char* name;
-        int status;  // 0: no server
+        int status; // 0: no server
         const char* body;
     };
     const Case cases[] = {
@@ -108,7 +107,7 @@ TEST_F(ClocksTest, ServerTimeFallsBackToTheDeviceAndStillAnnouncesIt) {
     EXPECT_TRUE(serverTime->dateReceived);
     EXPECT_EQ(announced, 2) << "creation and enabling each fetch once";
     EXPECT_EQ(serverTime->serverTime.DateText(), "05/01/2024");
-    EXPECT_EQ(serverTime->serverTime.Hour(), 14);  // the device's wall clock, an hour east of UTC
+    EXPECT_EQ(serverTime->serverTime.Hour(), 14); // the device's wall clock, an hour east of UTC
 }
 
 TEST_F(ClocksTest, ServerTimeRunsOnGameTimeFromTheScriptsAnswer) {
@@ -120,7 +119,7 @@ TEST_F(ClocksTest, ServerTimeRunsOnGameTimeFromTheScriptsAnswer) {
     const DateTime arrived = serverTime->serverTime;
     EXPECT_EQ(arrived.DateText(), "12/31/2024");
 
-    harness.world().time().timeScale = 0;  // an ad on screen
+    harness.world().time().timeScale = 0; // an ad on screen
     harness.Frames(30);
     EXPECT_EQ(serverTime->serverTime, arrived);
     harness.world().time().timeScale = 1;

@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "backend/ScoreOutbox.h"
+#include "clock/ServerTime.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
 #include "engine/Harness.h"
 #include "engine/Image.h"
-#include "engine/GameObject.h"
-#include "engine/Text.h"
 #include "engine/Rigidbody2D.h"
+#include "engine/Text.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "level/GUICounter.h"
@@ -22,7 +23,6 @@
 #include "rewards/BonusSpin.h"
 #include "rewards/BonusSpinButton.h"
 #include "rewards/DailyReward.h"
-#include "clock/ServerTime.h"
 #include "screens/PopupManager.h"
 
 using platform::HttpMethod;
@@ -98,7 +98,9 @@ using Pair = std::pair<std::string, int>;
 TEST(DailyRewardTest, OnlyASignedInPlayerSeesTheCalendar) {
     for (int signin : {-1, 0, 1}) {
         SCOPED_TRACE("signin " + std::to_string(signin));
-        HomeScreenGifts screen([&](platform::FakePreferences& p) { if (signin >= 0) p.SetInt("signin", signin); });
+        HomeScreenGifts screen([&](platform::FakePreferences& p) {
+            if (signin >= 0) p.SetInt("signin", signin);
+        });
         screen.popups().Show("dailyReward");
         screen.Settle();
         EXPECT_EQ(screen.Open<DailyReward>("DailyReward") != nullptr, signin == 1);
@@ -177,14 +179,15 @@ TEST(BonusSpinTest, TheFirstSpinIsFreeThenThePriceListIsCharged) {
         const char* label;
         int charged;
     };
-    for (const Case& c : {Case{0, "Free", 0}, Case{1, "100", 100}, Case{2, "200", 200}, Case{7, "200", 200}, Case{-1, "Free", 0}}) {
+    for (const Case& c :
+         {Case{0, "Free", 0}, Case{1, "100", 100}, Case{2, "200", 200}, Case{7, "200", 200}, Case{-1, "Free", 0}}) {
         SCOPED_TRACE("Spinned " + std::to_string(c.spinned));
         HomeScreenGifts screen([&](platform::FakePreferences& p) { p.SetInt("Spinned", c.spinned); });
         BonusSpin* wheel = OpenWheel(screen);
         ASSERT_NE(wheel, nullptr);
         EXPECT_EQ(wheel->priceButton->text, c.label);
         EXPECT_EQ(wheel->coins->activeSelf(), c.charged > 0);
-        wheel->priceButton->text = "Free";  // the label does not decide the charge
+        wheel->priceButton->text = "Free"; // the label does not decide the charge
         screen.SetCoins(500);
         wheel->BuyStartSpin();
         EXPECT_EQ(screen.Coins(), 500 - c.charged);
@@ -269,7 +272,7 @@ TEST(BonusSpinTest, TheButtonHidesWhenTheWindowsSpinsAreUsedAndReturnsAfterADay)
 TEST(BonusSpinTest, APaidSpinCutShortByQuittingPaysOnTheNextStart) {
     HomeScreenGifts screen([](platform::FakePreferences& p) {
         p.SetInt(BonusSpin::kPendingKey, 1);
-        p.SetFloat(BonusSpin::kPendingAngleKey, 90.f);  // segment 0 at the top: 50 coins
+        p.SetFloat(BonusSpin::kPendingAngleKey, 90.f); // segment 0 at the top: 50 coins
     });
     screen.Settle();
     EXPECT_EQ(screen.prefs->GetInt(BonusSpin::kPendingKey, 1), 0);

@@ -18,13 +18,13 @@
 #include "level/BoostSettings.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
+#include "leveldata/MapProgress.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "screens/BoostButton.h"
 #include "screens/BoostEffects.h"
 #include "screens/BoostPanel.h"
 #include "screens/BoostShop.h"
-#include "leveldata/MapProgress.h"
 #include "screens/PopupManager.h"
 
 namespace {
@@ -225,10 +225,10 @@ TEST_F(BoostShopTest, TheShopShowsTheBooster) {
 }
 
 TEST_F(BoostShopTest, BuyingAddsTheUnitsToWhatIsOwnedAndReportsTheSpending) {
-    screen.prefs->SetInt("Hammer", 2);  // a tutorial gave some while the shop was open
+    screen.prefs->SetInt("Hammer", 2); // a tutorial gave some while the shop was open
     screen.game().coins->SetValue(price + 5);
     shop->BuyBoost();
-    shop->BuyBoost();  // a second tap while it hides buys nothing more
+    shop->BuyBoost(); // a second tap while it hides buys nothing more
     EXPECT_EQ(screen.owned("Hammer"), 2 + amount);
     EXPECT_EQ(screen.game().GetCoins(), 5);
     EXPECT_EQ(shop->signatureForScore.rfind("score=" + std::to_string(-price) + "&type=Bought_boost&", 0), 0u)
@@ -260,8 +260,8 @@ TEST(BoostEffects, TheArmedHammerTakesTheNextTappedPieceAndCostsNoMove) {
     const int moves = screen.board.manager().MovesLeft();
     const int before = screen.board.manager().moveCounter;
     screen.button("Hammer").SpendBoostGame();
-    screen.board.at(1, 1)->ActivateItem();  // a lone block no move could take
-    screen.board.harness().Frame();         // the tap applies at the next step
+    screen.board.at(1, 1)->ActivateItem(); // a lone block no move could take
+    screen.board.harness().Frame();        // the tap applies at the next step
     EXPECT_TRUE(screen.game().boostTypesGame.empty());
     EXPECT_FALSE(screen.button("Hammer").selected);
     ASSERT_NE(screen.board.world().Find("booster_hammer_effect"), nullptr);
@@ -309,8 +309,8 @@ TEST(BoostEffects, TheTorpedoClearsTheRowAndThePotTheColumnOnEveryBoardSize) {
     const std::vector<std::string> narrow{"012", "120", "201"};
     const std::vector<std::string> wide{"012301230", "123012301", "230123012", "301230123", "012301230",
                                         "123012301", "230123012", "301230123", "012301230", "123012301"};
-    const Case cases[] = {{narrow, "Torpedo", 1, 1, 3}, {wide, "Torpedo", 4, 2, 9},
-                          {narrow, "Pot", 2, 0, 3},     {wide, "Pot", 8, 5, 10}};
+    const Case cases[] = {
+        {narrow, "Torpedo", 1, 1, 3}, {wide, "Torpedo", 4, 2, 9}, {narrow, "Pot", 2, 0, 3}, {wide, "Pot", 8, 5, 10}};
     for (const Case& c : cases) {
         BoosterScreen screen(c.rows);
         Destroyed destroyed;
@@ -356,7 +356,8 @@ TEST(BoostEffects, TheShuffleActsAtOnceAndRecoloursTheBoard) {
 TEST(BoostButton, ThePreLevelButtonPicksWithoutTakingAndOpensTheShopAtZero) {
     BoosterScreen screen;
     screen.prefs->SetInt("Rocket", 1);
-    auto& holder = screen.Build(R"({"name":"Pick","components":[{"type":"Button"},{"type":"BoostButton","boostType":"Rocket"}]})");
+    auto& holder =
+        screen.Build(R"({"name":"Pick","components":[{"type":"Button"},{"type":"BoostButton","boostType":"Rocket"}]})");
     BoostButton& rocket = *holder.GetComponent<BoostButton>();
     rocket.SpendBoost();
     EXPECT_TRUE(rocket.selected);
@@ -373,7 +374,8 @@ TEST(GameManagerBoosts, TheFirstPlayGrantsEveryBoostersStartCount) {
     engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR});
     auto prefs = std::make_shared<platform::FakePreferences>();
     harness.world().ProvideService<platform::Preferences>(prefs);
-    auto built = harness.world().InstantiateJson(engine::Json::parse(R"({"name":"GameManager","components":[{"type":"GameManager"}]})"), "test");
+    auto built = harness.world().InstantiateJson(
+        engine::Json::parse(R"({"name":"GameManager","components":[{"type":"GameManager"}]})"), "test");
     ASSERT_TRUE(built) << built.error();
     harness.Frame();
     auto settings = BoostSettings::Load(harness.world().content());
@@ -405,7 +407,7 @@ TEST(BoostLayouts, TheButtonsUnderTheBoardArmTheirBooster) {
         object->GetComponent<engine::Button>()->Click();
         EXPECT_TRUE(object->GetComponent<BoostButton>()->selected) << name;
         EXPECT_EQ(prefs->GetInt(name, 0), 1) << name;
-        object->GetComponent<engine::Button>()->Click();  // and back
+        object->GetComponent<engine::Button>()->Click(); // and back
         EXPECT_EQ(prefs->GetInt(name, 0), 2) << name;
     }
 }

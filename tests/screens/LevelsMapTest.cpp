@@ -9,13 +9,13 @@
 
 #include "engine/Harness.h"
 #include "engine/SpriteRenderer.h"
+#include "leveldata/MapProgress.h"
+#include "leveldata/PlayerPrefsMapProgressManager.h"
 #include "platform/fake/FakeAudio.h"
 #include "platform/fake/FakePreferences.h"
 #include "screens/LevelsMap.h"
 #include "screens/MapLevel.h"
-#include "leveldata/MapProgress.h"
 #include "screens/Path.h"
-#include "leveldata/PlayerPrefsMapProgressManager.h"
 #include "screens/WaypointsMover.h"
 
 namespace {
@@ -30,12 +30,15 @@ protected:
     // The player's stars per level before the map opens (index 0 is level 1).
     void Played(const std::vector<int>& stars) {
         for (std::size_t i = 0; i < stars.size(); ++i)
-            prefs->SetInt(Zephrane::MapScripts::PlayerPrefsMapProgressManager::GetLevelKey(static_cast<int>(i) + 1), stars[i]);
+            prefs->SetInt(Zephrane::MapScripts::PlayerPrefsMapProgressManager::GetLevelKey(static_cast<int>(i) + 1),
+                          stars[i]);
     }
     void OpenMap() {
         harness.world().ProvideService<platform::Preferences>(prefs);
-        selected = Levels::LevelSelected.Subscribe([this](const LevelReachedEventArgs& e) { selectedLevels.push_back(e.Number); });
-        reached = Levels::LevelReached.Subscribe([this](const LevelReachedEventArgs& e) { reachedLevels.push_back(e.Number); });
+        selected = Levels::LevelSelected.Subscribe(
+            [this](const LevelReachedEventArgs& e) { selectedLevels.push_back(e.Number); });
+        reached = Levels::LevelReached.Subscribe(
+            [this](const LevelReachedEventArgs& e) { reachedLevels.push_back(e.Number); });
         arrived = LevelsMap::OnLevelReached.Subscribe([this] { ++arrivals; });
         auto loaded = harness.LoadScene("map");
         ASSERT_TRUE(loaded) << loaded.error();
@@ -148,7 +151,8 @@ TEST_F(LevelsMapTest, OnlyTheMarkersLevelWearsTheHighlight) {
     harness.Frame();
     std::vector<engine::GameObject*> effects;
     for (auto* child : map->transform().children())
-        if (child->gameObject().name == "MapIdleEffect" && !child->gameObject().destroyRequested()) effects.push_back(&child->gameObject());
+        if (child->gameObject().name == "MapIdleEffect" && !child->gameObject().destroyRequested())
+            effects.push_back(&child->gameObject());
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0]->transform().position(), Pin(3).transform().position());
 }
@@ -259,7 +263,7 @@ struct CompleteCase {
     int level;
     int stars;
     int storedAfter;
-    const char* logLine;  // empty: accepted
+    const char* logLine; // empty: accepted
 };
 
 class CompleteLevelTest : public LevelsMapTest, public ::testing::WithParamInterface<CompleteCase> {};
@@ -297,7 +301,8 @@ TEST_F(LevelsMapTest, ClearingAllProgressLocksEverythingAgain) {
     Played({3, 2, 1});
     OpenMap();
     LevelsMap::ClearAllProgress();
-    for (int n = 1; n <= 3; ++n) EXPECT_FALSE(prefs->HasKey(Zephrane::MapScripts::PlayerPrefsMapProgressManager::GetLevelKey(n)));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(prefs->HasKey(Zephrane::MapScripts::PlayerPrefsMapProgressManager::GetLevelKey(n)));
     EXPECT_TRUE(Pin(2).IsLocked);
     EXPECT_EQ(Marker(), StandPointOf(1));
 }

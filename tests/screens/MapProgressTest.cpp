@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/Harness.h"
-#include "platform/fake/FakePreferences.h"
 #include "leveldata/PlayerPrefsMapProgressManager.h"
+#include "platform/fake/FakePreferences.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST_F(MapProgressTest, LastLevelHoldsTheHighestLevelSaved) {
     progress.SaveLevelStarsCount(1, 2);
     EXPECT_EQ(prefs->GetInt("LastLevel", 0), 1);
     progress.SaveLevelStarsCount(3, 1);
-    progress.SaveLevelStarsCount(2, 3);  // replaying an earlier level keeps the highest
+    progress.SaveLevelStarsCount(2, 3); // replaying an earlier level keeps the highest
     EXPECT_EQ(prefs->GetInt("LastLevel", 0), 3);
 }
 

@@ -63,7 +63,7 @@ TEST_F(MapScreensContentTest, ThePlayerIsAskedToSignInOnlyWithoutAnAccountAndWit
 
     auto* prompt = harness.world().FindObjectOfType<Zephrane::MapScripts::FirstTimeLogin>();
     ASSERT_NE(prompt, nullptr);
-    prefs->SetInt("firstTime", 1);  // an account now: the button is not offered again
+    prefs->SetInt("firstTime", 1); // an account now: the button is not offered again
     harness.world().Find("Canvas/SignIn")->SetActive(false);
     prompt->ShowButton();
     EXPECT_EQ(harness.world().Find("Canvas/SignIn"), nullptr);
@@ -71,10 +71,11 @@ TEST_F(MapScreensContentTest, ThePlayerIsAskedToSignInOnlyWithoutAnAccountAndWit
 
 TEST_F(MapScreensContentTest, AGridButtonSelectsItsLevelLikeAMapPin) {
     std::vector<int> selected;
-    auto listening = Levels::LevelSelected.Subscribe([&](const LevelReachedEventArgs& e) { selected.push_back(e.Number); });
+    auto listening =
+        Levels::LevelSelected.Subscribe([&](const LevelReachedEventArgs& e) { selected.push_back(e.Number); });
     Open("grid");
     ASSERT_TRUE(harness.TapObject("Canvas/Grid/Level1"));
-    harness.TapObject("Canvas/Grid/Level2");  // still locked
+    harness.TapObject("Canvas/Grid/Level2"); // still locked
     EXPECT_EQ(selected, std::vector<int>{1});
 }
 

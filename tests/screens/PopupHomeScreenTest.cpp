@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "level/GUICounter.h"
 #include "PopupTestScreen.h"
 #include "clock/ServerTime.h"
-#include "screens/MainMenu.h"
+#include "level/GUICounter.h"
 #include "leveldata/MapProgress.h"
+#include "screens/MainMenu.h"
 
 namespace {
 
@@ -103,7 +103,9 @@ TEST(PanelActivation, EntriesFollowTheirPopupAndOtherPopupsHideThePanel) {
         "children":[{"name":"Content"},
                     {"name":"Shown","components":[{"type":"GUICounter"}]},
                     {"name":"Hidden","components":[{"type":"GUICounter"}]}]})");
-    auto counter = [&](const char* name) { return panel.transform().Find(name)->gameObject().GetComponent<GUICounter>()->GetValue(); };
+    auto counter = [&](const char* name) {
+        return panel.transform().Find(name)->gameObject().GetComponent<GUICounter>()->GetValue();
+    };
     engine::GameObject& content = panel.transform().Find("Content")->gameObject();
 
     Popup* info = screen.popups().Show("info");

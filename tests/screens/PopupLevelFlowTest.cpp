@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "PopupTestScreen.h"
 #include "backend/ScoreOutbox.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
-#include "PopupTestScreen.h"
-#include "screens/LifeShop.h"
 #include "leveldata/MapProgress.h"
+#include "screens/LifeShop.h"
 #include "screens/MenuComplete.h"
 #include "screens/OutOfMoves.h"
 #include "screens/PlayMenu.h"
@@ -44,7 +44,7 @@ TEST(PlayMenu, StartLevelTakesEachChosenBoosterAndOpensTheLevel) {
     auto* menu = Shown<PlayMenu>(screen, "play1");
     menu->selectedBoosts = {{.type = 0, .countItems = 1}, {.type = 1, .countItems = 2}};
     menu->StartLevel();
-    menu->StartLevel();  // a second tap while it hides takes nothing more
+    menu->StartLevel(); // a second tap while it hides takes nothing more
     EXPECT_EQ(screen.game().boostTypes, (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(screen.prefs->GetInt("Rocket"), 2);
     EXPECT_EQ(screen.prefs->GetInt("Bomb"), 0);
@@ -128,7 +128,7 @@ TEST(MenuComplete, AfterTheLastLevelTheEndOfLevelsPopupTakesThePlayerHome) {
 
 TEST(MenuComplete, TheEarnedStarsLightOneByOne) {
     PopupTestScreen screen(ScreenOptions::Level());
-    screen.level().AddScore(250);  // thresholds 100, 200, 300: two stars
+    screen.level().AddScore(250); // thresholds 100, 200, 300: two stars
     auto* win = dynamic_cast<MenuComplete*>(screen.popups().Show("win"));
     ASSERT_NE(win, nullptr);
     auto lit = [win] {
@@ -266,7 +266,7 @@ TEST(LifeShop, AVideoThatFailsLeavesTheShopAndOneThatPaysRefills) {
     reward = shop->instanceRewardPopup.get();
     EXPECT_TRUE(screen.game().IsLifeFull());
     EXPECT_FLOAT_EQ(reward->Alpha(), 1.f) << "the player sees what the video paid";
-    shop->FailedToShowOrClosed();  // a late "closed" notice after the reward keeps it
+    shop->FailedToShowOrClosed(); // a late "closed" notice after the reward keeps it
     screen.Settle();
     EXPECT_NE(screen.Open("RewardPopup"), nullptr);
     EXPECT_EQ(screen.Open("LifeShop"), nullptr);
@@ -278,7 +278,7 @@ TEST(RewardPopup, SetRewardShowsOnlyTheFirstEntryOfThatKind) {
     reward->SetReward(RewardTypes::Bomb);
     for (const auto& entry : reward->rewardIcons)
         EXPECT_EQ(entry.icon->activeSelf(), entry.rewardType == RewardTypes::Bomb);
-    reward->SetReward(RewardTypes::Dice);  // nothing to show for it
+    reward->SetReward(RewardTypes::Dice); // nothing to show for it
     for (const auto& entry : reward->rewardIcons) EXPECT_FALSE(entry.icon->activeSelf());
 }
 

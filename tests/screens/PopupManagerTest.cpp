@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "PopupTestScreen.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
-#include "PopupTestScreen.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(PopupHide, EveryCallbackRunsInOrderOnceTheHideHasEnded) {
         removed.Detach();
 
         popup->Hide();
-        popup->Hide();  // a second press changes nothing
+        popup->Hide(); // a second press changes nothing
         EXPECT_TRUE(ran.empty()) << "nothing runs before the hide has ended";
         screen.Settle();
         EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third"}));
@@ -56,7 +56,7 @@ TEST(PopupHide, TheHideAnimationEndsTheHideBeforeTheFallbackRemoval) {
     Popup* popup = screen.popups().Show("info", [&] { hidden = true; });
     screen.Settle();
     popup->Hide();
-    screen.harness().RunFor(0.4f);  // the hide clip lasts 0.3 s; the fallback waits a whole second
+    screen.harness().RunFor(0.4f); // the hide clip lasts 0.3 s; the fallback waits a whole second
     EXPECT_TRUE(hidden);
 }
 
@@ -65,7 +65,7 @@ TEST(PopupHide, AnAnimatorThatNeverEndsItsClipStillCompletesTheHide) {
     bool hidden = false;
     Popup* popup = screen.popups().Show("info", [&] { hidden = true; });
     screen.Settle();
-    popup->animator->SetEnabled(false);  // the clip's end event will never come
+    popup->animator->SetEnabled(false); // the clip's end event will never come
     popup->Hide();
     screen.Settle();
     EXPECT_TRUE(hidden);
@@ -114,7 +114,7 @@ TEST(PopupManager, TwoPopupsHidingTogetherClearTheDimming) {
     Popup* exit = popups.Show("exit");
     screen.Settle();
     exit->Hide();
-    info->Hide();  // the exit popup is still in its hide animation: it no longer counts
+    info->Hide(); // the exit popup is still in its hide animation: it no longer counts
     screen.Settle();
     EXPECT_FALSE(FaderShown(popups));
 }
@@ -185,7 +185,8 @@ struct BackKey {
 
 const BackKey kBackKeys[] = {
     {"Escape", [](PopupTestScreen& s) { s.harness().PressKey(engine::Key::Escape); }},
-    {"the debug settings' key", [](PopupTestScreen& s) {
+    {"the debug settings' key",
+     [](PopupTestScreen& s) {
          s.popups().debugSettings.Back = "B";
          s.world().input().keysReleased.push_back("B");
          s.harness().Frame();
@@ -207,7 +208,7 @@ TEST(PopupBackKey, OutsidePlayWithNoPopupNothingOpens) {
     home.harness().PressKey(engine::Key::Escape);
     EXPECT_FALSE(home.popups().IsAnyPopupOpen());
 
-    PopupTestScreen level(ScreenOptions::Level());  // still preparing
+    PopupTestScreen level(ScreenOptions::Level()); // still preparing
     level.harness().PressKey(engine::Key::Escape);
     EXPECT_FALSE(level.popups().IsAnyPopupOpen());
 }
@@ -227,7 +228,7 @@ TEST(PopupBackKey, TheOpenPopupTakesTheBackKeyAsItsBackButton) {
 
 TEST(PopupBackKey, WithTheOutOfMovesOfferOpenTheLevelIsLost) {
     PopupTestScreen screen(ScreenOptions::Level());
-    screen.level().SetGameState(GameState::Prefailed);  // the level manager offers the continue
+    screen.level().SetGameState(GameState::Prefailed); // the level manager offers the continue
     ASSERT_NE(screen.Open("OutOfMoves"), nullptr);
     screen.Settle();
     screen.harness().PressKey(engine::Key::Escape);

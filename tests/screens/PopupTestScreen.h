@@ -40,7 +40,8 @@ inline const fs::path& ContentRoot() {
         fs::remove_all(made);
         fs::create_directories(made / "Scenes");
         for (const auto& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != "Scenes") fs::create_directory_symlink(entry.path(), made / entry.path().filename());
+            if (entry.path().filename() != "Scenes")
+                fs::create_directory_symlink(entry.path(), made / entry.path().filename());
         for (const auto& entry : fs::directory_iterator(real / "Scenes"))
             if (!fs::exists(stand / entry.path().filename()))
                 fs::create_symlink(entry.path(), made / "Scenes" / entry.path().filename());
@@ -60,8 +61,8 @@ inline const fs::path& ContentRoot() {
 
 struct ScreenOptions {
     bool gameManager = true;
-    bool level = false;  // a level manager, as on the level screen (no board)
-    std::string scene;   // a screen of the content to load instead of a bare popup manager
+    bool level = false; // a level manager, as on the level screen (no board)
+    std::string scene;  // a screen of the content to load instead of a bare popup manager
 
     static ScreenOptions Level() {
         ScreenOptions o;
@@ -91,7 +92,8 @@ public:
             auto loaded = harness_->LoadScene(options.scene);
             EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error());
         }
-        if (options.level) Build(R"({"name":"LevelManager","components":[{"type":"LevelManager","loadOnStart":false}]})");
+        if (options.level)
+            Build(R"({"name":"LevelManager","components":[{"type":"LevelManager","loadOnStart":false}]})");
         if (options.scene.empty()) Build(R"({"name":"PopupManager","prefab":"Prefabs/PopupManager"})");
         harness_->Frame();
     }

@@ -43,7 +43,8 @@ using Zephrane::Scripts::Tutorials::TutorialPopup;
 // A level screen whose level 1 plays the given tutorial windows.
 class TutorialScreen {
 public:
-    TutorialScreen(const std::vector<std::string>& rows, const std::string& windows, const boardtest::Legend& legend = {})
+    TutorialScreen(const std::vector<std::string>& rows, const std::string& windows,
+                   const boardtest::Legend& legend = {})
         : board(rows, 4, 7, legend) {
         board.world().ProvideService<platform::Preferences>(prefs);
         prefs->SetInt("NotFirstTime", 1);
@@ -51,7 +52,8 @@ public:
         Build(R"({"name":"PopupManager","prefab":"Prefabs/PopupManager"})");
         auto& holder = board.world().CreateGameObject("Tutorials");
         gate = &holder.AddComponent<TutorialManager>();
-        auto settings = TutorialSettings::FromJson(engine::Json::parse(R"({"tutorials":[{"level":1,"windows":)" + windows + "}]}"));
+        auto settings =
+            TutorialSettings::FromJson(engine::Json::parse(R"({"tutorials":[{"level":1,"windows":)" + windows + "}]}"));
         EXPECT_TRUE(settings) << settings.error();
         if (settings) gate->tutorialLevels = settings->tutorials;
         board.harness().Frame();
@@ -95,7 +97,7 @@ TEST(TutorialWindows, ABlockWindowWaitsForItsBlockAndTheLastWindowStartsPlay) {
     EXPECT_EQ(screen.layerAt(2, 3), "Popups") << "lifted above the dimming";
     EXPECT_TRUE(screen.cutout().cutting());
     const int moves = screen.board.manager().MovesLeft();
-    screen.board.at(0, 0)->ActivateItem();  // a group elsewhere: played, but the window stays
+    screen.board.at(0, 0)->ActivateItem(); // a group elsewhere: played, but the window stays
     screen.Settle();
     EXPECT_EQ(screen.board.manager().MovesLeft(), moves - 1);
     EXPECT_EQ(screen.text(), "Tap the block");
@@ -145,7 +147,8 @@ TEST(TutorialWindows, TheCoverOfAHighlightedBlockIsLiftedWithItAndPutBack) {
 TEST(TutorialWindows, AGroupWindowHighlightsTheFirstGroupBigEnoughAndPointsAtItsLastPiece) {
     TutorialScreen screen({"1002", "3302", "1213", "2031"}, R"([
         {"description": "Tap the group", "selection": {"selectionTypes": "SelectMatch", "selectMatch": 3, "condition": "MoreOrEquals"}}])");
-    screen.Build(R"({"name":"Main Camera","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":6.4}]})");
+    screen.Build(
+        R"({"name":"Main Camera","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":6.4}]})");
     screen.Begin();
     auto* window = screen.window();
     ASSERT_NE(window, nullptr);
@@ -156,7 +159,7 @@ TEST(TutorialWindows, AGroupWindowHighlightsTheFirstGroupBigEnoughAndPointsAtIts
     EXPECT_EQ(screen.layerAt(0, 0), "Blocks") << "pieces outside the group stay dimmed";
     ASSERT_TRUE(window->finger->activeSelf());
     const engine::Vec2 expected = engine::Camera::main()->WorldToScreenPoint(chosen.back()->transform().position() +
-                                                                            engine::Vec3{0.5f, -0.5f, 0});
+                                                                             engine::Vec3{0.5f, -0.5f, 0});
     const engine::Vec2 at = window->finger->GetComponent<engine::RectTransform>()->anchoredPosition;
     EXPECT_NEAR(at.x, expected.x, 0.5f);
     EXPECT_NEAR(at.y, expected.y, 0.5f);
@@ -200,7 +203,7 @@ TEST(TutorialWindows, ABoosterWindowGivesUnitsOnceAndPressingTheButtonCompletesI
     EXPECT_EQ(screen.state(), GameState::Playing);
     EXPECT_EQ(screen.prefs->GetInt("Hammer", 0), 2) << "armed with one of the three";
 
-    screen.prefs->SetInt("Hammer", 0);  // used up; the tutorial plays again on a replay
+    screen.prefs->SetInt("Hammer", 0); // used up; the tutorial plays again on a replay
     hammer->GetComponent<BoostButton>()->GiveBackArmed();
     screen.prefs->SetInt("Hammer", 0);
     hammer->GetComponent<BoostButton>()->UpdateCount();
@@ -226,7 +229,8 @@ TEST(TutorialPages, NextAndBackShowOnlyWhereThereIsAPageToGoTo) {
     engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR});
     auto built = harness.world().InstantiateJson(engine::Json::parse(R"({"name":"Pages","active":false,
         "components":[{"type":"TutorialPopup","tutorials":["P0","P1","P2"],"next":"Next","back":"Back"}],
-        "children":[{"name":"P0"},{"name":"P1"},{"name":"P2"},{"name":"Next"},{"name":"Back"}]})"), "pages");
+        "children":[{"name":"P0"},{"name":"P1"},{"name":"P2"},{"name":"Next"},{"name":"Back"}]})"),
+                                                 "pages");
     ASSERT_TRUE(built) << built.error();
     built.value()->SetActive(true);
     auto* pages = built.value()->GetComponent<TutorialPopup>();
@@ -259,13 +263,15 @@ TEST(TutorialSettingsFile, ABadWindowIsRefusedNamingTheField) {
         const char* field;
     };
     const Case cases[] = {
-        {R"([{"selection": {"selectionTypes": "SelectEverything"}}])", "tutorials[0].windows[0].selection.selectionTypes"},
+        {R"([{"selection": {"selectionTypes": "SelectEverything"}}])",
+         "tutorials[0].windows[0].selection.selectionTypes"},
         {R"([{}, {"showNextWindowOn": 7}])", "tutorials[0].windows[1].showNextWindowOn"},
         {R"([{"selection": {"selectBlock": [1]}}])", "tutorials[0].windows[0].selection.selectBlock"},
         {R"([{"showButton": "yes"}])", "tutorials[0].windows[0].showButton"},
     };
     for (const Case& c : cases) {
-        auto settings = TutorialSettings::FromJson(engine::Json::parse(std::string(R"({"tutorials":[{"level":1,"windows":)") + c.windows + "}]}"));
+        auto settings = TutorialSettings::FromJson(
+            engine::Json::parse(std::string(R"({"tutorials":[{"level":1,"windows":)") + c.windows + "}]}"));
         ASSERT_FALSE(settings) << c.windows;
         EXPECT_NE(settings.error().find(c.field), std::string::npos) << settings.error();
     }
@@ -299,7 +305,8 @@ TEST(ShippedTutorials, EveryWindowNamesThingsThatExist) {
                 const auto cell = window.selection.selectBlock;
                 ASSERT_LT(cell.x, level->size.x) << tutorial.level;
                 ASSERT_LT(cell.y, level->size.y) << tutorial.level;
-                EXPECT_FALSE(level->BlockAt(cell.x, cell.y).prefab.empty() && level->BlockAt(cell.x, cell.y).overlapBlockObject.empty())
+                EXPECT_FALSE(level->BlockAt(cell.x, cell.y).prefab.empty() &&
+                             level->BlockAt(cell.x, cell.y).overlapBlockObject.empty())
                     << "level " << tutorial.level << " has nothing placed at the window's block";
             }
         }
@@ -325,12 +332,16 @@ TEST(ShippedTutorials, TheHammerTutorialPlaysOnTheLevelScreen) {
     ASSERT_TRUE(harness.RunUntil([&] { return manager->gameState() == GameState::Tutorial; }, 10));
     auto* hammer = harness.world().Find("Canvas/Boosters/Hammer");
     EXPECT_EQ(hammer->GetComponent<BoostButton>()->Count(), 3) << "the tutorial gives three";
-    ASSERT_TRUE(harness.TapObject("Canvas/Boosters/Hammer")) << "the button shows through the dimming and takes the tap";
+    ASSERT_TRUE(harness.TapObject("Canvas/Boosters/Hammer"))
+        << "the button shows through the dimming and takes the tap";
     EXPECT_TRUE(hammer->GetComponent<BoostButton>()->selected);
-    ASSERT_TRUE(harness.RunUntil([&] {
-        auto* open = dynamic_cast<TutorialGamePopup*>(PopupManager::Instance()->FindOpen("TutorialGamePopup"));
-        return open && open->textGUI->text == "Now tap any piece to smash it." && manager->gameState() == GameState::Tutorial;
-    }, 5));
+    ASSERT_TRUE(harness.RunUntil(
+        [&] {
+            auto* open = dynamic_cast<TutorialGamePopup*>(PopupManager::Instance()->FindOpen("TutorialGamePopup"));
+            return open && open->textGUI->text == "Now tap any piece to smash it." &&
+                   manager->gameState() == GameState::Tutorial;
+        },
+        5));
     auto* field = Zephrane::Scripts::LevelHandle::Field::Instance();
     Item* piece = field->GetItem(3, 3);
     ASSERT_NE(piece, nullptr);

@@ -73,9 +73,9 @@ TEST_P(WaypointsMoverTest, ReachesTheFinishAndReportsItOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WaypointsMoverTest,
-                         ::testing::Values(WalkCase{"StraightForward", false, 0, 4}, WalkCase{"StraightBack", false, 3, 1},
-                                           WalkCase{"CurvedForward", true, 0, 4}, WalkCase{"CurvedBack", true, 4, 1},
-                                           WalkCase{"CurvedOnePart", true, 2, 3}),
+                         ::testing::Values(WalkCase{"StraightForward", false, 0, 4},
+                                           WalkCase{"StraightBack", false, 3, 1}, WalkCase{"CurvedForward", true, 0, 4},
+                                           WalkCase{"CurvedBack", true, 4, 1}, WalkCase{"CurvedOnePart", true, 2, 3}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(WaypointsMoverCurve, PassesThroughEveryWaypointAndBendsBetweenThem) {

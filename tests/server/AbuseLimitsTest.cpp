@@ -58,7 +58,8 @@ protected:
 TEST_F(AbuseLimits, PasswordGuessesOnOneAccountAreThrottledEvenWithTheRightPassword) {
     nlohmann::json account = {{"email", "ann@example.com"}, {"password", "secret5"}, {"referred_by", ""}};
     ASSERT_EQ(client->Post("/user/register", account.dump(), "application/json")->status, 200);
-    for (int guess = 0; guess < 10; ++guess) EXPECT_EQ(Login("ann@example.com", "guess" + std::to_string(guess))->status, 401);
+    for (int guess = 0; guess < 10; ++guess)
+        EXPECT_EQ(Login("ann@example.com", "guess" + std::to_string(guess))->status, 401);
     auto throttled = Login("ann@example.com", "secret5");
     ASSERT_TRUE(throttled);
     EXPECT_EQ(throttled->status, 429);
@@ -104,7 +105,7 @@ TEST_F(AbuseLimits, StateChangesFromForeignNamesOrPagesAreRefusedAndWrongMethods
         {{{"Host", "evil.example"}}, 403},
         {{{"Origin", "http://evil.example"}}, 403},
         {{{"Origin", "null"}}, 403},
-        {{{"Origin", own}}, 404},  // reaches the route: no such account
+        {{{"Origin", own}}, 404}, // reaches the route: no such account
         {{}, 404},
     };
     for (const Case& c : cases) {
@@ -123,7 +124,8 @@ TEST(ServerStart, AnExistingDataFolderKeepsItsRightsAndTheKeyIsNeverAnArgument) 
     const auto data = folder / "data";
     std::filesystem::create_directory(data);
     ::chmod(data.c_str(), 0755);
-    const std::string block = "'" + kServer + "' block nobody@example.com --data '" + data.string() + "' >/dev/null 2>&1";
+    const std::string block =
+        "'" + kServer + "' block nobody@example.com --data '" + data.string() + "' >/dev/null 2>&1";
     EXPECT_NE(std::system(block.c_str()), 0) << "no such account";
     struct stat info {};
     ASSERT_EQ(::stat(data.c_str(), &info), 0);
@@ -140,7 +142,7 @@ TEST(GuardedServer, ConnectionsBeyondTheCapGetA503) {
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const int holder = Connect(port);  // takes the only place until its header deadline
+    const int holder = Connect(port); // takes the only place until its header deadline
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     httplib::Client client("127.0.0.1", port);
     auto busy = client.Get("/time");

@@ -117,7 +117,8 @@ protected:
     int TotalFor(const std::string& token) {
         httplib::Client client("127.0.0.1", server.port());
         auto total = client.Get("/user/scores?gameId=5", {{"jwt", token}});
-        return total && total->status == 200 ? backend::FromBody<RestAPI::getTotalScores>(total->body).value().score : -1;
+        return total && total->status == 200 ? backend::FromBody<RestAPI::getTotalScores>(total->body).value().score
+                                             : -1;
     }
     int ServerTotal(const std::string& email, const std::string& password) {
         httplib::Client client("127.0.0.1", server.port());
@@ -194,14 +195,16 @@ void AccountsJourneyTest::WinWhileSignedOutThenSignInWithGoogle() {
     EXPECT_FALSE(harness.log().Contains("success in sending scores"));
     ASSERT_TRUE(harness.TapObject("Accounts/LogInButton"));
     ASSERT_TRUE(harness.TapObject("Accounts/LoginPanel/Window/Google"));
-    ASSERT_TRUE(RunUntil([&] { return prefs->GetInt("signin") == 1 && prefs->GetInt("userSelectedGoogleSignIn") == 1; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return prefs->GetInt("signin") == 1 && prefs->GetInt("userSelectedGoogleSignIn") == 1; }));
     ASSERT_EQ(browser->opened.size(), 1u);
     EXPECT_NE(browser->opened[0].find("code_challenge_method=S256"), std::string::npos);
     EXPECT_EQ(AccountSession::Current(harness.world()), "grace@brindlewick.test");
     EXPECT_EQ(prefs->GetInt("registerwithus"), 0);
     ASSERT_TRUE(RunUntil([&] { return harness.log().Contains("success in sending scores"); }));
     EXPECT_EQ(TotalFor(LoginSecrets::Token(harness.world())), 40) << "credited to the Google account";
-    ASSERT_TRUE(RunUntil([&] { return TextAt("Canvas/Header/Coins/Count") == "40"; })) << "the header shows the backend's total";
+    ASSERT_TRUE(RunUntil([&] { return TextAt("Canvas/Header/Coins/Count") == "40"; }))
+        << "the header shows the backend's total";
     EXPECT_EQ(ServerTotal("ada@example.com", "secret5"), 0) << "not to the account signed in before";
 }
 
@@ -209,7 +212,8 @@ void AccountsJourneyTest::WinWhileSignedOutThenSignInWithGoogle() {
 void AccountsJourneyTest::TurnNotificationsOn() {
     ASSERT_TRUE(RunUntil([&] { return !prefs->GetString("fcmtoken").empty(); }));
     ASSERT_TRUE(harness.TapObject("Accounts/Account"));
-    auto* slider = harness.world().Find("Accounts/AccountPanel/Window/Notifications/Switch")->GetComponent<engine::Slider>();
+    auto* slider =
+        harness.world().Find("Accounts/AccountPanel/Window/Notifications/Switch")->GetComponent<engine::Slider>();
     const std::size_t uploads = harness.log().Count("FCM Token Sent");
     slider->SetValue(1.f);
     ASSERT_TRUE(RunUntil([&] { return harness.log().Count("FCM Token Sent") > uploads; }));

@@ -18,11 +18,11 @@
 #include "clock/ServerClock.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Harness.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
-#include "engine/Transform.h"
-#include "engine/Harness.h"
 #include "engine/RuntimeImages.h"
+#include "engine/Transform.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/local/VastAds.h"
 #include "platform/local/VastParser.h"
@@ -181,7 +181,9 @@ TEST(AdNetwork, ARewardIsGrantedOncePerCompletedRewardedRequest) {
     auto track = [&](const std::string& request, const std::string& event) {
         return client.Get(("/ads/track?request=" + request + "&event=" + event).c_str())->status;
     };
-    auto claim = [&](const std::string& request) { return client.Post(("/ads/reward?request=" + request).c_str(), "", "text/plain")->status; };
+    auto claim = [&](const std::string& request) {
+        return client.Post(("/ads/reward?request=" + request).c_str(), "", "text/plain")->status;
+    };
     ASSERT_EQ(AskForAd(client, "rewarded", "watched")->status, 200);
     ASSERT_EQ(AskForAd(client, "rewarded", "skipped")->status, 200);
     ASSERT_EQ(AskForAd(client, "interstitial", "plain")->status, 200);
@@ -240,8 +242,13 @@ TEST(ServerClock, EveryTimeServiceReadsTheMovedClock) {
 }
 
 TEST(ServerClock, OnlyThisMachineMayMoveTheClock) {
-    for (auto [peer, allowed] : {std::pair{"127.0.0.1", true}, {"::1", true}, {"::ffff:127.0.0.1", true},
-                                 {"192.0.2.2", false}, {"127.0.0.2", false}, {"", false}, {"10.0.0.1", false}})
+    for (auto [peer, allowed] : {std::pair{"127.0.0.1", true},
+                                 {"::1", true},
+                                 {"::ffff:127.0.0.1", true},
+                                 {"192.0.2.2", false},
+                                 {"127.0.0.2", false},
+                                 {"", false},
+                                 {"10.0.0.1", false}})
         EXPECT_EQ(ServerClock::FromLoopback(peer), allowed) << peer;
 }
 
@@ -263,7 +270,9 @@ public:
         ads->SetSdkKey(kSdkKey);
         platform::FullScreenAdListener on;
         on.onLoaded = [this](const platform::AdInfo&) { ++loaded; };
-        on.onLoadFailed = [this](const std::string&, const platform::AdError& error) { failures.push_back(error.code); };
+        on.onLoadFailed = [this](const std::string&, const platform::AdError& error) {
+            failures.push_back(error.code);
+        };
         on.onRewardReceived = [this](const platform::AdInfo&, const platform::AdReward&) { ++rewards; };
         on.onHidden = [this](const platform::AdInfo&) { ++hidden; };
         for (auto format : {platform::FullScreenAdFormat::Rewarded, platform::FullScreenAdFormat::Interstitial})
@@ -301,7 +310,7 @@ TEST(HouseAds, ARewardedAdWatchedToTheEndPaysOnceAndTheNetworkKnowsIt) {
     AdServiceOnScreen screen(server);
     ASSERT_TRUE(screen.LoadAndShow(platform::FullScreenAdFormat::Rewarded));
     screen.Seconds(10);
-    screen.Overlay()->Close();  // no waiting for the end: closing early pays nothing
+    screen.Overlay()->Close(); // no waiting for the end: closing early pays nothing
     ASSERT_TRUE(RunUntil(screen.harness, [&] { return screen.hidden == 1; }));
     EXPECT_EQ(screen.rewards, 0);
 
@@ -336,7 +345,8 @@ TEST(HouseAds, NoFillAndFailuresReachTheListenerWithTheirCodes) {
     ServerProcess empty(kKey, 0, {"--ad-fill", "0"});
     ServerProcess failing(kKey, 0, {"--ad-fail", "1"});
     ASSERT_TRUE(empty.running() && failing.running());
-    for (auto [server, code] : {std::pair{&empty, platform::AdErrorCode::NoFill}, {&failing, platform::AdErrorCode::AdLoadFailed}}) {
+    for (auto [server, code] :
+         {std::pair{&empty, platform::AdErrorCode::NoFill}, {&failing, platform::AdErrorCode::AdLoadFailed}}) {
         AdServiceOnScreen screen(*server);
         EXPECT_FALSE(screen.LoadAndShow(platform::FullScreenAdFormat::Rewarded));
         ASSERT_EQ(screen.failures.size(), 1u);
@@ -362,16 +372,19 @@ TEST(HouseAds, BannersAndMediumRectanglesSitAtTheBottomCentreUntilHidden) {
     for (engine::Canvas* canvas : views) {
         if (canvas->gameObject().name != "AdView") continue;
         ++shown;
-        auto* panel = canvas->gameObject().transform().Find("Background")->gameObject().GetComponent<engine::RectTransform>();
+        auto* panel =
+            canvas->gameObject().transform().Find("Background")->gameObject().GetComponent<engine::RectTransform>();
         EXPECT_FLOAT_EQ(panel->anchorMin.x, 0.5f);
         EXPECT_FLOAT_EQ(panel->anchorMin.y, 0.f) << "at the bottom";
-        auto* picture = canvas->gameObject().transform().Find("Background/Creative")->gameObject().GetComponent<engine::Image>();
+        auto* picture =
+            canvas->gameObject().transform().Find("Background/Creative")->gameObject().GetComponent<engine::Image>();
         EXPECT_NE(engine::RuntimeImages::Get().Find(picture->sprite), nullptr) << "the network's picture";
     }
     EXPECT_EQ(shown, 2);
     screen.ads->HideAdView(platform::AdViewFormat::Banner, kUnit);
     screen.harness.Frames(2);
     int left = 0;
-    for (engine::Canvas* canvas : screen.harness.world().FindObjectsOfType<engine::Canvas>()) left += canvas->gameObject().name == "AdView";
+    for (engine::Canvas* canvas : screen.harness.world().FindObjectsOfType<engine::Canvas>())
+        left += canvas->gameObject().name == "AdView";
     EXPECT_EQ(left, 1);
 }

@@ -44,8 +44,8 @@ public:
         world().ProvideService<platform::Preferences>(prefs);
         world().ProvideService<platform::HttpClient>(curl);
         world().ProvideService<platform::Audio>(std::make_shared<platform::FakeAudio>());
-        world().ProvideService<platform::Ads>(std::make_shared<platform::VastAds>(
-            curl, std::make_shared<OverlayAdPresenter>(world()), server.baseUrl()));
+        world().ProvideService<platform::Ads>(
+            std::make_shared<platform::VastAds>(curl, std::make_shared<OverlayAdPresenter>(world()), server.baseUrl()));
         harness.beforeFrame = [curl] { curl->Poll(); };
         Build(R"({"name":"GameManager","components":[{"type":"GameManager","coins":"Coins","lives":"Lives"}],
             "children":[{"name":"Coins","components":[{"type":"GUICounter","saveName":"coins","defaultField":"coins"}]},
@@ -70,14 +70,15 @@ public:
     }
     bool VideoReady() {
         auto* ads = world().Service<platform::Ads>();
-        return ads->IsReady(platform::FullScreenAdFormat::Rewarded, AdManagerApplovin::instance()->settings.rewardedUnit);
+        return ads->IsReady(platform::FullScreenAdFormat::Rewarded,
+                            AdManagerApplovin::instance()->settings.rewardedUnit);
     }
     AdOverlay* Overlay() { return world().FindObjectOfType<AdOverlay>(); }
     // Presses the popup's video button, watches the video to its end and closes it.
     bool WatchVideoOf(engine::GameObject& popup) {
         engine::Transform* video = popup.transform().Find("Panel/Video");
         if (!video || !RunUntil([this] { return VideoReady(); })) return false;
-        harness.RunFor(1.2f);  // the popup's show animation, during which it takes no clicks
+        harness.RunFor(1.2f); // the popup's show animation, during which it takes no clicks
         video->gameObject().GetComponent<engine::Button>()->Click();
         if (!RunUntil([this] { return Overlay() != nullptr; })) return false;
         harness.Frames(static_cast<int>(15.2f / engine::Harness::kFrameTime));
@@ -99,7 +100,7 @@ TEST(AdRoadTest, TheOffersVideoContinuesTheLevelAndTheShopsVideoRefillsTheLives)
     level.SetMoves(0);
     level.SetGameState(GameState::Prefailed);
     ASSERT_TRUE(road.RunUntil([] { return Popups::OutOfMoves::popup.get() != nullptr; }));
-    GameManager::Instance()->coins->SetValue(0);  // no coins: only the video can help
+    GameManager::Instance()->coins->SetValue(0); // no coins: only the video can help
     const int extraMoves = Popups::OutOfMoves::popup->gameSettings.movesContinue;
     ASSERT_TRUE(road.WatchVideoOf(Popups::OutOfMoves::popup->gameObject()));
     EXPECT_EQ(level.gameState(), GameState::Playing);
@@ -118,9 +119,10 @@ TEST(AdRoadTest, TheWinsInterstitialComesUpAndClosesAfterFiveSeconds) {
     AdRoad road(server);
     auto* ads = road.world().Service<platform::Ads>();
     ASSERT_TRUE(road.RunUntil([&] {
-        return ads->IsReady(platform::FullScreenAdFormat::Interstitial, AdManagerApplovin::instance()->settings.interstitialUnit);
+        return ads->IsReady(platform::FullScreenAdFormat::Interstitial,
+                            AdManagerApplovin::instance()->settings.interstitialUnit);
     }));
-    GameManager::Instance()->InterstitialShowAds();  // what the win popup asks for, a second after it shows
+    GameManager::Instance()->InterstitialShowAds(); // what the win popup asks for, a second after it shows
     ASSERT_TRUE(road.RunUntil([&] { return road.Overlay() != nullptr; }));
     road.harness.Frames(static_cast<int>(5.2f / engine::Harness::kFrameTime));
     EXPECT_TRUE(road.Overlay()->closable());

@@ -53,7 +53,8 @@ TEST(CreditRules, EachTypeCreditsOnlyWhatItCan) {
         {std::string(65, 'A'), 0, false},
         {"", 0, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Rules().Check(c.type, c.amount).allowed, c.allowed) << c.type << " " << c.amount;
+    for (const Case& c : cases)
+        EXPECT_EQ(Rules().Check(c.type, c.amount).allowed, c.allowed) << c.type << " " << c.amount;
 }
 
 TEST(CreditRules, OnlyTheDailyRewardIsOncePerDayAndRefusalsSayWhy) {

@@ -16,7 +16,9 @@ std::optional<platform::HttpResponse> Get(const std::string& url, const std::str
     auto client = platform::CurlHttpClient::Create(options);
     if (!client) return std::nullopt;
     std::optional<platform::HttpResponse> got;
-    client.value()->Send(platform::HttpRequest::Get(url)).Then([&](const platform::HttpResponse& reply) { got = reply; });
+    client.value()->Send(platform::HttpRequest::Get(url)).Then([&](const platform::HttpResponse& reply) {
+        got = reply;
+    });
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (client.value()->Pending() > 0 && std::chrono::steady_clock::now() < giveUp) {
         client.value()->Wait(std::chrono::milliseconds(20));
@@ -58,7 +60,8 @@ TEST(Https, TheGameReachesTheServicesThroughTheLocalAuthorityAndOnlyThroughIt) {
         EXPECT_EQ(status, 413);
     }
     const char* systemStore = "/etc/ssl/certs/ca-certificates.crt";
-    EXPECT_FALSE(Get("https://127.0.0.1:" + port + "/time", systemStore)) << "the system's authorities do not vouch for it";
+    EXPECT_FALSE(Get("https://127.0.0.1:" + port + "/time", systemStore))
+        << "the system's authorities do not vouch for it";
 }
 
 } // namespace

@@ -61,7 +61,8 @@ TEST(IdTokenVerifierTest, OnlyAGoodTokenIsBelieved) {
         {"no signature at all", Unsigned(), "bad signature"},
         {"another issuer", Token(OurKeys(), "http://127.0.0.1:2/id", kClient, Now()), "wrong issuer"},
         {"another audience", Token(OurKeys(), kIssuer, "someone-else", Now()), "wrong audience"},
-        {"expired", Token(OurKeys(), kIssuer, kClient, Now() - IdentityProvider::kTokenLifetimeSeconds - 60), "expired"},
+        {"expired", Token(OurKeys(), kIssuer, kClient, Now() - IdentityProvider::kTokenLifetimeSeconds - 60),
+         "expired"},
         {"not a token", "abc.def", "not a signed token"},
     };
     for (const Case& c : cases) {

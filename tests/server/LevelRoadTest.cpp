@@ -19,11 +19,11 @@
 #include "engine/Harness.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "leveldata/MapProgress.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeProtectedStorage.h"
 #include "screens/LevelsMap.h"
-#include "leveldata/MapProgress.h"
 #include "screens/MenuComplete.h"
 #include "screens/OutOfMoves.h"
 #include "screens/PlayMenu.h"
@@ -98,7 +98,7 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
     world.ProvideService<platform::ProtectedStorage>(secrets);
     world.ProvideService<platform::HttpClient>(curl);
     auto launch = std::make_shared<BoardLaunchOptions>();
-    launch->ai = true;  // the automatic player taps for us and presses "Go!"
+    launch->ai = true; // the automatic player taps for us and presses "Go!"
     world.ProvideService(std::move(launch));
     harness.beforeFrame = [curl] { curl->Poll(); };
     LoginSecrets::StoreToken(world, token);
@@ -111,20 +111,25 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
 
     // The pin of level 1 opens the level-start popup; "Play" opens the level.
     Zephrane::MapScripts::LevelsMap::OnLevelSelected(1);
-    ASSERT_TRUE(RunUntil(harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 10));
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 10));
     Shown<Popups::PlayMenu>(world)->StartLevel();
 
     // Play until won; a lost try (continue declined) is played again.
     int score = 0;
     for (int attempt = 0; attempt < 4 && score == 0; ++attempt) {
-        ASSERT_TRUE(RunUntil(harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 10));
+        ASSERT_TRUE(RunUntil(
+            harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 10));
         LevelManager::Instance()->basePath = server.baseUrl();
-        ASSERT_TRUE(RunUntil(harness, [&] {
-            auto* manager = LevelManager::Instance();
-            if (!manager) return false;
-            if (auto* offer = Shown<Popups::OutOfMoves>(world)) offer->CancelContinue();
-            return manager->gameState() == GameState::Win || manager->gameState() == GameState::GameOver;
-        }, 120));
+        ASSERT_TRUE(RunUntil(
+            harness,
+            [&] {
+                auto* manager = LevelManager::Instance();
+                if (!manager) return false;
+                if (auto* offer = Shown<Popups::OutOfMoves>(world)) offer->CancelContinue();
+                return manager->gameState() == GameState::Win || manager->gameState() == GameState::GameOver;
+            },
+            120));
         auto* manager = LevelManager::Instance();
         if (manager->gameState() == GameState::Win) score = manager->Score();
         else manager->RestartLevel();
@@ -134,14 +139,18 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
     // The stars are stored and the score is credited on the server.
     EXPECT_GE(prefs->GetInt("Level.001.StarsCount", 0), 1);
     EXPECT_EQ(prefs->GetInt("Level.001.Score", 0), score);
-    ASSERT_TRUE(RunUntil(harness, [&] { return ScoreOutbox::Ensure(world).Reports().empty(); }, 20));
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return ScoreOutbox::Ensure(world).Reports().empty(); }, 20));
     EXPECT_EQ(ServerTotal(token), score);
 
     // Next: back on the map the marker walks to level 2 and its popup opens by itself.
-    ASSERT_TRUE(RunUntil(harness, [&] { return Shown<Popups::MenuComplete>(world) != nullptr; }, 10));
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return Shown<Popups::MenuComplete>(world) != nullptr; }, 10));
     Shown<Popups::MenuComplete>(world)->Next();
-    ASSERT_TRUE(RunUntil(harness, [&] { return Zephrane::MapScripts::LevelsMap::Instance() != nullptr; }, 10));
-    ASSERT_TRUE(RunUntil(harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 20));
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return Zephrane::MapScripts::LevelsMap::Instance() != nullptr; }, 10));
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 20));
     EXPECT_EQ(Zephrane::MapScripts::MapProgress::Of(world).CurrentLevel(), 2);
     EXPECT_EQ(prefs->GetInt("win", -1), 0) << "the walk clears the win mark";
     EXPECT_FALSE(Zephrane::MapScripts::LevelsMap::IsLevelLocked(2));

@@ -196,7 +196,8 @@ TEST_F(LocalServicesTest, ForgedAndReplayedReportsLeaveTheTotalAlone) {
         {"signed with another key",
          [&] {
              auto j = nlohmann::json::parse(SignedReport(500, "LEVEL3", NowMs()));
-             j["signature"] = ScoreSigner::getHMACBase64Text("SomeOtherKey0123456789abcdefgh", j["message"].get<std::string>());
+             j["signature"] =
+                 ScoreSigner::getHMACBase64Text("SomeOtherKey0123456789abcdefgh", j["message"].get<std::string>());
              return j.dump();
          }(),
          token},
@@ -226,15 +227,19 @@ TEST_F(LocalServicesTest, RefusalsHaveTheLengthsTheGameClassifies) {
     };
     const Case cases[] = {
         {"email taken", "/user/register", R"({"email":"taken@example.com","password":"secret5","referred_by":""})", 44},
-        {"unknown referral", "/user/register", R"({"email":"new@example.com","password":"secret5","referred_by":"nope"})", 45},
+        {"unknown referral", "/user/register",
+         R"({"email":"new@example.com","password":"secret5","referred_by":"nope"})", 45},
         {"bad email on register", "/user/register", R"({"email":"not-an-email","password":"secret5"})", 77},
         {"short password", "/user/register", R"({"email":"new@example.com","password":"abcd"})", 108},
         {"blocked register", "/user/register", R"({"email":"locked@example.com","password":"secret5"})", 93},
-        {"no such user", "/user/login", R"({"email":"ghost@example.com","password":"secret5","loginType":"local"})", 39},
-        {"wrong password", "/user/login", R"({"email":"taken@example.com","password":"wrong!","loginType":"local"})", 45},
+        {"no such user", "/user/login", R"({"email":"ghost@example.com","password":"secret5","loginType":"local"})",
+         39},
+        {"wrong password", "/user/login", R"({"email":"taken@example.com","password":"wrong!","loginType":"local"})",
+         45},
         {"google login", "/user/login", R"({"email":"taken@example.com","loginType":"google"})", 44},
         {"bad email on login", "/user/login", R"({"email":"x","password":"secret5","loginType":"local"})", 77},
-        {"blocked login", "/user/login", R"({"email":"locked@example.com","password":"secret5","loginType":"local"})", 93},
+        {"blocked login", "/user/login", R"({"email":"locked@example.com","password":"secret5","loginType":"local"})",
+         93},
         {"unknown email on forget", "/user/forget", R"({"email":"ghost@example.com"})", 40},
         {"bad email on forget", "/user/forget", R"({"email":"@"})", 77},
     };

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
-#include "SignedReports.h"
 #include "ServerStore.h"
+#include "SignedReports.h"
 #include "ledger/LevelScoreCaps.h"
 
 namespace {
@@ -57,11 +57,18 @@ TEST_F(MoneyRules, ASignedReportCreditsOnlyWhatItsTypeAllows) {
         int status;
     };
     const Case cases[] = {
-        {INT32_MAX, "LEVEL1", 400},       {1000, "LEVEL999999", 400},  {100, "LEVEL-5", 400},
-        {INT32_MIN, "LEVEL1", 400},       {1500, "LEVEL1", 200},       {20, "Bought_boost", 400},
-        {-2000, "Bought_boost", 400},     {-500, "Bought_boost", 200}, {50, "testing_post_scores", 400},
-        {std::int64_t{1} << 32, "LEVEL1", 400},  // not a 32-bit score
-        {100, std::string("LEVEL1\0", 7), 400},   {100, std::string(100, 'L'), 400},
+        {INT32_MAX, "LEVEL1", 400},
+        {1000, "LEVEL999999", 400},
+        {100, "LEVEL-5", 400},
+        {INT32_MIN, "LEVEL1", 400},
+        {1500, "LEVEL1", 200},
+        {20, "Bought_boost", 400},
+        {-2000, "Bought_boost", 400},
+        {-500, "Bought_boost", 200},
+        {50, "testing_post_scores", 400},
+        {std::int64_t{1} << 32, "LEVEL1", 400}, // not a 32-bit score
+        {100, std::string("LEVEL1\0", 7), 400},
+        {100, std::string(100, 'L'), 400},
     };
     int id = 0;
     for (const Case& c : cases) EXPECT_EQ(Status(token, c.score, c.type, ++id), c.status) << c.type << " " << c.score;
@@ -74,7 +81,8 @@ TEST_F(MoneyRules, AReportIsCreditedOncePerAccountAndItsSignatureToOneAccount) {
     const std::string report = signed_reports::Body(kKey, 700, "LEVEL2", signed_reports::Id(1));
     EXPECT_EQ(Post(ann, report)->status, 200);
     // Signed again later with the same report id: still one credit.
-    auto again = Post(ann, signed_reports::Body(kKey, 700, "LEVEL2", signed_reports::Id(1), signed_reports::NowMs() + 5));
+    auto again =
+        Post(ann, signed_reports::Body(kKey, 700, "LEVEL2", signed_reports::Id(1), signed_reports::NowMs() + 5));
     ASSERT_TRUE(again);
     EXPECT_EQ(nlohmann::json::parse(again->body)["message"], "already credited");
     // Ann's report posted under Bob's token pays Bob nothing.
@@ -130,7 +138,8 @@ TEST_F(MoneyRules, TheTotalIsTheWholeSixtyFourBitLedgerSum) {
     const std::int64_t start = signed_reports::NowMs();
     // Each its own millisecond: two reports alike to the millisecond are one report.
     for (int i = 0; sum <= INT32_MAX; ++i) {
-        auto reply = Post(token, signed_reports::Body(kKey, each, "LEVEL" + std::to_string(level), signed_reports::Id(i), start + i));
+        auto reply = Post(
+            token, signed_reports::Body(kKey, each, "LEVEL" + std::to_string(level), signed_reports::Id(i), start + i));
         ASSERT_TRUE(reply && reply->status == 200 && reply->body.find("\"credited\"") != std::string::npos);
         sum += each;
     }

@@ -43,8 +43,8 @@ PostgresCluster::PostgresCluster() : bin_(FindPostgresBin()) {
         return;
     }
     const std::string options = "-c listen_addresses='' -k '" + folder_.string() + "' -c fsync=off";
-    if (Run("pg_ctl -D '" + data + "' -o \"" + options + "\" -l '" + folder_.string() + "/server.log' -w start >/dev/null") !=
-        0) {
+    if (Run("pg_ctl -D '" + data + "' -o \"" + options + "\" -l '" + folder_.string() +
+            "/server.log' -w start >/dev/null") != 0) {
         problem_ = "pg_ctl start failed; see " + folder_.string() + "/server.log";
         return;
     }

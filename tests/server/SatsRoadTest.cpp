@@ -15,13 +15,13 @@
 #include "engine/Harness.h"
 #include "engine/Text.h"
 #include "gamebackend/PlayfabGameController.h"
+#include "platform/SystemServices.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeProtectedStorage.h"
 #include "platform/http/HttpGameBackend.h"
 #include "platform/loopback/LoopbackRedirectListener.h"
 #include "platform/openssl/OpenSslRandom.h"
-#include "platform/SystemServices.h"
 #include "rewards/FortuneWheelGameController.h"
 
 namespace {
@@ -127,14 +127,18 @@ TEST_F(SatsRoadTest, ANewPlayerEarnsLinksWithdrawsSpinsAndSeesTheLeaderboard) {
 
     controller->WithdrawAll();
     ASSERT_TRUE(RunUntil([&] { return Text("NoticeMsg/Window/Message") == "1 sats sent to satoshi_sam!"; }));
-    ASSERT_TRUE(RunUntil([&] { return controller->Totalsats == 0 && Text("WithdrawPanel/Window/BarText") == "1/200"; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return controller->Totalsats == 0 && Text("WithdrawPanel/Window/BarText") == "1/200"; }));
     httplib::Client provider("127.0.0.1", server.port());
     EXPECT_NE(provider.Get("/zbd/wallet/satoshi_sam")->body.find("1 payments"), std::string::npos);
 
     controller->OpenLuckyWheelPanel();
     auto* wheel = FortuneWheel::GameController::ins();
     wheel->TurnWheel();
-    ASSERT_TRUE(RunUntil([&] { return !wheel->isStarted && wheel->currentLerpRotationTime > 0 && root->transform().Find("LuckyWheelPanel/Window/Popup")->gameObject().activeSelf(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        return !wheel->isStarted && wheel->currentLerpRotationTime > 0 &&
+               root->transform().Find("LuckyWheelPanel/Window/Popup")->gameObject().activeSelf();
+    }));
     const auto& prize = wheel->PiecesOfWheel[static_cast<std::size_t>(wheel->rewardIndex)];
     wheel->ClaimReward();
     if (prize.rewardCategory == FortuneWheel::RewardEnum::Money) {
@@ -144,10 +148,10 @@ TEST_F(SatsRoadTest, ANewPlayerEarnsLinksWithdrawsSpinsAndSeesTheLeaderboard) {
     controller->CheckHighScore(500);
     ASSERT_TRUE(RunUntil([&] { return harness.log().Contains("Updated"); }));
     ASSERT_TRUE(RunUntil([&] {
-        return harness.log().Contains("Failed to post score to leaderboard: NotAuthorized: "
-                                      "This title does not allow the client to write PlayerScore.");
-    }))
-        << "the statistic is the cloud function's alone";
+        return harness.log().Contains(
+            "Failed to post score to leaderboard: NotAuthorized: "
+            "This title does not allow the client to write PlayerScore.");
+    })) << "the statistic is the cloud function's alone";
     controller->OpenLeaderboardPanel();
     ASSERT_TRUE(RunUntil([&] { return Text("LeaderboardPanel/Window/You/Score") == "500"; }));
     EXPECT_EQ(Text("LeaderboardPanel/Window/You/Rank"), "1.");

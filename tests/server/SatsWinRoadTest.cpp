@@ -48,12 +48,18 @@ T* Shown(engine::World& world) {
 bool WinTheLevel(engine::Harness& harness) {
     auto& world = harness.world();
     for (int attempt = 0; attempt < 4; ++attempt) {
-        if (!RunUntil(harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 10)) return false;
-        const bool ended = RunUntil(harness, [&] {
-            auto* manager = LevelManager::Instance();
-            if (auto* offer = Shown<Popups::OutOfMoves>(world)) offer->CancelContinue();
-            return manager && (manager->gameState() == GameState::Win || manager->gameState() == GameState::GameOver);
-        }, 120);
+        if (!RunUntil(
+                harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 10))
+            return false;
+        const bool ended = RunUntil(
+            harness,
+            [&] {
+                auto* manager = LevelManager::Instance();
+                if (auto* offer = Shown<Popups::OutOfMoves>(world)) offer->CancelContinue();
+                return manager &&
+                       (manager->gameState() == GameState::Win || manager->gameState() == GameState::GameOver);
+            },
+            120);
         if (!ended) return false;
         if (LevelManager::Instance()->gameState() == GameState::Win) return true;
         LevelManager::Instance()->RestartLevel();
@@ -81,16 +87,22 @@ TEST(SatsWinRoad, ALevelWonFromTheMapAddsASatThatTheHeaderShows) {
     harness.beforeFrame = [curl] { curl->Poll(); };
     world.CreateGameObject("GameManager").AddComponent<GameManager>();
     ASSERT_TRUE(harness.LoadScene("map"));
-    ASSERT_TRUE(RunUntil(harness, [] { return PlayfabGameController::Instance() && PlayfabGameController::Instance()->loggedIn(); }, 20));
+    ASSERT_TRUE(RunUntil(
+        harness, [] { return PlayfabGameController::Instance() && PlayfabGameController::Instance()->loggedIn(); },
+        20));
 
     Zephrane::MapScripts::LevelsMap::OnLevelSelected(1);
-    ASSERT_TRUE(RunUntil(harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 10));
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 10));
     Shown<Popups::PlayMenu>(world)->StartLevel();
     ASSERT_TRUE(WinTheLevel(harness)) << "level 1 was not won in four tries";
-    ASSERT_TRUE(RunUntil(harness, [&] { return Shown<Popups::MenuComplete>(world) != nullptr; }, 20));
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return Shown<Popups::MenuComplete>(world) != nullptr; }, 20));
     Shown<Popups::MenuComplete>(world)->Home();
-    ASSERT_TRUE(RunUntil(harness, [] { return PlayfabGameController::Instance()->Totalsats == 1; }, 20));
-    ASSERT_TRUE(RunUntil(harness, [&] { return world.activeSceneName() != "game" && world.Find("Canvas/SatsBar/Sats/Count"); }, 20));
+    ASSERT_TRUE(RunUntil(
+        harness, [] { return PlayfabGameController::Instance()->Totalsats == 1; }, 20));
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return world.activeSceneName() != "game" && world.Find("Canvas/SatsBar/Sats/Count"); }, 20));
     harness.Frames(2);
     EXPECT_EQ(world.Find("Canvas/SatsBar/Sats/Count")->GetComponent<engine::Text>()->text, "1 sats");
     EXPECT_EQ(world.FindObjectsOfType<PlayfabGameController>().size(), 1u) << "the map's second copy went";

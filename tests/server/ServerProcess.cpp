@@ -30,7 +30,8 @@ ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector
         ::close(out[0]);
         ::close(out[1]);
         ::setenv("BRINDLEWICK_SIGNING_KEY", signingKey.c_str(), 1);
-        std::vector<std::string> arguments = {kServer, "--port", std::to_string(port), "--data", (data_ / "data").string()};
+        std::vector<std::string> arguments = {kServer, "--port", std::to_string(port), "--data",
+                                              (data_ / "data").string()};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());

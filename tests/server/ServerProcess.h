@@ -4,8 +4,8 @@
 // its id) when the test ends.
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <sys/types.h>
+#include <vector>
 
 class ServerProcess {
 public:

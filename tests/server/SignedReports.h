@@ -16,13 +16,13 @@ inline std::int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-inline std::string Body(const std::string& key, std::int64_t score, const std::string& type, const std::string& reportId,
-                        std::int64_t timestamp = NowMs()) {
+inline std::string Body(const std::string& key, std::int64_t score, const std::string& type,
+                        const std::string& reportId, std::int64_t timestamp = NowMs()) {
     const std::string text = ScoreSigner::CanonicalText(static_cast<std::int32_t>(score), type, timestamp);
-    nlohmann::json body = {{"score", score},         {"type", type},
-                           {"signature", ScoreSigner::getHMACBase64Text(key, text)},
-                           {"timestamp", timestamp}, {"gameId", 5},
-                           {"message", text},        {"reportId", reportId}};
+    nlohmann::json body = {
+        {"score", score},         {"type", type}, {"signature", ScoreSigner::getHMACBase64Text(key, text)},
+        {"timestamp", timestamp}, {"gameId", 5},  {"message", text},
+        {"reportId", reportId}};
     return body.dump();
 }
 

@@ -33,8 +33,8 @@ protected:
         return account ? account->id : -1;
     }
 
-    static LedgerEntry Entry(std::int64_t account, std::int64_t amount, std::string signature, std::string reportId = {},
-                             std::string onceKey = {}) {
+    static LedgerEntry Entry(std::int64_t account, std::int64_t amount, std::string signature,
+                             std::string reportId = {}, std::string onceKey = {}) {
         return LedgerEntry{account, amount, "LEVEL1", std::move(signature), std::move(reportId), 1, std::move(onceKey)};
     }
 
@@ -98,7 +98,8 @@ TEST_P(StorageSuite, ConcurrentCopiesOfOneReportAndOneSpendChangeTheBalanceOnce)
     for (int i = 0; i < 16; ++i)
         threads.emplace_back([&, i] {
             // Half post the same win, half try to spend 80 under different ids.
-            auto entry = i % 2 ? Entry(ann, 50, "win", "w1") : Entry(ann, -80, "spend" + std::to_string(i), "s" + std::to_string(i));
+            auto entry = i % 2 ? Entry(ann, 50, "win", "w1")
+                               : Entry(ann, -80, "spend" + std::to_string(i), "s" + std::to_string(i));
             if (store->Credit(entry) == CreditResult::Credited) ++credited;
         });
     for (auto& thread : threads) thread.join();

@@ -39,7 +39,7 @@ engine::Animator& Face(engine::World& world, const char* controller) {
 TEST(AutomaticBlinker, AShortDrawBlinksTwiceInARowThenWaitsTheLongestPause) {
     engine::World world{engine::WorldOptions{BW_FIXTURES}};
     EntryCounter::Entries().clear();
-    auto& face = Face(world, "Animations/Face");  // blinks drawn from 1 s to 3 s
+    auto& face = Face(world, "Animations/Face"); // blinks drawn from 1 s to 3 s
     ASSERT_TRUE(face.ready());
     const float step = 0.05f;
     for (int i = 1; i <= 1200; ++i) {

@@ -31,7 +31,7 @@ TEST(LifesFullToaster, TheToastBlocksItsButtonForFiveSeconds) {
     EXPECT_FALSE(button->IsInteractable());
 
     harness.RunFor(4.5f);
-    harness.TapObject("Canvas/Lives");  // refused: a second toast would restart nothing
+    harness.TapObject("Canvas/Lives"); // refused: a second toast would restart nothing
     EXPECT_NE(harness.world().Find("Canvas/Toast"), nullptr);
     harness.RunFor(0.6f);
     EXPECT_EQ(harness.world().Find("Canvas/Toast"), nullptr) << "gone five seconds after the first press";
@@ -46,7 +46,7 @@ TEST(HideHeader, TheHeaderStaysHiddenWhileThePanelIsShown) {
     auto& panel = harness.world().Find("Screen")->transform().Find("Panel")->gameObject();
     panel.SetActive(true);
     EXPECT_EQ(harness.world().Find("Screen/Header"), nullptr);
-    harness.world().Find("Screen")->transform().Find("Header")->gameObject().SetActive(true);  // a screen brings it back
+    harness.world().Find("Screen")->transform().Find("Header")->gameObject().SetActive(true); // a screen brings it back
     harness.Frame();
     EXPECT_EQ(harness.world().Find("Screen/Header"), nullptr);
     panel.SetActive(false);
@@ -58,8 +58,10 @@ TEST(ListRows, AHiddenRowRemovesItselfButTheTemplateStays) {
         SCOPED_TRACE(type);
         engine::Harness harness{engine::WorldOptions{BW_CONTENT_DIR}};
         Build(harness, std::string(R"({"name":"List","children":[
-            {"name":"template","components":[{"type":")") + type + R"("}]},
-            {"name":"row 1","components":[{"type":")" + type + R"("}]}]})");
+            {"name":"template","components":[{"type":")") +
+                           type + R"("}]},
+            {"name":"row 1","components":[{"type":")" +
+                           type + R"("}]}]})");
         harness.Frame();
         for (const char* row : {"List/template", "List/row 1"}) harness.world().Find(row)->SetActive(false);
         const std::size_t before = harness.world().objectCount();

@@ -52,7 +52,7 @@ protected:
 TEST_F(StartScreenTest, TheProbeDecidesBetweenMenuAndNoInternet) {
     struct Case {
         const char* name;
-        int status;  // 0: no server answers
+        int status; // 0: no server answers
         bool connected;
         const char* line;
     };
@@ -80,7 +80,7 @@ TEST_F(StartScreenTest, RetryHidesTheMessageAtOnceAndChecksAgain) {
     ExpectConnected(false);
 
     http->Reply(HttpMethod::Get, kProbe, 200, "ok");
-    harness->beforeFrame = nullptr;  // hold the answer back to see the moment of the press
+    harness->beforeFrame = nullptr; // hold the answer back to see the moment of the press
     CheckInternetConnection::instance()->TryAgain();
     EXPECT_FALSE(Shown("Canvas/NoInternet/Message"));
     EXPECT_TRUE(Shown("Canvas/NoInternet/Retry"));
@@ -107,7 +107,7 @@ public:
         server_.Get("/", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<html>brindlewick</html>", "text/html");
         });
-        server_.set_keep_alive_max_count(1);  // no connection outlives its request, so a stop is a stop
+        server_.set_keep_alive_max_count(1); // no connection outlives its request, so a stop is a stop
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -225,7 +225,7 @@ TEST_F(StartScreenTest, PlayOpensTheHomeScreenOnceConsentIsStored) {
 }
 
 TEST_F(StartScreenTest, PlayBeforeTheConsentShowsTheConsent) {
-    prefs->SetInt(PrivacyPanel::kKey, 0);  // shown once, not accepted: the layout hides the panel
+    prefs->SetInt(PrivacyPanel::kKey, 0); // shown once, not accepted: the layout hides the panel
     http->Reply(HttpMethod::Get, kProbe, 200, "ok");
     StartWithFake();
     harness->Frames(3);

@@ -90,7 +90,7 @@ TEST_P(SteadyPlay, AWaitingBoardAllocatesNothingAFrame) {
     WaitingBoard board(GetParam());
     ASSERT_TRUE(board.ready);
     ASSERT_TRUE(board.playing()) << "the level did not reach play";
-    for (int i = 0; i < 120; ++i) board.Frame();  // the first frames of play may still grow storage
+    for (int i = 0; i < 120; ++i) board.Frame(); // the first frames of play may still grow storage
     const long before = allocations.load();
     for (int i = 0; i < 300; ++i) board.Frame();
     const long during = allocations.load() - before;

@@ -129,7 +129,7 @@ TEST(LevelTool, WritingTheResultsKeepsTheLevelAndReplacesTheOldResults) {
 struct ThresholdCase {
     const char* name;
     int plays;
-    std::vector<int> winScores;  // the rest of the plays are losses scoring 100
+    std::vector<int> winScores; // the rest of the plays are losses scoring 100
     std::vector<int32_t> stars, expected;
 };
 

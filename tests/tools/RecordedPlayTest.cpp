@@ -52,16 +52,19 @@ std::vector<std::string> Lines(const fs::path& file) {
 std::string FirstDifferentStep(const fs::path& recorded, const fs::path& replayed) {
     const auto a = Lines(recorded), b = Lines(replayed);
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (a[i] != b[i]) return "the board first differs at line " + std::to_string(i + 1) + " of the traces: recorded \"" +
-                                 a[i] + "\", replayed \"" + b[i] + "\" (step hash)";
-    if (a.size() != b.size()) return "one trace stops after " + std::to_string(std::min(a.size(), b.size())) + " changes";
+        if (a[i] != b[i])
+            return "the board first differs at line " + std::to_string(i + 1) + " of the traces: recorded \"" + a[i] +
+                   "\", replayed \"" + b[i] + "\" (step hash)";
+    if (a.size() != b.size())
+        return "one trace stops after " + std::to_string(std::min(a.size(), b.size())) + " changes";
     return "the traces agree";
 }
 
 class RecordedPlay : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("bw-replay-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+        dir_ =
+            fs::temp_directory_path() / ("bw-replay-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
         fs::create_directories(dir_ / "tool");
@@ -73,25 +76,25 @@ protected:
         return std::string(BW_BINARY_DIR) + "/brindlewick --headless --mute --content-dir " + BW_CONTENT_DIR +
                " --data-dir " + (dir_ / "data").string() + " --frames " + std::to_string(kMostFrames) + " " + flags;
     }
-    static constexpr int kMostFrames = 30 * 60 * 60;  // half an hour of play: a stuck board prints no level end
+    static constexpr int kMostFrames = 30 * 60 * 60; // half an hour of play: a stuck board prints no level end
     fs::path dir_;
 };
 
 TEST_P(RecordedPlay, ReplaysToTheSameEndHeadlessAndInTheLevelTool) {
     const int level = GetParam();
     const fs::path replay = dir_ / "play.json";
-    const Ran recorded = RunCommand(Game("--level " + std::to_string(level) + " --ai --seed " +
-                                         std::to_string(1000 + level) + " --record " + replay.string() + " --trace " +
-                                         (dir_ / "recorded.trace").string()));
+    const Ran recorded =
+        RunCommand(Game("--level " + std::to_string(level) + " --ai --seed " + std::to_string(1000 + level) +
+                        " --record " + replay.string() + " --trace " + (dir_ / "recorded.trace").string()));
     ASSERT_EQ(recorded.status, 0) << recorded.out;
     const std::string end = LevelEndLine(recorded.out);
     ASSERT_FALSE(end.empty()) << "the recording printed no level end:\n" << recorded.out;
     ASSERT_TRUE(fs::exists(replay));
 
-    const Ran replayed = RunCommand(Game("--replay " + replay.string() + " --trace " + (dir_ / "replayed.trace").string()));
+    const Ran replayed =
+        RunCommand(Game("--replay " + replay.string() + " --trace " + (dir_ / "replayed.trace").string()));
     EXPECT_EQ(replayed.status, 0) << replayed.out;
-    EXPECT_EQ(LevelEndLine(replayed.out), end)
-        << FirstDifferentStep(dir_ / "recorded.trace", dir_ / "replayed.trace");
+    EXPECT_EQ(LevelEndLine(replayed.out), end) << FirstDifferentStep(dir_ / "recorded.trace", dir_ / "replayed.trace");
 
     fs::copy_file(replay, dir_ / "again.json");
     const Ran tool = RunCommand(std::string(BW_BINARY_DIR) + "/brindlewick-levels --jobs 2 --content-dir " +
@@ -101,7 +104,8 @@ TEST_P(RecordedPlay, ReplaysToTheSameEndHeadlessAndInTheLevelTool) {
     std::istringstream lines(tool.out);
     int seen = 0;
     for (std::string line; std::getline(lines, line); ++seen)
-        EXPECT_EQ(LevelEndLine(line), end) << line << "\n" << FirstDifferentStep(dir_ / "recorded.trace", dir_ / "tool/play.trace");
+        EXPECT_EQ(LevelEndLine(line), end) << line << "\n"
+                                           << FirstDifferentStep(dir_ / "recorded.trace", dir_ / "tool/play.trace");
     EXPECT_EQ(seen, 2) << tool.out;
 }
 

@@ -16,9 +16,9 @@
 namespace {
 
 using boardtest::TestBoard;
-using Zephrane::Scripts::Items::Item;
 using levels::BoardSnapshot;
 using levels::TargetPlayer;
+using Zephrane::Scripts::Items::Item;
 
 engine::Json Placed(const std::string& prefab, int color = 0) {
     return {{"type", "Item"}, {"prefab", prefab}, {"color", color}};
@@ -107,7 +107,7 @@ TEST(CurveChart, ReadsEveryLevelsResultsAndDrawsThem) {
     write(1, R"([{"winChance": 90, "fail": false, "moves": 6}, {"winChance": 90, "fail": false, "moves": 4},
                  {"winChance": 90, "fail": true, "moves": 0}])");
     write(2, "[]");
-    write(4, R"([{"winChance": 10, "fail": false, "moves": 1}])");  // after a gap: not read
+    write(4, R"([{"winChance": 10, "fail": false, "moves": 1}])"); // after a gap: not read
     auto points = levels::CurveChart::Read(root);
     ASSERT_TRUE(points) << points.error();
     ASSERT_EQ(points->size(), 2u);

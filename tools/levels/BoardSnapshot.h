@@ -14,18 +14,18 @@ class Field;
 namespace levels {
 
 struct SnapshotCell {
-    Zephrane::Scripts::Items::Item* item = nullptr;  // none: an empty cell or a hole
+    Zephrane::Scripts::Items::Item* item = nullptr; // none: an empty cell or a hole
     int color = -1000;
-    std::string picture;         // what a target knows the piece by
-    std::string overlayPicture;  // ice, chains, cages over it; empty: none
+    std::string picture;        // what a target knows the piece by
+    std::string overlayPicture; // ice, chains, cages over it; empty: none
     bool matchable = false;
     bool explodable = false;
     bool touchable = false;
-    bool obstacle = false;         // a box, crate, snail, aquarium, jelly ...
-    bool coloredObstacle = false;  // hit only by its own colour
-    bool collectable = false;      // brought down to the bottom row
-    int bonus = -1;                // -1 none, 0 rocket, 1 bomb, 2 pinwheel
-    bool horizontal = false;       // a rocket sweeping its row
+    bool obstacle = false;        // a box, crate, snail, aquarium, jelly ...
+    bool coloredObstacle = false; // hit only by its own colour
+    bool collectable = false;     // brought down to the bottom row
+    int bonus = -1;               // -1 none, 0 rocket, 1 bomb, 2 pinwheel
+    bool horizontal = false;      // a rocket sweeping its row
 };
 
 class BoardSnapshot {
@@ -33,7 +33,7 @@ public:
     static BoardSnapshot Of(const Zephrane::Scripts::LevelHandle::Field& field);
 
     int width = 0, height = 0;
-    std::vector<SnapshotCell> cells;  // row-major, x + width * y
+    std::vector<SnapshotCell> cells; // row-major, x + width * y
 
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     const SnapshotCell& At(int x, int y) const { return cells[static_cast<std::size_t>(x + width * y)]; }

@@ -61,7 +61,8 @@ std::string CurveChart::Svg(const std::vector<CurvePoint>& points) {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth) + "\" height=\"" +
                       std::to_string(kHeight) + "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"13\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#2B2346\"/>\n";
-    svg += "<text x=\"" + Number(kLeft) + "\" y=\"30\" fill=\"#FFFFFF\" font-size=\"18\">Brindlewick levels: win chance "
+    svg += "<text x=\"" + Number(kLeft) +
+           "\" y=\"30\" fill=\"#FFFFFF\" font-size=\"18\">Brindlewick levels: win chance "
            "(line) and moves left on wins (bars)</text>\n";
     for (int pct = 0; pct <= 100; pct += 25) {
         const double y = kTop + h * (1 - pct / 100.0);

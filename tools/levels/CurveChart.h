@@ -12,7 +12,7 @@ namespace levels {
 
 struct CurvePoint {
     int level = 0;
-    int winChance = 0;          // percent
+    int winChance = 0; // percent
     double movesLeftOnWins = 0;
 };
 

@@ -38,15 +38,16 @@ std::string Inline(const Json& value) {
 // simulation record per line, so a balancing run changes only the lines it must.
 std::string LevelText(const Json& level) {
     int rowLength = 0;
-    if (auto size = level.find("size"); size != level.end() && size->is_array() && !size->empty() &&
-                                        (*size)[0].is_number_integer())
+    if (auto size = level.find("size");
+        size != level.end() && size->is_array() && !size->empty() && (*size)[0].is_number_integer())
         rowLength = std::max(1, (*size)[0].get<int>());
     std::string out = "{\n";
     std::size_t member = 0;
     for (auto it = level.begin(); it != level.end(); ++it, ++member) {
         out += "  " + Json(it.key()).dump() + ": ";
         const Json& value = it.value();
-        const bool listed = value.is_array() && !value.empty() && (it.key() == "Blocks" || it.key() == "simulationAggregate");
+        const bool listed =
+            value.is_array() && !value.empty() && (it.key() == "Blocks" || it.key() == "simulationAggregate");
         if (listed) {
             const std::size_t perLine = it.key() == "Blocks" && rowLength > 0 ? static_cast<std::size_t>(rowLength) : 1;
             out += "[\n";

@@ -27,9 +27,9 @@ using Zephrane::Scripts::LevelHandle::ReplayFile;
 namespace {
 
 nlohmann::json ToJson(const ReplayResult& r) {
-    return {{"file", r.file},   {"finished", r.finished},   {"level", r.level},         {"score", r.score},
-            {"stars", r.stars}, {"movesLeft", r.movesLeft}, {"boardHash", r.boardHash}, {"error", r.error},
-            {"trace", r.trace}};
+    return {{"file", r.file},           {"finished", r.finished}, {"level", r.level},
+            {"score", r.score},         {"stars", r.stars},       {"movesLeft", r.movesLeft},
+            {"boardHash", r.boardHash}, {"error", r.error},       {"trace", r.trace}};
 }
 
 ReplayResult FromJson(const nlohmann::json& j) {
@@ -152,7 +152,7 @@ std::vector<ReplayResult> LevelReplayer::PlayAll(const std::vector<std::filesyst
     std::vector<ReplayResult> results(files.size());
     std::vector<std::pair<std::size_t, Child>> running;
     std::size_t next = 0;
-    std::fflush(nullptr);  // children must not repeat buffered output
+    std::fflush(nullptr); // children must not repeat buffered output
     while (next < files.size() || !running.empty()) {
         while (next < files.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
             running.emplace_back(next, Spawn(*this, files[next], trace));
@@ -160,8 +160,9 @@ std::vector<ReplayResult> LevelReplayer::PlayAll(const std::vector<std::filesyst
         }
         auto [index, child] = running.front();
         running.erase(running.begin());
-        results[index] = child.pid < 0 ? ReplayResult{files[index].string(), false, 0, 0, 0, 0, {}, "could not start", {}}
-                                       : Collect(child, files[index]);
+        results[index] = child.pid < 0
+                             ? ReplayResult{files[index].string(), false, 0, 0, 0, 0, {}, "could not start", {}}
+                             : Collect(child, files[index]);
     }
     return results;
 }

@@ -12,11 +12,11 @@ namespace levels {
 
 struct ReplayResult {
     std::string file;
-    bool finished = false;  // the level reached its end
+    bool finished = false; // the level reached its end
     int level = 0, score = 0, stars = 0, movesLeft = 0;
     std::string boardHash;
-    std::string error;  // why the replay could not be played to the end
-    std::vector<std::pair<int, std::string>> trace;  // with tracing: the board hash of each changing step
+    std::string error;                              // why the replay could not be played to the end
+    std::vector<std::pair<int, std::string>> trace; // with tracing: the board hash of each changing step
 };
 
 class LevelReplayer {

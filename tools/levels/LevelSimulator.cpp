@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "TargetPlayer.h"
 #include "board/PlayInputs.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "level/GameManager.h"
-#include "leveldata/Level.h"
 #include "level/LevelManager.h"
+#include "leveldata/Level.h"
 #include "platform/memory/MemoryPreferences.h"
 #include "screens/OutOfMoves.h"
 #include "screens/PlayMenu.h"
 #include "screens/TutorialManager.h"
-#include "TargetPlayer.h"
 
 namespace levels {
 
@@ -57,7 +57,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
     launch->ai = player_ == Player::Greedy;
     launch->level = level;
     world.ProvideService(std::move(launch));
-    PlayInputs::Of(world).UseSeed(seed);  // the board of `brindlewick --level N --ai --seed S`
+    PlayInputs::Of(world).UseSeed(seed); // the board of `brindlewick --level N --ai --seed S`
 
     // The long-lived game manager the start screen would have made.
     engine::GameObject& keeper = world.CreateGameObject("GameManager");
@@ -88,7 +88,7 @@ RunResult LevelSimulator::Run(int level, uint64_t seed) const {
             result.finished = true;
             result.won = state == GameState::Win;
             result.score = manager->Score();
-            result.stars = result.won ? manager->EarnedStars() : 0;  // a lost level earns none
+            result.stars = result.won ? manager->EarnedStars() : 0; // a lost level earns none
             // A board that ran out of anything to shuffle is a broken level, not a hard one.
             if (manager->endedStuck) result.error = "the board had no move and nothing to shuffle";
             result.colors = manager->maxColors;

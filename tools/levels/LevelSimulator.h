@@ -16,14 +16,14 @@ struct RunResult {
     int level = 0;
     uint64_t seed = 0;
     bool won = false;
-    bool finished = false;  // false: the level neither won nor lost in the time allowed
+    bool finished = false; // false: the level neither won nor lost in the time allowed
     int score = 0;
     int stars = 0;
     int colors = 0;
     int movesLeft = 0;
     int movesMade = 0;
     double gameSeconds = 0;
-    std::string error;  // the level could not be played at all
+    std::string error; // the level could not be played at all
 };
 
 class LevelSimulator {

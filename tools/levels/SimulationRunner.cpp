@@ -16,10 +16,17 @@ namespace levels {
 namespace {
 
 nlohmann::json ToJson(const RunResult& r) {
-    return {{"level", r.level},       {"seed", r.seed},           {"won", r.won},
-            {"finished", r.finished}, {"score", r.score},         {"stars", r.stars},
-            {"colors", r.colors},     {"movesLeft", r.movesLeft}, {"movesMade", r.movesMade},
-            {"gameSeconds", r.gameSeconds}, {"error", r.error}};
+    return {{"level", r.level},
+            {"seed", r.seed},
+            {"won", r.won},
+            {"finished", r.finished},
+            {"score", r.score},
+            {"stars", r.stars},
+            {"colors", r.colors},
+            {"movesLeft", r.movesLeft},
+            {"movesMade", r.movesMade},
+            {"gameSeconds", r.gameSeconds},
+            {"error", r.error}};
 }
 
 RunResult FromJson(const nlohmann::json& j) {
@@ -105,10 +112,10 @@ std::map<int, Child>::iterator FirstFinished(std::map<int, Child>& running) {
 std::vector<RunResult> SimulationRunner::Simulate(int level, int runs, uint64_t firstSeed,
                                                   const Progress& progress) const {
     std::vector<RunResult> results(static_cast<std::size_t>(std::max(runs, 0)));
-    std::map<int, Child> running;  // by read end
+    std::map<int, Child> running; // by read end
     int next = 0, done = 0;
     const int jobs = std::max(1, jobs_);
-    std::fflush(nullptr);  // children must not repeat buffered output
+    std::fflush(nullptr); // children must not repeat buffered output
     while (done < runs) {
         while (next < runs && static_cast<int>(running.size()) < jobs) {
             Child child = Spawn(contentDir_, player_, level, firstSeed + static_cast<uint64_t>(next), next);

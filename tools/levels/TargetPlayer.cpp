@@ -17,7 +17,7 @@ using Zephrane::Scripts::LevelHandle::GameState;
 using Zephrane::Scripts::LevelHandle::LevelManager;
 
 namespace {
-constexpr int kDirections[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // left, right, up, down
+constexpr int kDirections[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}; // left, right, up, down
 
 // Takes one wanted picture off the list; true when a target wanted it.
 bool Take(TargetPlayer::Wanted& wanted, const std::string& picture) {
@@ -150,8 +150,9 @@ double TargetPlayer::BonusMadeValue(const BoardSnapshot& board, int bonusMade, c
         if (it != wanted.end() && it->second > 0) ++wantedPieces;
     }
     if (pieces == 0) return 0;
-    const double reach[3] = {(board.width + board.height) / 2.0, 9.0,
-                             static_cast<double>(pieces) / static_cast<double>(std::max<std::size_t>(1, colours.size()))};
+    const double reach[3] = {
+        (board.width + board.height) / 2.0, 9.0,
+        static_cast<double>(pieces) / static_cast<double>(std::max<std::size_t>(1, colours.size()))};
     const double share = static_cast<double>(wantedPieces) / pieces;
     return kBonusMade[bonusMade - 1] + reach[bonusMade - 1] * (share * kTargetHit + kPlainPiece);
 }
@@ -187,7 +188,8 @@ std::vector<TargetPlayer::Tap> TargetPlayer::Candidates(engine::World& world, co
     }
     for (std::size_t i = 0; i < board.cells.size(); ++i) {
         const SnapshotCell& c = board.cells[i];
-        if (c.item && c.bonus >= 0 && c.touchable) taps.push_back({c.item, BonusValue(board, static_cast<int>(i), wanted)});
+        if (c.item && c.bonus >= 0 && c.touchable)
+            taps.push_back({c.item, BonusValue(board, static_cast<int>(i), wanted)});
     }
     world.random().Shuffle(taps);
     return taps;
@@ -205,8 +207,8 @@ bool TargetPlayer::Move(engine::World& world) {
     const BoardSnapshot board = BoardSnapshot::Of(*Field::Instance());
     const std::vector<Tap> taps = Candidates(world, board, OpenTargets(world));
     if (taps.empty()) return false;
-    const auto best = std::max_element(taps.begin(), taps.end(),
-                                       [](const Tap& a, const Tap& b) { return a.value < b.value; });
+    const auto best =
+        std::max_element(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.value < b.value; });
     best->piece->ActivateItem();
     return true;
 }

@@ -22,7 +22,7 @@ class TargetPlayer {
 public:
     // Weights of what a tap achieves.
     static constexpr double kTargetHit = 10, kObstacleHit = 3, kPlainPiece = 1, kCollectableStep = 4;
-    static constexpr double kBonusMade[3] = {2, 3, 4};  // rocket, bomb, pinwheel, on top of what they clear
+    static constexpr double kBonusMade[3] = {2, 3, 4}; // rocket, bomb, pinwheel, on top of what they clear
 
     struct Tap {
         Zephrane::Scripts::Items::Item* piece = nullptr;

@@ -70,9 +70,10 @@ void PrintRun(int index, const levels::RunResult& r) {
 }
 
 void PrintSummary(int level, const Summary& s) {
-    std::printf("level %d: won %d of %d runs, win chance %d%%, average score %.0f, average stars %.2f, "
-                "average moves left %.1f",
-                level, s.wins, s.runs, s.WinChance(), s.score, s.stars, s.movesLeft);
+    std::printf(
+        "level %d: won %d of %d runs, win chance %d%%, average score %.0f, average stars %.2f, "
+        "average moves left %.1f",
+        level, s.wins, s.runs, s.WinChance(), s.score, s.stars, s.movesLeft);
     if (s.unfinished) std::printf(", %d unfinished", s.unfinished);
     if (s.errors) std::printf(", %d failed", s.errors);
     std::printf("\n");
@@ -94,15 +95,16 @@ levels::SimulationRunner::Progress ProgressFor(int level) {
 
 // One level's line of the report: each player's win chance, moves left on its wins and stars.
 void PrintReportLine(int level, const Summary& greedy, const Summary& targets) {
-    std::printf("level %3d | greedy: win %3d%%, moves left on wins %5.1f, stars %.2f | targets: win %3d%%, "
-                "moves left on wins %5.1f, stars %.2f\n",
-                level, greedy.WinChance(), greedy.movesLeftOnWins, greedy.stars, targets.WinChance(),
-                targets.movesLeftOnWins, targets.stars);
+    std::printf(
+        "level %3d | greedy: win %3d%%, moves left on wins %5.1f, stars %.2f | targets: win %3d%%, "
+        "moves left on wins %5.1f, stars %.2f\n",
+        level, greedy.WinChance(), greedy.movesLeftOnWins, greedy.stars, targets.WinChance(), targets.movesLeftOnWins,
+        targets.stars);
     std::fflush(stdout);
 }
 
 struct ReportRange {
-    int from = 1, to = 0;  // to 0: the last level there is
+    int from = 1, to = 0; // to 0: the last level there is
     int runs = 20;
     uint64_t seed = 1;
 };
@@ -138,7 +140,8 @@ int DrawChart(const std::string& contentDir, const std::string& out) {
         return 2;
     }
     auto points = levels::CurveChart::Read(contentDir);
-    auto written = points ? levels::CurveChart::Write(out, points.value()) : engine::Result<bool>(engine::Error{points.error()});
+    auto written =
+        points ? levels::CurveChart::Write(out, points.value()) : engine::Result<bool>(engine::Error{points.error()});
     if (!written) {
         std::cerr << "brindlewick-levels: " << written.error() << "\n";
         return 1;
@@ -161,10 +164,11 @@ int ReplayAll(const std::string& contentDir, const std::vector<std::filesystem::
         if (r.finished && r.error.empty())
             std::printf("%s: level end: level %d score %d stars %d moves %d board %s\n", r.file.c_str(), r.level,
                         r.score, r.stars, r.movesLeft, r.boardHash.c_str());
-        else
-            std::printf("%s: error: %s\n", r.file.c_str(), r.error.c_str()), ++failures;
+        else std::printf("%s: error: %s\n", r.file.c_str(), r.error.c_str()), ++failures;
         if (traceDir.empty()) continue;
-        std::FILE* out = std::fopen((std::filesystem::path(traceDir) / (std::filesystem::path(r.file).stem().string() + ".trace")).c_str(), "w");
+        std::FILE* out = std::fopen(
+            (std::filesystem::path(traceDir) / (std::filesystem::path(r.file).stem().string() + ".trace")).c_str(),
+            "w");
         if (!out) continue;
         for (const auto& [step, hash] : r.trace) std::fprintf(out, "%d %s\n", step, hash.c_str());
         std::fclose(out);
@@ -193,7 +197,9 @@ int main(int argc, char** argv) {
     auto* seedOption = simulate->add_option("--seed", seed, "Seed of the first play (then +1 per play)");
 
     auto* balance = cli.add_subcommand("balance", "Play every level and write the results into the level files");
-    balance->add_option("--runs", runs, "Plays per level (with 200 or more, each first star threshold goes under the lowest win)")
+    balance
+        ->add_option("--runs", runs,
+                     "Plays per level (with 200 or more, each first star threshold goes under the lowest win)")
         ->check(CLI::PositiveNumber);
     balance->add_option("--seed", seed, "Seed of each level's first play");
 
@@ -209,7 +215,7 @@ int main(int argc, char** argv) {
     chart->add_option("--out", chartFile, "The picture to write (.svg)");
 
     CLI11_PARSE(cli, argc, argv);
-    engine::Log::SetEchoToStderr(false);  // the game's own log lines would drown the report
+    engine::Log::SetEchoToStderr(false); // the game's own log lines would drown the report
     const engine::ContentStore content(contentDir);
     const levels::Player player = levels::PlayerFromName(playerName).value_or(levels::Player::Targets);
     const levels::SimulationRunner runner(contentDir, jobs, player);

@@ -69,8 +69,8 @@ bool HeaderIsSafe(const HttpHeader& header) {
     auto hasBreak = [](const std::string& text) {
         return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
     };
-    return !header.name.empty() && header.name.find_first_of(": \t") == std::string::npos &&
-           !hasBreak(header.name) && !hasBreak(header.value);
+    return !header.name.empty() && header.name.find_first_of(": \t") == std::string::npos && !hasBreak(header.name) &&
+           !hasBreak(header.value);
 }
 
 bool HasHeader(const HttpRequest& request, std::string_view name) {
@@ -135,15 +135,13 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
         switch (request.method) {
-        case HttpMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
-        case HttpMethod::Put:
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
-            [[fallthrough]];
-        case HttpMethod::Post:
-            // The body stays in transfer.request until curl is done with it.
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            break;
+            case HttpMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
+            case HttpMethod::Put: curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT"); [[fallthrough]];
+            case HttpMethod::Post:
+                // The body stays in transfer.request until curl is done with it.
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+                break;
         }
         return std::nullopt;
     }
@@ -157,8 +155,8 @@ struct CurlHttpClient::Impl {
             transfer.completion.Deliver(transfer.request, {static_cast<int>(status), std::move(transfer.reply)});
             return;
         }
-        std::string error = transfer.replyTooLarge ? "reply larger than " + std::to_string(options.maxReplyBytes) +
-                                                         " bytes"
+        std::string error = transfer.replyTooLarge
+                                ? "reply larger than " + std::to_string(options.maxReplyBytes) + " bytes"
                             : transfer.errorText[0] != '\0' ? std::string(transfer.errorText)
                                                             : std::string(curl_easy_strerror(done.result));
         engine::Log::Warning(std::string("HTTP ") + HttpMethodName(transfer.request.method) + " failed: " + error);

@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/Http.h"
 #include "engine/Result.h"
+#include "platform/Http.h"
 
 namespace platform {
 
 class CurlHttpClient final : public HttpClient {
 public:
     struct Options {
-        std::string userAgent;  // empty: no User-Agent header (the backend's requests carry none)
+        std::string userAgent; // empty: no User-Agent header (the backend's requests carry none)
         // Empty: the system's certificate store.
         std::string caBundleFile;
         long maxRedirects = 5;

@@ -27,7 +27,9 @@ void FakeAds::Load(FullScreenAdFormat format, const std::string& adUnitId) {
     if (!failures.empty()) {
         AdError error{failures.front(), "scripted failure"};
         failures.pop_front();
-        Later([this, format, adUnitId, error] { listeners_.Raise(format, &FullScreenAdListener::onLoadFailed, adUnitId, error); });
+        Later([this, format, adUnitId, error] {
+            listeners_.Raise(format, &FullScreenAdListener::onLoadFailed, adUnitId, error);
+        });
         return;
     }
     Later([this, format, adUnitId] {
@@ -72,7 +74,9 @@ void FakeAds::FinishShowing(bool watchedToEnd) {
 }
 
 void FakeAds::CreateAdView(AdViewFormat format, const std::string& adUnitId, AdViewPosition) {
-    Later([this, format, adUnitId] { listeners_.Raise(format, &AdViewListener::onLoaded, AdInfo{adUnitId, "fake", {}, {}, 0.0}); });
+    Later([this, format, adUnitId] {
+        listeners_.Raise(format, &AdViewListener::onLoaded, AdInfo{adUnitId, "fake", {}, {}, 0.0});
+    });
 }
 
 void FakeAds::ShowAdView(AdViewFormat format, const std::string&) { viewsShown_.insert(format); }

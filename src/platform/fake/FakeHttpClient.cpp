@@ -29,9 +29,8 @@ void FakeHttpClient::Poll() {
             waiting.completion.Fail({0, "Could not resolve host", {}});
             continue;
         }
-        auto script = std::find_if(scripts_.begin(), scripts_.end(), [&](const Script& s) {
-            return s.method == request.method && s.url == request.url;
-        });
+        auto script = std::find_if(scripts_.begin(), scripts_.end(),
+                                   [&](const Script& s) { return s.method == request.method && s.url == request.url; });
         if (script == scripts_.end()) {
             waiting.completion.Fail(
                 {0, std::string("no reply scripted for ") + HttpMethodName(request.method) + " " + request.url, {}});

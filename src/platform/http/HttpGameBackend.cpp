@@ -44,14 +44,16 @@ GameBackendError HttpGameBackend::ErrorFromEnvelope(int httpStatus, const json& 
     error.errorReport = ReportOf(error);
     if (envelope.is_object() && envelope.contains("errorDetails") && envelope["errorDetails"].is_object())
         for (const auto& [field, reasons] : envelope["errorDetails"].items())
-            for (const auto& reason : reasons) error.errorReport += "\n" + field + ": " + (reason.is_string() ? reason.get<std::string>() : reason.dump());
+            for (const auto& reason : reasons)
+                error.errorReport +=
+                    "\n" + field + ": " + (reason.is_string() ? reason.get<std::string>() : reason.dump());
     return error;
 }
 
 void HttpGameBackend::Post(const std::string& call, const json& body, OnData onData, OnFailure onFailure) {
     HttpRequest request = HttpRequest::Post(baseUrl_ + "Client/" + call);
     request.JsonBody(body.dump());
-    request.errorStatusAsReply = true;  // refusals carry the service's envelope
+    request.errorStatusAsReply = true; // refusals carry the service's envelope
     if (!sessionTicket_.empty()) request.Header("X-Authorization", sessionTicket_);
     http_->Send(std::move(request))
         .Then([this, onData, onFailure](const HttpResponse& response) { Deliver(response, onData, onFailure); })
@@ -81,7 +83,8 @@ void HttpGameBackend::PostSigned(const std::string& call, const json& body, OnDa
         }
         sessionTicket_.clear();
         LoginWithCustomId(
-            *lastLogin_, [this, call, body, onData, onFailure](const GameBackendLoginResult&) {
+            *lastLogin_,
+            [this, call, body, onData, onFailure](const GameBackendLoginResult&) {
                 PostSigned(call, body, onData, onFailure, false);
             },
             onFailure);
@@ -120,45 +123,50 @@ void HttpGameBackend::LoginWithCustomId(const GameBackendLoginRequest& request,
                                         OnSuccess<GameBackendLoginResult> onSuccess, OnFailure onFailure) {
     lastLogin_ = request;
     sessionTicket_.clear();
-    Post("LoginWithCustomID", LoginBody(request),
-         [this, onSuccess](const json& data) {
-             GameBackendLoginResult result = ReadLogin(data);
-             sessionTicket_ = result.sessionTicket;
-             if (onSuccess) onSuccess(result);
-         },
-         std::move(onFailure));
+    Post(
+        "LoginWithCustomID", LoginBody(request),
+        [this, onSuccess](const json& data) {
+            GameBackendLoginResult result = ReadLogin(data);
+            sessionTicket_ = result.sessionTicket;
+            if (onSuccess) onSuccess(result);
+        },
+        std::move(onFailure));
 }
 
 void HttpGameBackend::GetAccountInfo(OnSuccess<GameBackendAccountInfo> onSuccess, OnFailure onFailure) {
-    PostSigned("GetAccountInfo", json::object(),
-               [onSuccess](const json& data) {
-                   const json account = data.value("AccountInfo", json::object());
-                   GameBackendAccountInfo info{TextOf(account, "PlayFabId"),
-                                               TextOf(account.value("TitleInfo", json::object()), "DisplayName"),
-                                               TextOf(account, "Created")};
-                   if (onSuccess) onSuccess(info);
-               },
-               std::move(onFailure), true);
+    PostSigned(
+        "GetAccountInfo", json::object(),
+        [onSuccess](const json& data) {
+            const json account = data.value("AccountInfo", json::object());
+            GameBackendAccountInfo info{TextOf(account, "PlayFabId"),
+                                        TextOf(account.value("TitleInfo", json::object()), "DisplayName"),
+                                        TextOf(account, "Created")};
+            if (onSuccess) onSuccess(info);
+        },
+        std::move(onFailure), true);
 }
 
 void HttpGameBackend::UpdateTitleDisplayName(const std::string& displayName, OnSuccess<std::string> onSuccess,
                                              OnFailure onFailure) {
-    PostSigned("UpdateUserTitleDisplayName", {{"DisplayName", displayName}},
-               [onSuccess](const json& data) {
-                   if (onSuccess) onSuccess(TextOf(data, "DisplayName"));
-               },
-               std::move(onFailure), true);
+    PostSigned(
+        "UpdateUserTitleDisplayName", {{"DisplayName", displayName}},
+        [onSuccess](const json& data) {
+            if (onSuccess) onSuccess(TextOf(data, "DisplayName"));
+        },
+        std::move(onFailure), true);
 }
 
 void HttpGameBackend::UpdatePlayerStatistics(const std::vector<GameBackendStatistic>& statistics,
                                              std::function<void()> onSuccess, OnFailure onFailure) {
     json entries = json::array();
-    for (const auto& statistic : statistics) entries.push_back({{"StatisticName", statistic.name}, {"Value", statistic.value}});
-    PostSigned("UpdatePlayerStatistics", {{"Statistics", entries}},
-               [onSuccess](const json&) {
-                   if (onSuccess) onSuccess();
-               },
-               std::move(onFailure), true);
+    for (const auto& statistic : statistics)
+        entries.push_back({{"StatisticName", statistic.name}, {"Value", statistic.value}});
+    PostSigned(
+        "UpdatePlayerStatistics", {{"Statistics", entries}},
+        [onSuccess](const json&) {
+            if (onSuccess) onSuccess();
+        },
+        std::move(onFailure), true);
 }
 
 std::vector<GameBackendLeaderboardEntry> HttpGameBackend::ReadLeaderboard(const json& data) {
@@ -174,39 +182,46 @@ std::vector<GameBackendLeaderboardEntry> HttpGameBackend::ReadLeaderboard(const 
 void HttpGameBackend::GetLeaderboard(const std::string& statisticName, int startPosition, int maxResults,
                                      OnSuccess<std::vector<GameBackendLeaderboardEntry>> onSuccess,
                                      OnFailure onFailure) {
-    const json body = {{"StatisticName", statisticName}, {"StartPosition", startPosition},
-                       {"MaxResultsCount", maxResults}, {"ProfileConstraints", {{"ShowDisplayName", true}}}};
-    PostSigned("GetLeaderboard", body,
-               [onSuccess](const json& data) {
-                   if (onSuccess) onSuccess(ReadLeaderboard(data));
-               },
-               std::move(onFailure), true);
+    const json body = {{"StatisticName", statisticName},
+                       {"StartPosition", startPosition},
+                       {"MaxResultsCount", maxResults},
+                       {"ProfileConstraints", {{"ShowDisplayName", true}}}};
+    PostSigned(
+        "GetLeaderboard", body,
+        [onSuccess](const json& data) {
+            if (onSuccess) onSuccess(ReadLeaderboard(data));
+        },
+        std::move(onFailure), true);
 }
 
 void HttpGameBackend::GetLeaderboardAroundPlayer(const std::string& statisticName, int maxResults,
                                                  OnSuccess<std::vector<GameBackendLeaderboardEntry>> onSuccess,
                                                  OnFailure onFailure) {
-    const json body = {{"StatisticName", statisticName}, {"MaxResultsCount", maxResults},
+    const json body = {{"StatisticName", statisticName},
+                       {"MaxResultsCount", maxResults},
                        {"ProfileConstraints", {{"ShowDisplayName", true}}}};
-    PostSigned("GetLeaderboardAroundPlayer", body,
-               [onSuccess](const json& data) {
-                   if (onSuccess) onSuccess(ReadLeaderboard(data));
-               },
-               std::move(onFailure), true);
+    PostSigned(
+        "GetLeaderboardAroundPlayer", body,
+        [onSuccess](const json& data) {
+            if (onSuccess) onSuccess(ReadLeaderboard(data));
+        },
+        std::move(onFailure), true);
 }
 
 void HttpGameBackend::ExecuteCloudFunction(const std::string& functionName, const json& parameter,
-                                           bool generatePlayStreamEvent, OnSuccess<GameBackendCloudResult> onSuccess, OnFailure onFailure) {
+                                           bool generatePlayStreamEvent, OnSuccess<GameBackendCloudResult> onSuccess,
+                                           OnFailure onFailure) {
     json body = {{"FunctionName", functionName}, {"GeneratePlayStreamEvent", generatePlayStreamEvent}};
     if (!parameter.is_null()) body["FunctionParameter"] = parameter;
-    PostSigned("ExecuteCloudScript", body,
-               [onSuccess, functionName](const json& data) {
-                   GameBackendCloudResult result{functionName, data.value("FunctionResult", json()), {}};
-                   if (data.contains("Error") && data["Error"].is_object())
-                       result.functionError = TextOf(data["Error"], "Error") + ": " + TextOf(data["Error"], "Message");
-                   if (onSuccess) onSuccess(result);
-               },
-               std::move(onFailure), true);
+    PostSigned(
+        "ExecuteCloudScript", body,
+        [onSuccess, functionName](const json& data) {
+            GameBackendCloudResult result{functionName, data.value("FunctionResult", json()), {}};
+            if (data.contains("Error") && data["Error"].is_object())
+                result.functionError = TextOf(data["Error"], "Error") + ": " + TextOf(data["Error"], "Message");
+            if (onSuccess) onSuccess(result);
+        },
+        std::move(onFailure), true);
 }
 
 } // namespace platform

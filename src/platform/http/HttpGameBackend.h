@@ -38,7 +38,8 @@ public:
                                     OnSuccess<std::vector<GameBackendLeaderboardEntry>> onSuccess,
                                     OnFailure onFailure) override;
     void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& parameter,
-                              bool generatePlayStreamEvent, OnSuccess<GameBackendCloudResult> onSuccess, OnFailure onFailure) override;
+                              bool generatePlayStreamEvent, OnSuccess<GameBackendCloudResult> onSuccess,
+                              OnFailure onFailure) override;
 
     // The error report the game logs: the error name, its message and details.
     static GameBackendError ErrorFromEnvelope(int httpStatus, const nlohmann::json& envelope);

@@ -7,9 +7,8 @@ namespace platform {
 namespace {
 
 bool IsUnitId(const std::string& unit) {
-    return unit.size() == 16 && std::all_of(unit.begin(), unit.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return unit.size() == 16 && std::all_of(unit.begin(), unit.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 AdErrorCode CodeForStatus(int status) {
@@ -125,12 +124,15 @@ void VastAds::Load(FullScreenAdFormat format, const std::string& adUnitId) {
     slot = Slot{};
     slot.state = State::Loading;
     slot.request = NewRequestId();
-    Fetch(KindName(format), adUnitId, slot.request,
-          [this, format, adUnitId](VastAd ad, std::string png) { OnLoaded(format, adUnitId, std::move(ad), std::move(png)); },
-          [this, format, adUnitId](AdError error) {
-              SlotFor(format, adUnitId).state = State::Idle;
-              listeners_.Raise(format, &FullScreenAdListener::onLoadFailed, adUnitId, error);
-          });
+    Fetch(
+        KindName(format), adUnitId, slot.request,
+        [this, format, adUnitId](VastAd ad, std::string png) {
+            OnLoaded(format, adUnitId, std::move(ad), std::move(png));
+        },
+        [this, format, adUnitId](AdError error) {
+            SlotFor(format, adUnitId).state = State::Idle;
+            listeners_.Raise(format, &FullScreenAdListener::onLoadFailed, adUnitId, error);
+        });
 }
 
 void VastAds::OnLoaded(FullScreenAdFormat format, const std::string& unit, VastAd ad, std::string png) {
@@ -167,14 +169,15 @@ void VastAds::Show(FullScreenAdFormat format, const std::string& adUnitId, const
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    const bool shown = presenter_->PresentFullScreen(
-        CreativeOf(slot.ad, slot.png, Rewarding(format)), [this, alive, format, adUnitId](AdPlayback playback) {
-            if (!alive.expired()) OnPlayback(format, adUnitId, playback);
+    const bool shown = presenter_->PresentFullScreen(CreativeOf(slot.ad, slot.png, Rewarding(format)),
+                                                     [this, alive, format, adUnitId](AdPlayback playback) {
+                                                         if (!alive.expired()) OnPlayback(format, adUnitId, playback);
+                                                     });
+    if (!shown)
+        return Later([this, format, info] {
+            listeners_.Raise(format, &FullScreenAdListener::onDisplayFailed, info,
+                             AdError{AdErrorCode::FullscreenAdAlreadyShowing, "another ad is on screen"});
         });
-    if (!shown) return Later([this, format, info] {
-        listeners_.Raise(format, &FullScreenAdListener::onDisplayFailed, info,
-                         AdError{AdErrorCode::FullscreenAdAlreadyShowing, "another ad is on screen"});
-    });
     slot.state = State::Showing;
     FireAll(slot.ad.impressions);
     Later([this, format, info] {
@@ -212,7 +215,9 @@ void VastAds::SendNextPing() {
     };
     auto request = HttpRequest::Get(ping.url);
     request.timeoutSeconds = 10;
-    http_->Send(std::move(request)).Then([settle](const HttpResponse&) { settle(); }).Catch([settle](const HttpError&) { settle(); });
+    http_->Send(std::move(request)).Then([settle](const HttpResponse&) { settle(); }).Catch([settle](const HttpError&) {
+        settle();
+    });
 }
 
 void VastAds::OnPlayback(FullScreenAdFormat format, const std::string& unit, AdPlayback playback) {
@@ -246,7 +251,7 @@ void VastAds::RecordCompletion(FullScreenAdFormat format, const std::string& uni
 void VastAds::FinishShowing(FullScreenAdFormat format, const std::string& unit) {
     Slot& slot = SlotFor(format, unit);
     if (slot.state != State::Showing || !slot.closed) return;
-    if (slot.completed && !slot.completionRecorded) return;  // the completion's answer closes it
+    if (slot.completed && !slot.completionRecorded) return; // the completion's answer closes it
     if (slot.completed && Rewarding(format)) return ClaimReward(format, unit);
     Hide(format, unit);
 }
@@ -264,7 +269,7 @@ void VastAds::ClaimReward(FullScreenAdFormat format, const std::string& unit) {
             Hide(format, unit);
         })
         .Catch([this, alive, format, unit](const HttpError&) {
-            if (!alive.expired()) Hide(format, unit);  // not confirmed: no reward
+            if (!alive.expired()) Hide(format, unit); // not confirmed: no reward
         });
 }
 
@@ -281,22 +286,26 @@ void VastAds::CreateAdView(AdViewFormat format, const std::string& adUnitId, AdV
     View& view = views_[format];
     view.unit = adUnitId;
     view.loaded = false;
-    Fetch(KindName(format), adUnitId, NewRequestId(),
-          [this, format, adUnitId](VastAd ad, std::string png) {
-              View& loaded = views_[format];
-              loaded.ad = std::move(ad);
-              loaded.png = std::move(png);
-              loaded.loaded = true;
-              FireAll(loaded.ad.impressions);
-              listeners_.Raise(format, &AdViewListener::onLoaded, AdInfo{adUnitId, loaded.ad.adSystem, {}, {}, 0.0});
-              ShowViewIfReady(format);
-          },
-          [this, format, adUnitId](AdError error) { listeners_.Raise(format, &AdViewListener::onLoadFailed, adUnitId, error); });
+    Fetch(
+        KindName(format), adUnitId, NewRequestId(),
+        [this, format, adUnitId](VastAd ad, std::string png) {
+            View& loaded = views_[format];
+            loaded.ad = std::move(ad);
+            loaded.png = std::move(png);
+            loaded.loaded = true;
+            FireAll(loaded.ad.impressions);
+            listeners_.Raise(format, &AdViewListener::onLoaded, AdInfo{adUnitId, loaded.ad.adSystem, {}, {}, 0.0});
+            ShowViewIfReady(format);
+        },
+        [this, format, adUnitId](AdError error) {
+            listeners_.Raise(format, &AdViewListener::onLoadFailed, adUnitId, error);
+        });
 }
 
 void VastAds::ShowViewIfReady(AdViewFormat format) {
     View& view = views_[format];
-    if (view.wanted && view.loaded && presenter_) presenter_->PresentView(format, CreativeOf(view.ad, view.png, false), view.background);
+    if (view.wanted && view.loaded && presenter_)
+        presenter_->PresentView(format, CreativeOf(view.ad, view.png, false), view.background);
 }
 
 void VastAds::ShowAdView(AdViewFormat format, const std::string&) {

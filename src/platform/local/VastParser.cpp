@@ -16,7 +16,8 @@ std::string TextOf(const pugi::xml_node& node) {
 
 void ReadTracking(const pugi::xml_node& events, VastAd& ad) {
     for (const pugi::xml_node& tracking : events.children("Tracking"))
-        if (std::string url = TextOf(tracking); !url.empty()) ad.tracking[tracking.attribute("event").value()].push_back(url);
+        if (std::string url = TextOf(tracking); !url.empty())
+            ad.tracking[tracking.attribute("event").value()].push_back(url);
 }
 
 // The skip offset as a clock time or a share of the duration ("25%").
@@ -90,7 +91,7 @@ engine::Result<VastAd> VastParser::Parse(std::string_view xml) {
     if (!vast) return engine::Error{"VAST: no VAST root element"};
     VastAd ad;
     const pugi::xml_node first = vast.child("Ad");
-    if (!first) return ad;  // no fill
+    if (!first) return ad; // no fill
     if (first.child("Wrapper")) return engine::Error{"VAST: Wrapper ads are not followed"};
     const pugi::xml_node inLine = first.child("InLine");
     if (!inLine) return engine::Error{"VAST: Ad has no InLine"};

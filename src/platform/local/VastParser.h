@@ -20,7 +20,7 @@ struct VastAd {
     std::string errorUrl;
     bool linear = true;
     double durationSeconds = 0;
-    double skipOffsetSeconds = -1;  // negative: cannot be skipped
+    double skipOffsetSeconds = -1; // negative: cannot be skipped
     std::string mediaUrl;
     std::string mediaType;
     int width = 0;

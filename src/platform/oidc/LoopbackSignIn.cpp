@@ -24,7 +24,8 @@ std::string UrlEncode(const std::string& text) {
 
 std::string Form(std::initializer_list<std::pair<const char*, std::string>> fields) {
     std::string out;
-    for (const auto& [name, value] : fields) out += (out.empty() ? "" : "&") + std::string(name) + "=" + UrlEncode(value);
+    for (const auto& [name, value] : fields)
+        out += (out.empty() ? "" : "&") + std::string(name) + "=" + UrlEncode(value);
     return out;
 }
 
@@ -53,7 +54,9 @@ GamesSignInResult Failure(std::string error) {
 
 LoopbackSignIn::LoopbackSignIn(std::shared_ptr<HttpClient> http, std::shared_ptr<SystemServices> system,
                                std::shared_ptr<SecureRandom> random, std::string identityBase)
-    : http_(std::move(http)), system_(std::move(system)), random_(std::move(random)),
+    : http_(std::move(http)),
+      system_(std::move(system)),
+      random_(std::move(random)),
       identityBase_(std::move(identityBase)) {}
 
 void LoopbackSignIn::Configure(const GamesSignInConfig& config) {
@@ -66,8 +69,8 @@ bool LoopbackSignIn::StillSignedIn() const {
     const nlohmann::json claims = ClaimsOf(signedIn_.idToken);
     auto expires = claims.is_object() ? claims.find("exp") : claims.end();
     if (expires == claims.end() || !expires->is_number()) return false;
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return expires->get<std::int64_t>() > now + 60;
 }
 
@@ -104,7 +107,8 @@ void LoopbackSignIn::Begin() {
                 return Finish(Failure("the identity provider's discovery document is not usable"));
             OpenAuthorisationPage(authorization);
         })
-        .Catch([this](const HttpError& failure) { Finish(Failure("identity provider unreachable: " + failure.error)); });
+        .Catch(
+            [this](const HttpError& failure) { Finish(Failure("identity provider unreachable: " + failure.error)); });
 }
 
 void LoopbackSignIn::OpenAuthorisationPage(const std::string& authorizationEndpoint) {
@@ -147,7 +151,8 @@ void LoopbackSignIn::OnAnswer(const LoopbackListener::Query& answer) {
     };
     if (!value("error").empty()) return Finish(Failure("sign-in refused: " + value("error")));
     // RFC 9207: the answer names its issuer, so a code from another provider is never sent to ours.
-    if (!value("iss").empty() && value("iss") != identityBase_) return Finish(Failure("the answer came from another issuer"));
+    if (!value("iss").empty() && value("iss") != identityBase_)
+        return Finish(Failure("the answer came from another issuer"));
     if (value("code").empty()) return Finish(Failure("the answer carries no code"));
     Exchange(value("code"));
 }
@@ -159,7 +164,7 @@ void LoopbackSignIn::Exchange(const std::string& code) {
                                                                   {"client_id", clientId_},
                                                                   {"code_verifier", verifier_}}));
     request.Header("Content-Type", "application/x-www-form-urlencoded");
-    phase_ = Phase::Exchange;  // one exchange per sign-in
+    phase_ = Phase::Exchange; // one exchange per sign-in
     http_->Send(std::move(request))
         .Then([this](const HttpResponse& reply) { OnTokenReply(reply.body); })
         .Catch([this](const HttpError& failure) { Finish(Failure("the code exchange failed: " + failure.body)); });
@@ -169,7 +174,8 @@ void LoopbackSignIn::OnTokenReply(const std::string& body) {
     auto reply = nlohmann::json::parse(body, nullptr, false);
     const std::string idToken = TextMember(reply, "id_token");
     const nlohmann::json claims = ClaimsOf(idToken);
-    if (idToken.empty() || TextMember(claims, "nonce") != nonce_) return Finish(Failure("the identity token is not ours"));
+    if (idToken.empty() || TextMember(claims, "nonce") != nonce_)
+        return Finish(Failure("the identity token is not ours"));
     GamesSignInResult result;
     result.status = SignInStatus::Success;
     result.email = TextMember(claims, "email");
@@ -195,7 +201,8 @@ void LoopbackSignIn::SignInAnonymously(OnSignedIn onSuccess, OnAuthFailure onFai
 }
 
 void LoopbackSignIn::SignInWithGoogle(const std::string& idToken, OnSignedIn onSuccess, OnAuthFailure onFailure) {
-    CallVendor("/vendor/google", nlohmann::json{{"idToken", idToken}}.dump(), std::move(onSuccess), std::move(onFailure));
+    CallVendor("/vendor/google", nlohmann::json{{"idToken", idToken}}.dump(), std::move(onSuccess),
+               std::move(onFailure));
 }
 
 void LoopbackSignIn::LinkWithGoogle(const std::string& idToken, OnSignedIn onSuccess, OnAuthFailure onFailure) {
@@ -215,7 +222,8 @@ void LoopbackSignIn::CallVendor(const std::string& path, const std::string& body
         })
         .Catch([onFailure](const HttpError& failure) {
             auto parsed = nlohmann::json::parse(failure.body, nullptr, false);
-            onFailure({failure.status, TextMember(parsed, "error").empty() ? failure.error : TextMember(parsed, "error")});
+            onFailure(
+                {failure.status, TextMember(parsed, "error").empty() ? failure.error : TextMember(parsed, "error")});
         });
 }
 

@@ -1,6 +1,5 @@
 #include "platform/openssl/AesGcmProtectedStorage.h"
 
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -164,7 +163,8 @@ std::optional<std::string> ObtainKey(const std::filesystem::path& folder, std::a
         SayWhereTheKeyIs("the desktop keyring");
         return std::nullopt;
     }
-    SayWhereTheKeyIs(keyFile.string() + (keyring ? " (the desktop keyring did not answer)" : " (no desktop keyring runs)"));
+    SayWhereTheKeyIs(keyFile.string() +
+                     (keyring ? " (the desktop keyring did not answer)" : " (no desktop keyring runs)"));
     return LoadOrCreateKey(keyFile, key);
 }
 
@@ -222,9 +222,10 @@ OpenResult AesGcmProtectedStorage::Open(const std::filesystem::path& folder) {
     storage->select_ =
         std::make_unique<SqliteStatement>(db, "SELECT nonce, ciphertext, tag FROM protected WHERE key = ?1");
     storage->upsert_ = std::make_unique<SqliteStatement>(
-        db, "INSERT INTO protected(key, nonce, ciphertext, tag) VALUES(?1, ?2, ?3, ?4) "
-            "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, ciphertext = excluded.ciphertext, "
-            "tag = excluded.tag");
+        db,
+        "INSERT INTO protected(key, nonce, ciphertext, tag) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, ciphertext = excluded.ciphertext, "
+        "tag = excluded.tag");
     storage->delete_ = std::make_unique<SqliteStatement>(db, "DELETE FROM protected WHERE key = ?1");
     if (!storage->select_->Prepared() || !storage->upsert_->Prepared() || !storage->delete_->Prepared()) {
         return engine::Error{storeFile.string() + " has a table of another shape: " + db.LastError()};

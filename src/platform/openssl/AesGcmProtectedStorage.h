@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/ProtectedStorage.h"
 #include "engine/Result.h"
+#include "platform/ProtectedStorage.h"
 
 namespace platform {
 

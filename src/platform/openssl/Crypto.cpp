@@ -85,8 +85,8 @@ std::optional<Bytes> Sha256(std::string_view data) { return Sha256(AsBytes(data)
 
 std::string Base64Encode(std::span<const std::uint8_t> data) {
     std::string text(4 * ((data.size() + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), NonNull(data),
-                                        static_cast<int>(data.size()));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), NonNull(data), static_cast<int>(data.size()));
     text.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return text;
 }
@@ -98,8 +98,8 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
     if (!padding) return std::nullopt;
     if (text.empty()) return Bytes{};
     Bytes out(text.size() / 4 * 3);
-    const int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()));
+    const int written =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (written < 0 || static_cast<std::size_t>(written) != out.size()) return std::nullopt;
     out.resize(out.size() - *padding);
     return out;

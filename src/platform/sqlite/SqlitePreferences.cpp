@@ -59,8 +59,9 @@ SqlitePreferences::~SqlitePreferences() {
 bool SqlitePreferences::PrepareStatements() {
     select_ = std::make_unique<SqliteStatement>(*db_, "SELECT type, value FROM prefs WHERE key = ?1");
     upsert_ = std::make_unique<SqliteStatement>(
-        *db_, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        *db_,
+        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     delete_ = std::make_unique<SqliteStatement>(*db_, "DELETE FROM prefs WHERE key = ?1");
     deleteAll_ = std::make_unique<SqliteStatement>(*db_, "DELETE FROM prefs");
     return select_->Prepared() && upsert_->Prepared() && delete_->Prepared() && deleteAll_->Prepared();
@@ -70,9 +71,9 @@ bool SqlitePreferences::Find(std::string_view key, const char* type) const {
     select_->Reset();
     select_->Bind(1, key);
     switch (select_->Next()) {
-    case SqliteStatement::Step::Row: return type == nullptr || select_->Text(0) == type;
-    case SqliteStatement::Step::Done: return false;
-    case SqliteStatement::Step::Error: break;
+        case SqliteStatement::Step::Row: return type == nullptr || select_->Text(0) == type;
+        case SqliteStatement::Step::Done: return false;
+        case SqliteStatement::Step::Error: break;
     }
     Warn("read", key, db_->LastError());
     return false;

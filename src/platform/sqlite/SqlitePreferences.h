@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/Preferences.h"
 #include "engine/Result.h"
+#include "platform/Preferences.h"
 
 namespace platform {
 

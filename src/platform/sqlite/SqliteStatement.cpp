@@ -34,9 +34,9 @@ bool SqliteStatement::BindBlob(int index, std::span<const std::uint8_t> blob) {
 
 SqliteStatement::Step SqliteStatement::Next() {
     switch (sqlite3_step(stmt_)) {
-    case SQLITE_ROW: return Step::Row;
-    case SQLITE_DONE: return Step::Done;
-    default: return Step::Error;
+        case SQLITE_ROW: return Step::Row;
+        case SQLITE_DONE: return Step::Done;
+        default: return Step::Error;
     }
 }
 

@@ -36,7 +36,8 @@ protected:
         request.infoRequest.getUserVirtualCurrency = true;
         request.infoRequest.getPlayerProfile = true;
         std::optional<platform::GameBackendLoginResult> result;
-        backend->LoginWithCustomId(request, [&](const auto& r) { result = r; }, [](const auto&) {});
+        backend->LoginWithCustomId(
+            request, [&](const auto& r) { result = r; }, [](const auto&) {});
         EXPECT_TRUE(PollUntil([&] { return result.has_value(); }));
         return result.value_or(platform::GameBackendLoginResult{});
     }
@@ -69,13 +70,18 @@ TEST_F(GameBackendClientTest, TheLoginBringsTheBalancesAndTheSameIdEveryTime) {
 TEST_F(GameBackendClientTest, RefusalsBecomeTheServicesErrorReport) {
     LogIn("reporter");
     std::string report;
-    backend->UpdateTitleDisplayName("ab", [](const std::string&) {}, [&](const auto& e) { report = e.errorReport; });
+    backend->UpdateTitleDisplayName(
+        "ab", [](const std::string&) {}, [&](const auto& e) { report = e.errorReport; });
     ASSERT_TRUE(PollUntil([&] { return !report.empty(); }));
-    EXPECT_EQ(report, "InvalidParams: Invalid input parameters\nDisplayName: The display name must be 3 to 25 characters long.");
-    EXPECT_EQ(Cloud("noSuchFunction").second, "CloudScriptNotFound: No function named noSuchFunction was found to execute");
+    EXPECT_EQ(
+        report,
+        "InvalidParams: Invalid input parameters\nDisplayName: The display name must be 3 to 25 characters long.");
+    EXPECT_EQ(Cloud("noSuchFunction").second,
+              "CloudScriptNotFound: No function named noSuchFunction was found to execute");
     platform::HttpGameBackend wrongTitle(http, server.base() + "gamebackend/", "WRONG");
     std::string refused;
-    wrongTitle.LoginWithCustomId({"x", true, {}}, [](const auto&) {}, [&](const auto& e) { refused = e.error; });
+    wrongTitle.LoginWithCustomId(
+        {"x", true, {}}, [](const auto&) {}, [&](const auto& e) { refused = e.error; });
     ASSERT_TRUE(PollUntil([&] { return !refused.empty(); }));
     EXPECT_EQ(refused, "InvalidTitleId");
 }
@@ -92,12 +98,14 @@ TEST_F(GameBackendClientTest, AnExpiredTicketLogsInAgainAndTheCallGoesThrough) {
 TEST_F(GameBackendClientTest, LeaderboardsComeWithPositionsAndNames) {
     LogIn("ranked");
     bool named = false;
-    backend->UpdateTitleDisplayName("Ranked One", [&](const std::string&) { named = true; }, [](const auto&) {});
+    backend->UpdateTitleDisplayName(
+        "Ranked One", [&](const std::string&) { named = true; }, [](const auto&) {});
     ASSERT_TRUE(PollUntil([&] { return named; }));
     Cloud("UpdateHighScore", {{"amount", 900}});
     std::vector<platform::GameBackendLeaderboardEntry> rows;
     bool done = false;
-    backend->GetLeaderboard("PlayerScore", 0, 10, [&](const auto& r) { rows = r, done = true; }, [](const auto&) {});
+    backend->GetLeaderboard(
+        "PlayerScore", 0, 10, [&](const auto& r) { rows = r, done = true; }, [](const auto&) {});
     ASSERT_TRUE(PollUntil([&] { return done; }));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].position, 0);

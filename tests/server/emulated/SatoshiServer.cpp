@@ -31,8 +31,8 @@ SatoshiServer::json SatoshiServer::Call(const std::string& call, const json& bod
 }
 
 std::string SatoshiServer::Login(const std::string& customId) const {
-    const json reply = Call("LoginWithCustomID", {{"TitleId", rules_.titleId}, {"CustomId", customId},
-                                                  {"CreateAccount", true}});
+    const json reply =
+        Call("LoginWithCustomID", {{"TitleId", rules_.titleId}, {"CustomId", customId}, {"CreateAccount", true}});
     if (!reply.is_object() || reply.value("code", 0) != 200) return {};
     return reply["data"]["SessionTicket"].get<std::string>();
 }
@@ -55,9 +55,12 @@ SatoshiServer::Pkce SatoshiServer::MakePkce(char fill) {
 std::string SatoshiServer::AuthoriseCode(const Pkce& pkce, const std::string& gamertag,
                                          const std::string& state) const {
     httplib::Client client("127.0.0.1", port_);
-    const httplib::Params form = {{"client_id", "brindlewick-local"},   {"redirect_uri", LoopbackRedirect()},
-                                  {"code_challenge", pkce.challenge},   {"code_challenge_method", "S256"},
-                                  {"response_type", "code"},            {"state", state},
+    const httplib::Params form = {{"client_id", "brindlewick-local"},
+                                  {"redirect_uri", LoopbackRedirect()},
+                                  {"code_challenge", pkce.challenge},
+                                  {"code_challenge_method", "S256"},
+                                  {"response_type", "code"},
+                                  {"state", state},
                                   {"gamertag", gamertag}};
     auto reply = client.Post("/zbd/v0/oauth2/authorize", form);
     if (!reply || reply->status != 302) return {};
@@ -71,6 +74,9 @@ SatoshiServer::json SatoshiServer::Link(const std::string& ticket, const std::st
     const Pkce pkce = MakePkce();
     const std::string code = AuthoriseCode(pkce, gamertag);
     return Cloud(ticket, "getUserData",
-                 {{"client_id", "brindlewick-local"}, {"code_verifier", pkce.verifier},
-                  {"grant_type", "authorization_code"}, {"redirect_uri", LoopbackRedirect()}, {"code", code}});
+                 {{"client_id", "brindlewick-local"},
+                  {"code_verifier", pkce.verifier},
+                  {"grant_type", "authorization_code"},
+                  {"redirect_uri", LoopbackRedirect()},
+                  {"code", code}});
 }

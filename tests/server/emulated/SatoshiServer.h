@@ -21,7 +21,7 @@
 class SatoshiServer {
 public:
     using json = nlohmann::json;
-    static constexpr std::int64_t kStart = 1767225600;  // 2026-01-01 00:00:00 UTC
+    static constexpr std::int64_t kStart = 1767225600; // 2026-01-01 00:00:00 UTC
 
     explicit SatoshiServer(GameBackendRules rules = {});
     ~SatoshiServer();

@@ -40,17 +40,21 @@ void WinLevels(SatoshiServer& server, const std::string& ticket, int n, const st
 TEST(GameBackendWire, LoginKeepsOnePlayerPerCustomIdAndTicketsExpire) {
     SatoshiServer server;
     ASSERT_TRUE(server.running());
-    const json first = server.Call("LoginWithCustomID", {{"TitleId", "B71CK"}, {"CustomId", "device-1"},
-                                                         {"CreateAccount", true},
-                                                         {"InfoRequestParameters", {{"GetUserVirtualCurrency", true}}}});
+    const json first =
+        server.Call("LoginWithCustomID", {{"TitleId", "B71CK"},
+                                          {"CustomId", "device-1"},
+                                          {"CreateAccount", true},
+                                          {"InfoRequestParameters", {{"GetUserVirtualCurrency", true}}}});
     ASSERT_EQ(first.value("code", 0), 200) << first.dump();
     EXPECT_TRUE(first["data"]["NewlyCreated"].get<bool>());
     EXPECT_EQ(first["data"]["InfoResultPayload"]["UserVirtualCurrency"], json({{"PT", 0}, {"SR", 0}}));
     const std::string ticket = server.Login("device-1");
     EXPECT_EQ(PlayerOf(server, ticket), first["data"]["PlayFabId"]);
 
-    EXPECT_EQ(ErrorOf(server.Call("LoginWithCustomID", {{"TitleId", "B71CK"}, {"CustomId", "nobody"}})), "AccountNotFound");
-    EXPECT_EQ(ErrorOf(server.Call("LoginWithCustomID", {{"TitleId", "OTHER"}, {"CustomId", "device-1"}})), "InvalidTitleId");
+    EXPECT_EQ(ErrorOf(server.Call("LoginWithCustomID", {{"TitleId", "B71CK"}, {"CustomId", "nobody"}})),
+              "AccountNotFound");
+    EXPECT_EQ(ErrorOf(server.Call("LoginWithCustomID", {{"TitleId", "OTHER"}, {"CustomId", "device-1"}})),
+              "InvalidTitleId");
     EXPECT_EQ(ErrorOf(server.Call("GetUserInventory", json::object())), "NotAuthenticated");
     server.AdvanceSeconds(24 * 3600 + 1);
     const json expired = server.Call("GetUserInventory", json::object(), ticket);
@@ -61,25 +65,34 @@ TEST(GameBackendWire, LoginKeepsOnePlayerPerCustomIdAndTicketsExpire) {
 TEST(GameBackendWire, DisplayNamesAreThreeToTwentyFiveCharactersAndUnique) {
     SatoshiServer server;
     const std::string ann = server.Login("ann"), bob = server.Login("bob");
-    const struct { std::string name; std::string error; } cases[] = {
+    const struct {
+        std::string name;
+        std::string error;
+    } cases[] = {
         {"ab", "InvalidParams"}, {std::string(26, 'x'), "InvalidParams"}, {"Ann", ""}, {std::string(25, 'y'), ""}};
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf(server.Call("UpdateUserTitleDisplayName", {{"DisplayName", c.name}}, ann)), c.error) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(server.Call("UpdateUserTitleDisplayName", {{"DisplayName", c.name}}, ann)), c.error)
+            << c.name;
     EXPECT_EQ(ErrorOf(server.Call("UpdateUserTitleDisplayName", {{"DisplayName", std::string(25, 'y')}}, bob)),
               "NameNotAvailable");
     EXPECT_EQ(ErrorOf(server.Call("UpdateUserTitleDisplayName", {{"DisplayName", std::string(25, 'Y')}}, bob)),
-              "NameNotAvailable") << "names differ by more than case";
+              "NameNotAvailable")
+        << "names differ by more than case";
     EXPECT_EQ(server.Call("GetAccountInfo", json::object(), ann)["data"]["AccountInfo"]["TitleInfo"]["DisplayName"],
               std::string(25, 'y'));
-    EXPECT_FALSE(server.Call("GetAccountInfo", json::object(), bob)["data"]["AccountInfo"]["TitleInfo"].contains("DisplayName"));
+    EXPECT_FALSE(
+        server.Call("GetAccountInfo", json::object(), bob)["data"]["AccountInfo"]["TitleInfo"].contains("DisplayName"));
 }
 
 TEST(GameBackendWire, UnknownFunctionIsRefusedAndBadBodiesAreInvalid) {
     SatoshiServer server;
     const std::string ticket = server.Login("p");
-    EXPECT_EQ(ErrorOf(server.Call("ExecuteCloudScript", {{"FunctionName", "giveMeSats"}}, ticket)), "CloudScriptNotFound");
+    EXPECT_EQ(ErrorOf(server.Call("ExecuteCloudScript", {{"FunctionName", "giveMeSats"}}, ticket)),
+              "CloudScriptNotFound");
     EXPECT_EQ(ErrorOf(server.Call("ExecuteCloudScript", json::object(), ticket)), "InvalidParams");
-    EXPECT_EQ(ErrorOf(server.Call("GetLeaderboard", {{"StatisticName", "PlayerScore"}, {"MaxResultsCount", 0}}, ticket)),
-              "InvalidParams");
+    EXPECT_EQ(
+        ErrorOf(server.Call("GetLeaderboard", {{"StatisticName", "PlayerScore"}, {"MaxResultsCount", 0}}, ticket)),
+        "InvalidParams");
 }
 
 TEST(GameBackendWire, CallsBeyondTheRateAreRefusedWith429) {
@@ -99,8 +112,11 @@ TEST(AddPoint, CreditsOneSatPerWonLevelReportWithinTheDailyCap) {
     EXPECT_EQ(server.Cloud(ticket, "addPoint", {{"amount", 1}, {"reportId", "w1"}}),
               json({{"type", "addPoint"}, {"success", true}, {"data", "1"}}));
     EXPECT_FALSE(server.Cloud(ticket, "addPoint", {{"amount", 1}, {"reportId", "w1"}})["success"].get<bool>());
-    const json refused[] = {{{"amount", 50}, {"reportId", "w2"}}, {{"amount", 1}}, {{"amount", 0}, {"reportId", "w3"}},
-                            {{"amount", "1"}, {"reportId", "w4"}}, json()};
+    const json refused[] = {{{"amount", 50}, {"reportId", "w2"}},
+                            {{"amount", 1}},
+                            {{"amount", 0}, {"reportId", "w3"}},
+                            {{"amount", "1"}, {"reportId", "w4"}},
+                            json()};
     for (const auto& parameter : refused)
         EXPECT_FALSE(server.Cloud(ticket, "addPoint", parameter)["success"].get<bool>()) << parameter.dump();
     WinLevels(server, ticket, 5);
@@ -123,18 +139,22 @@ TEST(HighScore, OnlyTheCloudFunctionWritesPlayerScore) {
     EXPECT_EQ(server.Cloud(ann, "UpdateHighScore", {{"amount", 100}})["data"], "300") << "a lower score keeps the best";
     EXPECT_FALSE(server.Cloud(ann, "UpdateHighScore", {{"amount", -5}})["success"].get<bool>());
     server.Cloud(bob, "UpdateHighScore", {{"amount", 500}});
-    const json top = server.Call("GetLeaderboard", {{"StatisticName", "PlayerScore"}, {"StartPosition", 0},
-                                                    {"MaxResultsCount", 10}}, cid)["data"]["Leaderboard"];
+    const json top =
+        server.Call("GetLeaderboard", {{"StatisticName", "PlayerScore"}, {"StartPosition", 0}, {"MaxResultsCount", 10}},
+                    cid)["data"]["Leaderboard"];
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0]["StatValue"], 500);
     EXPECT_EQ(top[1]["DisplayName"], "Ann");
     EXPECT_EQ(top[1]["Position"], 1);
-    const json own = server.Call("GetLeaderboardAroundPlayer", {{"StatisticName", "PlayerScore"}, {"MaxResultsCount", 1}},
-                                 ann)["data"]["Leaderboard"];
+    const json own =
+        server.Call("GetLeaderboardAroundPlayer", {{"StatisticName", "PlayerScore"}, {"MaxResultsCount", 1}},
+                    ann)["data"]["Leaderboard"];
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]["Position"], 1);
-    EXPECT_TRUE(server.Call("GetLeaderboardAroundPlayer", {{"StatisticName", "PlayerScore"}, {"MaxResultsCount", 1}},
-                            cid)["data"]["Leaderboard"].empty());
+    EXPECT_TRUE(server
+                    .Call("GetLeaderboardAroundPlayer", {{"StatisticName", "PlayerScore"}, {"MaxResultsCount", 1}},
+                          cid)["data"]["Leaderboard"]
+                    .empty());
 }
 
 TEST(Withdraw, AsksForTheZebedeeLinkThenPaysWithinTheDailyAllowance) {
@@ -149,7 +169,8 @@ TEST(Withdraw, AsksForTheZebedeeLinkThenPaysWithinTheDailyAllowance) {
     EXPECT_EQ(linked["data"]["gamertag"], "lightning_lou");
     EXPECT_EQ(linked["data"]["email"], "lightning_lou@zbd.test");
 
-    for (int amount : {0, -4}) EXPECT_FALSE(server.Cloud(ticket, "withdraw", {{"amount", amount}})["success"].get<bool>());
+    for (int amount : {0, -4})
+        EXPECT_FALSE(server.Cloud(ticket, "withdraw", {{"amount", amount}})["success"].get<bool>());
     EXPECT_EQ(server.Cloud(ticket, "withdraw", {{"amount", 4}})["data"], "NOT ENOUGH BALANCE!");
     const json paid = server.Cloud(ticket, "withdraw", {{"amount", 2}});
     EXPECT_EQ(paid, json({{"type", "withdraw"}, {"success", true}, {"data", "2 sats sent to lightning_lou!"}}));
@@ -169,7 +190,8 @@ TEST(Withdraw, AsksForTheZebedeeLinkThenPaysWithinTheDailyAllowance) {
     EXPECT_NE(wallet->body.find("2 payments"), std::string::npos);
     const std::string player = PlayerOf(server, ticket);
     for (const char* currency : {"PT", "SR"})
-        EXPECT_EQ(server.services().store().LedgerSum(player, currency), server.services().store().Balance(player, currency))
+        EXPECT_EQ(server.services().store().LedgerSum(player, currency),
+                  server.services().store().Balance(player, currency))
             << currency;
 }
 
@@ -199,8 +221,8 @@ TEST(Withdraw, APaymentWithoutAnAnswerIsSettledOnceOnTheNextWithdrawal) {
     const ZbdRegistration& zbd = server.services().registration();
     // The same service, but the provider does not answer this time.
     CloudFunctions unanswered(server.services().store(), rules, std::nullopt,
-                              PaymentProviderClient({"http://127.0.0.1:1/zbd/", zbd.clientId, zbd.clientSecret, zbd.apiKey,
-                                                     "http://127.0.0.1:1/rtdb/", zbd.rtdbSecret, ""}));
+                              PaymentProviderClient({"http://127.0.0.1:1/zbd/", zbd.clientId, zbd.clientSecret,
+                                                     zbd.apiKey, "http://127.0.0.1:1/rtdb/", zbd.rtdbSecret, ""}));
     const std::string player = PlayerOf(server, ticket);
     EXPECT_EQ(unanswered.Run(player, "withdraw", {{"amount", 2}}).value()["data"],
               "The payment is on its way; check your ZEBEDEE wallet in a while.");
@@ -241,9 +263,13 @@ TEST(LuckyWheel, SpinsAreLimitedPerDayAndOnlyDrawnMoneyPrizesPay) {
         const json& spin = spins[static_cast<std::size_t>(i)];
         const std::int64_t amount = spin["amount"];
         const bool money = spin["kind"] == "Money";
-        EXPECT_FALSE(server.Cloud(ticket, "addPoint", {{"amount", amount + 1}, {"spinId", spin["spinId"]}})["success"].get<bool>());
-        EXPECT_EQ(server.Cloud(ticket, "addPoint", {{"amount", amount}, {"spinId", spin["spinId"]}})["success"].get<bool>(), money);
-        EXPECT_FALSE(server.Cloud(ticket, "addPoint", {{"amount", amount}, {"spinId", spin["spinId"]}})["success"].get<bool>());
+        EXPECT_FALSE(server.Cloud(ticket, "addPoint", {{"amount", amount + 1}, {"spinId", spin["spinId"]}})["success"]
+                         .get<bool>());
+        EXPECT_EQ(
+            server.Cloud(ticket, "addPoint", {{"amount", amount}, {"spinId", spin["spinId"]}})["success"].get<bool>(),
+            money);
+        EXPECT_FALSE(
+            server.Cloud(ticket, "addPoint", {{"amount", amount}, {"spinId", spin["spinId"]}})["success"].get<bool>());
         if (money) expected += amount;
     }
     EXPECT_EQ(server.Cloud(ticket, "getPoints")["data"], std::to_string(expected));
@@ -253,9 +279,13 @@ TEST(LuckyWheel, SpinsAreLimitedPerDayAndOnlyDrawnMoneyPrizesPay) {
 
 TEST(LuckyWheel, TheWeightedPickTakesTheFirstPieceReachingTheDraw) {
     std::vector<WheelPiece> pieces(8, WheelPiece{"Gold", 1, 5});
-    for (int i = 0; i < 4; ++i) pieces[static_cast<std::size_t>(i)].chance = std::vector<int>{10, 30, 60, 100}[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 4; ++i)
+        pieces[static_cast<std::size_t>(i)].chance = std::vector<int>{10, 30, 60, 100}[static_cast<std::size_t>(i)];
     const WheelTable weighted = WheelTable::FromPieces(pieces, true);
-    const struct { int r; int piece; } cases[] = {{0, 0}, {10, 0}, {11, 1}, {30, 1}, {31, 2}, {99, 3}};
+    const struct {
+        int r;
+        int piece;
+    } cases[] = {{0, 0}, {10, 0}, {11, 1}, {30, 1}, {31, 2}, {99, 3}};
     for (const auto& c : cases) EXPECT_EQ(weighted.Pick(c.r), c.piece) << c.r;
     const WheelTable uniform = WheelTable::FromPieces(pieces, false);
     for (int r = 0; r < 8; ++r) EXPECT_EQ(uniform.Pick(r), r);
@@ -272,9 +302,13 @@ struct AuthoriseCase {
 TEST(PaymentProvider, AuthorisationPageRefusesUnsoundRequests) {
     SatoshiServer server;
     const auto pkce = SatoshiServer::MakePkce();
-    const httplib::Params sound = {{"client_id", "brindlewick-local"}, {"redirect_uri", SatoshiServer::LoopbackRedirect()},
-                                   {"scope", "user"}, {"response_type", "code"}, {"code_challenge", pkce.challenge},
-                                   {"code_challenge_method", "S256"}, {"state", "s"}};
+    const httplib::Params sound = {{"client_id", "brindlewick-local"},
+                                   {"redirect_uri", SatoshiServer::LoopbackRedirect()},
+                                   {"scope", "user"},
+                                   {"response_type", "code"},
+                                   {"code_challenge", pkce.challenge},
+                                   {"code_challenge_method", "S256"},
+                                   {"state", "s"}};
     const AuthoriseCase cases[] = {
         {"sound", {}},
         {"unregistered redirect", {{"redirect_uri", "http://evil.example/zbd-callback"}}},
@@ -304,12 +338,16 @@ TEST(PaymentProvider, TokenExchangeChecksVerifierCodeUseAndLifetime) {
     const std::string ticket = server.Login("linker");
     const auto pkce = SatoshiServer::MakePkce();
     auto exchange = [&](const std::string& code, const std::string& verifier, const std::string& redirect) {
-        return server.Cloud(ticket, "getUserData", {{"client_id", "brindlewick-local"}, {"code_verifier", verifier},
-                                                    {"grant_type", "authorization_code"}, {"redirect_uri", redirect},
-                                                    {"code", code}});
+        return server.Cloud(ticket, "getUserData",
+                            {{"client_id", "brindlewick-local"},
+                             {"code_verifier", verifier},
+                             {"grant_type", "authorization_code"},
+                             {"redirect_uri", redirect},
+                             {"code", code}});
     };
     const std::string wrongVerifier = server.AuthoriseCode(pkce, "satoshi_sam");
-    EXPECT_FALSE(exchange(wrongVerifier, std::string(43, 'b'), SatoshiServer::LoopbackRedirect())["success"].get<bool>());
+    EXPECT_FALSE(
+        exchange(wrongVerifier, std::string(43, 'b'), SatoshiServer::LoopbackRedirect())["success"].get<bool>());
     EXPECT_FALSE(exchange(wrongVerifier, pkce.verifier, SatoshiServer::LoopbackRedirect())["success"].get<bool>())
         << "a failed exchange spends the code";
     const std::string wrongRedirect = server.AuthoriseCode(pkce, "satoshi_sam");
@@ -328,9 +366,12 @@ TEST(PaymentProvider, TheTokenCallNeedsTheClientSecretAndPaymentsTheKey) {
     SatoshiServer server;
     httplib::Client client("127.0.0.1", server.port());
     const auto pkce = SatoshiServer::MakePkce();
-    const json token = {{"client_id", "brindlewick-local"}, {"client_secret", "guessed"},
-                        {"code", server.AuthoriseCode(pkce, "satoshi_sam")}, {"code_verifier", pkce.verifier},
-                        {"grant_type", "authorization_code"}, {"redirect_uri", SatoshiServer::LoopbackRedirect()}};
+    const json token = {{"client_id", "brindlewick-local"},
+                        {"client_secret", "guessed"},
+                        {"code", server.AuthoriseCode(pkce, "satoshi_sam")},
+                        {"code_verifier", pkce.verifier},
+                        {"grant_type", "authorization_code"},
+                        {"redirect_uri", SatoshiServer::LoopbackRedirect()}};
     EXPECT_EQ(client.Post("/zbd/v0/oauth2/token", token.dump(), "application/json")->status, 401);
     const json pay = {{"gamertag", "satoshi_sam"}, {"amount", "1000"}, {"internalId", "x"}};
     EXPECT_EQ(client.Post("/zbd/v0/gamertag/send-payment", pay.dump(), "application/json")->status, 401);
@@ -341,7 +382,8 @@ TEST(RealtimeDatabase, LinkWritesTheRecordAndOpenWritesAreRefused) {
     const std::string ticket = server.Login("db");
     ASSERT_TRUE(server.Link(ticket, "brindle_tester")["success"].get<bool>());
     httplib::Client client("127.0.0.1", server.port());
-    EXPECT_EQ(client.Put("/rtdb/users/brindle_tester.json", R"({"GamerTag":"mallory"})", "application/json")->status, 401);
+    EXPECT_EQ(client.Put("/rtdb/users/brindle_tester.json", R"({"GamerTag":"mallory"})", "application/json")->status,
+              401);
     const std::string secret = server.services().registration().rtdbSecret;
     auto record = client.Get(("/rtdb/users/brindle_tester.json?auth=" + secret).c_str());
     ASSERT_TRUE(record);
@@ -358,7 +400,8 @@ TEST(GameBackendWire, TheServicesAnswerOverHttpsWithTheDataFoldersCertificate) {
     client.set_ca_cert_path((data / "tls/cert.pem").c_str());
     client.enable_server_certificate_verification(true);
     const json login = {{"TitleId", "B71CK"}, {"CustomId", "tls-player"}, {"CreateAccount", true}};
-    auto reply = client.Post("/gamebackend/Client/LoginWithCustomID?sdk=JavaScriptSDK-2.187", login.dump(), "application/json");
+    auto reply =
+        client.Post("/gamebackend/Client/LoginWithCustomID?sdk=JavaScriptSDK-2.187", login.dump(), "application/json");
     ASSERT_TRUE(reply) << httplib::to_string(reply.error());
     EXPECT_EQ(reply->status, 200);
     EXPECT_TRUE(json::parse(reply->body)["data"]["NewlyCreated"].get<bool>());
