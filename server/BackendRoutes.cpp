@@ -134,12 +134,10 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     if (auto existing = store_.FindByEmail(*email)) {
         return Reply(res, existing->blocked ? ErrorReplies::kAccountBlocked : ErrorReplies::kEmailAlreadyRegistered);
     }
-    std::optional<std::string> hash;
-    {
-        auto permit = throttle_.HashPermit();
-        if (!permit.ok()) return Reply(res, ErrorReplies::kHashesBusy, 1);
-        hash = PasswordHasher::Hash(*password);
-    }
+    const auto hashed =
+        throttle_.Hash<std::optional<std::string>>([typed = *password] { return PasswordHasher::Hash(typed); });
+    if (!hashed) return Reply(res, ErrorReplies::kHashesBusy, 1);
+    const std::optional<std::string>& hash = *hashed;
     if (!hash) return Reply(res, ErrorReplies::kStorageFailed);
     auto account = store_.CreateAccount(*email, *hash, *referredBy);
     // Lost a race with the same address: it is registered now either way.
@@ -197,9 +195,7 @@ bool BackendRoutes::AddressThrottled(const httplib::Request& req, httplib::Respo
 }
 
 std::optional<bool> BackendRoutes::VerifyPassword(const std::string& hash, const std::string& password) {
-    auto permit = throttle_.HashPermit();
-    if (!permit.ok()) return std::nullopt;
-    return PasswordHasher::Verify(hash, password);
+    return throttle_.Hash<bool>([hash, password] { return PasswordHasher::Verify(hash, password); });
 }
 
 // The e-mail account a "local" login names, or nothing once the refusal is
