@@ -1,4 +1,5 @@
 #include "frontend/Painter.h"
+#include "frontend/AccountPainter.h"
 #include "frontend/SatsPainter.h"
 
 #include <array>
@@ -1062,8 +1063,9 @@ void AddEffectRecipes(std::vector<Painter::Recipe>& recipes) {
     for (int i = 0; i < Painter::kBlockColours; ++i) AddOne(recipes, [i] { return PaintPinwheelBack(i); });
     AddOne(recipes, &PaintPinwheelHub);
     recipes.emplace_back(&BoosterPainter::PaintAll);
-    recipes.emplace_back(&RewardPainter::PaintAll); // ads and rewards
-    recipes.emplace_back(&SatsPainter::PaintAll);   // sats, the lucky wheel
+    recipes.emplace_back(&RewardPainter::PaintAll);  // ads and rewards
+    recipes.emplace_back(&SatsPainter::PaintAll);    // sats, the lucky wheel
+    recipes.emplace_back(&AccountPainter::PaintAll); // the account screens
 }
 
 } // namespace
