@@ -6,9 +6,8 @@
 namespace {
 
 bool SameEmail(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 } // namespace
@@ -20,8 +19,8 @@ ReferralOutcome ReferralProgram::Reward(const std::string& code, const Account& 
     if (referrer->id == invitee.id || SameEmail(referrer->email, invitee.email)) return ReferralOutcome::SelfReferral;
     if (referrer->blocked) return ReferralOutcome::ReferrerBlocked;
     if (reward_ <= 0) return ReferralOutcome::NoReward;
-    const LedgerEntry entry{referrer->id, std::min(reward_, kMostReward), kType, SignatureFor(invitee.id), {}, nowMs,
-                            {}};
+    const LedgerEntry entry{
+        referrer->id, std::min(reward_, kMostReward), kType, SignatureFor(invitee.id), {}, nowMs, {}};
     switch (store_.Credit(entry)) {
         case CreditResult::Credited: return ReferralOutcome::Paid;
         case CreditResult::Repeat:

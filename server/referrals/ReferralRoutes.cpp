@@ -38,9 +38,8 @@ void ReferralRoutes::Invites(const httplib::Request& req, httplib::Response& res
     if (!account) return;
     ordered_json invites = ordered_json::array();
     for (const Account& invitee : store_.ReferredBy(account->referralCode))
-        invites.push_back({{"_id", std::to_string(invitee.id)},
-                           {"email", invitee.email},
-                           {"referral_id", invitee.referralCode}});
+        invites.push_back(
+            {{"_id", std::to_string(invitee.id)}, {"email", invitee.email}, {"referral_id", invitee.referralCode}});
     const auto count = invites.size();
     Answer(res, 200, {{"code", 200}, {"message", "invites"}, {"invites", std::move(invites)}, {"totalCount", count}});
 }
@@ -50,8 +49,7 @@ void ReferralRoutes::History(const httplib::Request& req, httplib::Response& res
     if (!account) return;
     const auto page = QueryNumber(req, "pageNumber", 0, 0, 100000);
     const auto size = QueryNumber(req, "pageSize", 10, 1, kLargestPage);
-    if (!page || !size)
-        return Answer(res, 400, {{"code", 400}, {"message", "pageNumber from 0, pageSize 1 to 100"}});
+    if (!page || !size) return Answer(res, 400, {{"code", 400}, {"message", "pageNumber from 0, pageSize 1 to 100"}});
     ordered_json data = ordered_json::array();
     for (const ReferralReward& reward : store_.ReferralRewards(account->id, *page * *size, *size))
         data.push_back({{"amount", reward.amount},

@@ -25,10 +25,8 @@ std::string TextMember(const std::string& body, const char* name) {
 }
 
 json ProductRecord(const StoreProduct& product) {
-    return {{"productId", product.productId},
-            {"title", product.title},
-            {"price", product.price},
-            {"coins", product.coins}};
+    return {
+        {"productId", product.productId}, {"title", product.title}, {"price", product.price}, {"coins", product.coins}};
 }
 
 } // namespace
@@ -87,6 +85,7 @@ void StoreModule::Verify(const httplib::Request& req, httplib::Response& res) {
     auto order = token.empty() ? std::nullopt : orders_->ByToken(token);
     const StoreProduct* product = order ? catalog_.Find(order->productId) : nullptr;
     if (!product || order->state != "purchased") return Answer(res, 404, {{"valid", false}});
-    Answer(res, 200,
-           {{"valid", true}, {"orderId", order->orderId}, {"productId", product->productId}, {"coins", product->coins}});
+    Answer(
+        res, 200,
+        {{"valid", true}, {"orderId", order->orderId}, {"productId", product->productId}, {"coins", product->coins}});
 }

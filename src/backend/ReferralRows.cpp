@@ -29,7 +29,7 @@ void ReferralRows::ReferralHistoryEntriesInTable(std::string email, int amount, 
            RewardText(email, amount), i);
 }
 
-// Hide the template, copy it under the container at row i, set its text, show it.
+// Hide the template, copy it under the container as "Row<i>" at row i, set its text, show it.
 void ReferralRows::AddRow(engine::GameObject* rowTemplate, engine::GameObject* container, const char* child,
                           const std::string& text, int i) {
     if (!rowTemplate) return;
@@ -37,6 +37,7 @@ void ReferralRows::AddRow(engine::GameObject* rowTemplate, engine::GameObject* c
     auto copy = world().Clone(*rowTemplate, container);
     if (!copy.ok()) return engine::Log::Error(copy.error());
     engine::GameObject& row = *copy.value();
+    row.name = "Row" + std::to_string(i);
     if (auto* rect = row.GetComponent<engine::RectTransform>())
         rect->anchoredPosition = {0, -kRowSpacing * static_cast<float>(i)};
     if (auto* found = row.transform().Find(child))

@@ -68,6 +68,8 @@ void RestAPI::ShowHistory(const RootClassForHistory& reply) {
         if (NoReferralHistoryFoundText) NoReferralHistoryFoundText->SetActive(true);
         return engine::Log::Info("history is empty");
     }
+    // A notice shown for an empty list before must not sit over the rows now.
+    if (NoReferralHistoryFoundText) NoReferralHistoryFoundText->SetActive(false);
     auto* rows = ReferralRows::Instance();
     if (!rows) return;
     for (int i = 0; i < HistoryEntries; ++i)

@@ -177,6 +177,12 @@ TEST_F(ReferralsAndShop, NoRewardsShowTheNoticeAndNoInvitesUnlockOnlyZeroMilesto
     EXPECT_EQ(prefs->GetInt("TotalInvited", -1), 0);
     EXPECT_TRUE(Shown("/Referrals/ReferralPanel/Window/Milestones/Lock0"));
     EXPECT_EQ(ShareManager::Instance()->currentTarget, 1);
+    // Rewards that arrive later take the notice away rather than sit under it.
+    http->Reply(HttpMethod::Get, std::string(kBase) + "user/transactions/history?pageNumber=0&pageSize=10", 200,
+                R"({"data":[{"amount":500,"email":"bob@example.com"}]})");
+    RestAPI::Instance()->GetReferralHistory();
+    harness.Frames(2);
+    EXPECT_FALSE(Shown("/Referrals/ReferralPanel/Window/NoHistory"));
 }
 
 TEST_F(ReferralsAndShop, TheTwoShareSheetsCarryTheirOwnTextsAndTitles) {
