@@ -4,9 +4,18 @@
 #include "backend/ShareManager.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
+
+// A screen without a panel of its own (the account panel's button) opens the one that has it.
+engine::GameObject* ReferralScreen::Panel() {
+    if (panel) return panel.get();
+    for (auto* screen : world().FindObjectsOfType<ReferralScreen>(true))
+        if (screen->panel) return screen->panel.get();
+    return nullptr;
+}
 
 void ReferralScreen::Open() {
-    if (panel) panel->SetActive(true);
+    if (auto* shown = Panel()) shown->SetActive(true);
     if (auto* share = ShareManager::Instance()) share->UpdateStatus();
     auto* api = RestAPI::Instance();
     if (!api) return;
@@ -15,7 +24,7 @@ void ReferralScreen::Open() {
 }
 
 void ReferralScreen::Close() {
-    if (panel) panel->SetActive(false);
+    if (auto* shown = Panel()) shown->SetActive(false);
 }
 
 BW_REGISTER_COMPONENT(ReferralScreen, "ReferralScreen") {

@@ -7,7 +7,10 @@
 class ReferralScreen : public engine::Component {
 public:
     engine::Ref<engine::GameObject> panel;
-
+    // Empty on another screen object (the account panel's button): the screen's referral panel.
     void Open();
     void Close();
+
+private:
+    engine::GameObject* Panel();
 };

@@ -174,7 +174,6 @@ BW_REGISTER_COMPONENT(RestAPI, "RestAPI") {
     r.Field("inAppButton", &RestAPI::inAppButton);
     r.Field("debugText", &RestAPI::debugText);
     r.Field("NoReferralHistoryFoundText", &RestAPI::NoReferralHistoryFoundText);
-    r.Field("NoInvitesFoundText", &RestAPI::NoInvitesFoundText);
     r.Operation("GetReferralInvites", &RestAPI::GetReferralInvites);
     r.Operation("GetReferralInvitesNoti", &RestAPI::GetReferralInvitesNoti);
     r.Operation("GetReferralHistory", &RestAPI::GetReferralHistory);

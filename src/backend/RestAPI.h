@@ -350,6 +350,7 @@ public:
     // (GET "user/transactions/history"), as rows of ReferralRows.
     int InviteEntries = 0;
     int HistoryEntries = 0;
+    // NoInvitesFoundText: a notice of the layout that no operation shows or hides.
     engine::Ref<engine::GameObject> NoReferralHistoryFoundText, NoInvitesFoundText;
     void GetReferralInvites();
     void GetReferralInvitesNoti();
