@@ -7,6 +7,8 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +87,23 @@ TEST_F(CoinsIn, AConfirmedPurchaseCreditsItsCoinsOnceAndToOneAccount) {
     // Another account cannot take a token already used.
     EXPECT_EQ(ReportPurchase(bob, 550, token, 3), 400);
     EXPECT_EQ(Total(bob), 0);
+}
+
+TEST_F(CoinsIn, OneTokenReportedAtOnceFromTwoAccountsCreditsOnce) {
+    const std::string ann = Register("ann@example.com").value("token", "");
+    const std::string bob = Register("bob@example.com").value("token", "");
+    const std::string token = Buy("coins_1200");
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 8; ++i)
+        senders.emplace_back([&, i] {
+            httplib::Client own("127.0.0.1", server.port());
+            json body =
+                json::parse(signed_reports::Body(kKey, 1200, "purchased 1200 coins", signed_reports::Id(100 + i)));
+            body["purchaseToken"] = token;
+            own.Post("/user/scores", {{"jwt", i % 2 ? ann : bob}}, body.dump(), "application/json");
+        });
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(Total(ann) + Total(bob), 1200);
 }
 
 TEST_F(CoinsIn, ForgedMissingOrMisstatedTokensCreditNothing) {
