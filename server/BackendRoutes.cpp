@@ -282,7 +282,7 @@ std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const
     if (decision.limit == CreditLimit::OncePerServerDay) entry.onceKey = report.type + ":" + ServerDay(Seconds(now_()));
     if (decision.limit == CreditLimit::AgainstPurchaseToken)
         if (auto refused = PurchaseCredit::Check(purchases_, purchaseToken, entry)) {
-            ReportRefusal::Content(res, 400, *refused);
+            ReportRefusal::Content(res, refused->status, refused->reason);
             return std::nullopt;
         }
     return entry;

@@ -9,11 +9,16 @@
 #include "ServerStore.h"
 #include "store/PurchaseVerifier.h"
 
+struct PurchaseRefusal {
+    int status = 400; // 503 when the store could not be asked: the game tries the report again
+    std::string reason;
+};
+
 class PurchaseCredit {
 public:
-    // Fills the entry's signature from the verified token; the refusal reason when it may not be credited.
-    static std::optional<std::string> Check(const PurchaseVerifier* verifier, const std::string& purchaseToken,
-                                            LedgerEntry& entry);
+    // Fills the entry's signature from the verified token; the refusal when it may not be credited.
+    static std::optional<PurchaseRefusal> Check(const PurchaseVerifier* verifier, const std::string& purchaseToken,
+                                                LedgerEntry& entry);
 
     static std::string SignatureFor(const std::string& purchaseToken) { return "purchase:" + purchaseToken; }
 };

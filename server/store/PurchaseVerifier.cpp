@@ -16,7 +16,8 @@ bool PurchaseVerifier::LooksLikeToken(const std::string& text) {
     return true;
 }
 
-std::optional<VerifiedPurchase> PurchaseVerifier::Verify(const std::string& purchaseToken) const {
+std::optional<VerifiedPurchase> PurchaseVerifier::Verify(const std::string& purchaseToken, bool& reached) const {
+    reached = true;
     if (!LooksLikeToken(purchaseToken)) return std::nullopt;
     const BaseAddress base = BaseAddress::Split(baseUrl_);
     httplib::Client client(base.origin);
@@ -25,6 +26,7 @@ std::optional<VerifiedPurchase> PurchaseVerifier::Verify(const std::string& purc
     client.set_read_timeout(15);
     const nlohmann::json request = {{"purchaseToken", purchaseToken}};
     auto reply = client.Post((base.path + "verify").c_str(), request.dump(), "application/json");
+    reached = reply && reply->status < 500;
     if (!reply || reply->status != 200) return std::nullopt;
     const auto body = nlohmann::json::parse(reply->body, nullptr, false);
     if (!body.is_object() || !body.value("valid", false) || !body.contains("coins") ||

@@ -18,8 +18,9 @@ public:
     PurchaseVerifier(std::string baseUrl, std::string caBundle = {});
     virtual ~PurchaseVerifier() = default;
 
-    // None when the store does not know the token, or could not be asked.
-    virtual std::optional<VerifiedPurchase> Verify(const std::string& purchaseToken) const;
+    // None when the store does not know the token, or could not be asked
+    // (then reached is false: the same token may be tried again later).
+    virtual std::optional<VerifiedPurchase> Verify(const std::string& purchaseToken, bool& reached) const;
 
     // A token as the store makes them: 64 lowercase hex digits.
     static bool LooksLikeToken(const std::string& text);

@@ -132,6 +132,30 @@ TEST_F(CoinsIn, ForgedMissingOrMisstatedTokensCreditNothing) {
     EXPECT_EQ(Total(ann), 100);
 }
 
+// A store that cannot be asked is no refusal: the game keeps the report and sends it again.
+TEST(CoinsInStoreDown, APurchaseIsAnsweredTryAgainWhileTheStoreCannotBeAsked) {
+    ServerProcess server(
+        kKey, 0, {"--store-base-url", "http://127.0.0.1:" + std::to_string(ServerProcess::FreePort()) + "/store/"});
+    ASSERT_TRUE(server.running());
+    httplib::Client client("127.0.0.1", server.port());
+    const json registered =
+        json::parse(client
+                        .Post("/user/register", R"({"email":"ann@example.com","password":"secret5","referred_by":""})",
+                              "application/json")
+                        ->body);
+    const std::string jwt = registered.value("token", "");
+    const json order =
+        json::parse(client.Post("/store/orders", R"({"productId":"coins_100"})", "application/json")->body);
+    const json bought = json::parse(
+        client.Post("/store/orders/confirm", json{{"orderId", order["orderId"]}}.dump(), "application/json")->body);
+    json body = json::parse(signed_reports::Body(kKey, 100, "purchased 100 coins", signed_reports::Id(1)));
+    body["purchaseToken"] = bought["purchaseToken"];
+    auto reply = client.Post("/user/scores", {{"jwt", jwt}}, body.dump(), "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 503);
+    EXPECT_EQ(json::parse(client.Get("/user/scores?gameId=5", {{"jwt", jwt}})->body)["score"], 0);
+}
+
 TEST_F(CoinsIn, TheStoreConfirmsOnlyPendingOrdersOfItsOwnProducts) {
     int status = 0;
     PostJson("/store/orders", {{"productId", "coins_9999999"}}, status);
