@@ -48,15 +48,16 @@ struct Journey {
 };
 
 const Journey kJourneys[] = {
-    {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 1"}}},
+    {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 2"}}},
     {"LossRetryPlayAgainHome", {{"loss_retry_home", "--ai --seed 37"}}},
-    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 5"}}},
+    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 1"}}},
+    {"LevelOneTutorialTeachesTheFirstTap", {{"level_one_tutorial", "--seed 4"}}},
     {"LeaveALevel", {{"leave_level", "--seed 4"}}},
     {"PauseSettingsResumeLeave", {{"pause_settings", "--seed 4"}}},
     {"StartOnTheMap", {{"start_on_the_map", "--scene map"}}},
-    {"StartOnALevel", {{"start_on_a_level", "--level 1 --ai --seed 1"}}},
+    {"StartOnALevel", {{"start_on_a_level", "--level 1 --ai --seed 2"}}},
     {"QuitAndStartAgainKeepsProgressCoinsLives",
-     {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
+     {{"first_start_to_level_two", "--ai --seed 2"}, {"start_again_keeps_progress", "--seed 5"}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
 };
 

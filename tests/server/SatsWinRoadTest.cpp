@@ -73,7 +73,8 @@ TEST(SatsWinRoad, ALevelWonFromTheMapAddsASatThatTheHeaderShows) {
     auto created = platform::CurlHttpClient::Create();
     ASSERT_TRUE(created.ok()) << created.error();
     std::shared_ptr<platform::HttpClient> curl = std::move(created).value();
-    engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR, 11});
+    // On world seed 13 the automatic player wins level 1 (a play again deals the same board).
+    engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR, 13});
     auto& world = harness.world();
     world.ProvideService<platform::Preferences>(std::make_shared<platform::FakePreferences>());
     world.ProvideService<platform::ProtectedStorage>(std::make_shared<platform::FakeProtectedStorage>());
