@@ -105,7 +105,7 @@ const Journey kJourneys[] = {
      kNoAds,
      Save::CashOutLockedNow},
     {"AWinShowsABannerAndAnInterstitial",
-     {{"interstitial_and_banner_after_a_win", "--ai --seed 1"}},
+     {{"interstitial_and_banner_after_a_win", "--ai --seed 2"}},
      Services::Up,
      kEveryAdFilled},
     {"SevenDailyRewardsOverSevenServerDays", SevenDailyRewards()},
