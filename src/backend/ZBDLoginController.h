@@ -46,7 +46,7 @@ public:
 
     static ZBDLoginController* instance();
 
-    std::string baseUrl = "http://127.0.0.1:48620/zbd/";
+    std::string baseUrl = "https://127.0.0.1:48620/zbd/";
     std::string clientId = "brindlewick-local";
     // A loopback address without a port: the game picks a free port per login.
     std::string redirectUrl = "http://127.0.0.1/zbd-callback";

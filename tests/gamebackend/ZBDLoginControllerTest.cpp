@@ -75,7 +75,7 @@ TEST_F(ZBDLoginControllerTest, TheAuthorisationAddressIsBuiltAsZebedeeReadsIt) {
     const std::string challenge = platform::Base64UrlEncode(*platform::Sha256(verifier));
     EXPECT_EQ(
         address,
-        "http://127.0.0.1:48620/zbd/v0/oauth2/authorize?redirect_uri=http%3A%2F%2F127.0.0.1%3A40123%2Fzbd-callback"
+        "https://127.0.0.1:48620/zbd/v0/oauth2/authorize?redirect_uri=http%3A%2F%2F127.0.0.1%3A40123%2Fzbd-callback"
         "&scope=user&client_id=brindlewick-local&response_type=code&code_challenge=" +
             challenge + "&code_challenge_method=S256&state=" + state);
     EXPECT_EQ(sats.redirects->path, "/zbd-callback");
@@ -232,7 +232,7 @@ TEST(FireBaseDatabaseController, TheClientUploadIsOffUnlessTheBuildTurnsItOn) {
     link();
     ASSERT_EQ(http->Requests().size(), 1u);
     EXPECT_EQ(http->Requests()[0].method, platform::HttpMethod::Put);
-    EXPECT_EQ(http->Requests()[0].url, "http://127.0.0.1:48620/rtdb/users/a_tag.json");
+    EXPECT_EQ(http->Requests()[0].url, "https://127.0.0.1:48620/rtdb/users/a_tag.json");
     EXPECT_EQ(http->Requests()[0].body, R"({"GamerTag":"a_tag","Email":"a@zbd.test"})");
 }
 

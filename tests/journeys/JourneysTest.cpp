@@ -9,6 +9,10 @@
 // marked ServicesComeLate starts with the services down; they come up once
 // the game has said "No Internet".
 //
+// The services speak HTTPS as they do under `make play`: their data folder
+// sits inside the game's, where the shipped "caBundle" setting finds the
+// authority they make on first start.
+//
 // Seeds: --ai with a fixed --seed replays one play exactly, so a journey that
 // needs a loss or an out-of-moves uses a seed that gives one. A change to the
 // board's rules can move those outcomes; then find another seed (run the
@@ -121,7 +125,8 @@ protected:
     // No house ads on these roads: an ad over the win popup would take the scripts' clicks
     // (the ads' own road is tests/server/AdRoadTest).
     void StartServices() {
-        server = std::make_unique<ServerProcess>(kSigningKey, port, std::vector<std::string>{"--ad-fill", "0"});
+        server = std::make_unique<ServerProcess>(kSigningKey, port, std::vector<std::string>{"--ad-fill", "0"},
+                                                 ServerProcess::Transport::Https, folder / "data" / "server");
     }
 
     fs::path folder;
