@@ -76,6 +76,8 @@ public:
     static std::string WithoutCode(const std::string& url);
 
 private:
+    static std::optional<std::pair<std::size_t, std::size_t>> FindParam(const std::string& url, const std::string& name,
+                                                                        std::size_t from);
     std::string RedirectForThisLogin();
     std::string AuthorisationAddress(const std::string& redirect, const std::string& challenge,
                                      const std::string& state) const;

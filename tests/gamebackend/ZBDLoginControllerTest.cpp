@@ -100,6 +100,22 @@ TEST_F(ZBDLoginControllerTest, QueryValuesAreReadInEitherOrder) {
     EXPECT_FALSE(ZBDLoginController::getParam("brindlewick://zbd/callback?state=xyz", "code"));
 }
 
+// The log shows a redirect with the value of every "code" member removed, even
+// where the same text stands earlier in another member (found by fuzzing).
+TEST_F(ZBDLoginControllerTest, TheLoggedRedirectKeepsNoCode) {
+    const struct {
+        const char* url;
+        const char* logged;
+    } cases[] = {
+        {"brindlewick://zbd/callback?code=abc&state=xyz", "brindlewick://zbd/callback?code=(removed)&state=xyz"},
+        {"brindlewick://zbd/callback?xcode=abc&code=abc", "brindlewick://zbd/callback?xcode=abc&code=(removed)"},
+        {"brindlewick://zbd/callback?code=abc&code=def", "brindlewick://zbd/callback?code=(removed)&code=(removed)"},
+        {"brindlewick://zbd/callback?code=&state=xyz", "brindlewick://zbd/callback?code=&state=xyz"},
+        {"brindlewick://zbd/callback?state=xyz", "brindlewick://zbd/callback?state=xyz"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZBDLoginController::WithoutCode(c.url), c.logged) << c.url;
+}
+
 TEST_F(ZBDLoginControllerTest, TheRedirectFinishesTheLinkOnceAndItsCodeIsNotLogged) {
     auto& zbd = Started();
     const std::string verifier = *sats.secrets->Get("verifier");
