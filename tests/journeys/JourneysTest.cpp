@@ -103,6 +103,8 @@ protected:
         ::setenv("BRINDLEWICK_SIGNING_KEY", kSigningKey, 1);
         // The browser xdg-open hands a sign-in page to: it picks the account in the page's form.
         ::setenv("BROWSER", BW_JOURNEY_BROWSER, 1);
+        // It trusts the authority the services make in their data folder, as the game does.
+        ::setenv("JOURNEY_BROWSER_CA", (folder / "data" / "server" / "tls" / "ca.pem").c_str(), 1);
         port = ServerProcess::FreePort();
         ASSERT_GT(port, 0);
         CopyContent(folder / "content", port);
@@ -110,6 +112,7 @@ protected:
     void TearDown() override {
         ::unsetenv("BRINDLEWICK_SIGNING_KEY");
         ::unsetenv("BROWSER");
+        ::unsetenv("JOURNEY_BROWSER_CA");
         std::error_code ignored;
         if (!HasFailure()) fs::remove_all(folder, ignored);
         else std::cerr << "the journey's folder is kept: " << folder << "\n";
