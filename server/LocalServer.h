@@ -25,7 +25,9 @@ struct ServerOptions {
     bool https = true;                     // HTTPS with the local certificate authority (made in dataFolder/tls);
                                            // false: plain http (--plain-http), for tests that need it
     GameBackendRules gameBackend;
-    int tlsPort = 0; // 0: no second https listener for the sat services
+    int tlsPort = 0;          // 0: no second https listener for the sat services
+    std::string storeBaseUrl; // --store-base-url: where purchase tokens are verified; empty: this server's /store/
+    std::int64_t referralReward = 500; // --referral-reward: coins a friend's registration pays
 };
 
 class LocalServer {
