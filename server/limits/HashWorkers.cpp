@@ -36,9 +36,12 @@ bool HashWorkers::RunJob(std::function<void()> work, std::chrono::milliseconds w
     if (stopping_ || queue_.size() >= queued_) return false;
     queue_.push_back(job);
     ready_.notify_one();
-    if (finished_.wait_for(lock, wait, [&] { return job->done; })) return true;
-    std::erase(queue_, job); // not started yet: nobody runs it; started: its answer is dropped
-    return false;
+    if (!finished_.wait_for(lock, wait, [&] { return job->started; })) {
+        std::erase(queue_, job); // no worker came free in time: nobody runs it
+        return false;
+    }
+    finished_.wait(lock, [&] { return job->done; });
+    return true;
 }
 
 void HashWorkers::Work() {
@@ -61,6 +64,8 @@ std::shared_ptr<HashWorkers::Job> HashWorkers::NextJob(std::unique_lock<std::mut
     if (stopping_) return nullptr;
     auto job = std::move(queue_.front());
     queue_.pop_front();
+    job->started = true;
+    finished_.notify_all(); // its caller now waits for the answer
     return job;
 }
 

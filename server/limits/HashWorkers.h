@@ -3,9 +3,9 @@
 // threads that answer requests: each Argon2 hash takes 64 MiB and tens of
 // milliseconds of a core, so a burst of logins waits in a short queue for one
 // of the workers instead of taking the memory and the cores the other calls
-// need. A call that finds the queue full, or whose hash did not finish in its
-// wait, gets no answer (the caller replies "busy"); a hash nobody waits for
-// any more leaves the queue, or its answer is dropped.
+// need. A call that finds the queue full, or whose hash no worker took up in
+// its wait, gets no answer (the caller replies "busy") and its hash leaves the
+// queue unstarted; a hash a worker took up is waited for to its end.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -24,9 +24,8 @@ public:
     HashWorkers(const HashWorkers&) = delete;
     HashWorkers& operator=(const HashWorkers&) = delete;
 
-    // Runs the work on a worker and waits up to `wait` for its answer. The work
-    // must own everything it reads (copies, not references to the caller's
-    // locals): a caller that stops waiting leaves it behind.
+    // Runs the work on a worker, waiting up to `wait` for one to take it up and
+    // then for its answer.
     template <class T>
     std::optional<T> Run(std::function<T()> work, std::chrono::milliseconds wait) {
         auto answer = std::make_shared<std::optional<T>>();
@@ -42,6 +41,7 @@ public:
 private:
     struct Job {
         std::function<void()> work;
+        bool started = false;
         bool done = false;
     };
 

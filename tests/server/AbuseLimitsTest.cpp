@@ -21,6 +21,8 @@
 #include "BackendRoutes.h"
 #include "PasswordHasher.h"
 #include "ServerProcess.h"
+#include "id/GoogleLogin.h"
+#include "id/IdentityProvider.h"
 #include "limits/GuardedServer.h"
 #include "limits/HashWorkers.h"
 #include "platform/TempFolder.h"
@@ -242,6 +244,45 @@ TEST(HashWorkers, AFullQueueIsRefusedAndAHashNobodyWaitsForIsSkipped) {
     EXPECT_EQ(busy.get(), std::optional<int>(1));
     EXPECT_EQ(queued.get(), std::optional<int>(3));
     EXPECT_FALSE(skippedRan) << "a hash nobody waited for any more ran";
+}
+
+// A first Google sign-in makes an account and hashes its password: it takes a
+// place under the same bound as register, and makes nothing while none is free.
+TEST(HashWorkers, AFirstGoogleSignInWaitsForAPlaceLikeRegister) {
+    TempFolder folder;
+    auto store = ServerStore::Open("", folder.path());
+    ASSERT_TRUE(store);
+    const IdentityKeys keys = *IdentityKeys::Generate();
+    const char* issuer = "https://127.0.0.1:1/id";
+    IdentityProvider provider(keys, issuer, "brindlewick-desktop");
+    GoogleLogin google(provider.Verifier(), *store);
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string token = provider.IssueIdToken("gail@example.com", "n0nce", now);
+    AuthThrottle throttle({.hashesAtOnce = 1, .hashWait = std::chrono::milliseconds(20)});
+    // Takes the only hash worker until released.
+    auto holdTheWorker = [&throttle](const HeldHash& held) {
+        auto holder = std::async(std::launch::async, [&throttle, &held] { return throttle.Hash(held.Work(0)); });
+        while (throttle.hashes().Running() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return holder;
+    };
+    {
+        HeldHash held;
+        auto holder = holdTheWorker(held);
+        auto refused = google.Resolve(token, throttle);
+        ASSERT_TRUE(std::holds_alternative<ErrorReply>(refused));
+        EXPECT_EQ(std::get<ErrorReply>(refused).status, ErrorReplies::kHashesBusy.status);
+        EXPECT_FALSE(store->FindByEmail("gail@example.com")) << "an account was made without its hash's place";
+        held.release.set_value();
+    }
+    auto made = google.Resolve(token, throttle);
+    ASSERT_TRUE(std::holds_alternative<Account>(made));
+    EXPECT_EQ(std::get<Account>(made).email, "gail@example.com");
+    // The account is there now: signing in again needs no hash, so a busy worker does not stop it.
+    HeldHash held;
+    auto holder = holdTheWorker(held);
+    EXPECT_TRUE(std::holds_alternative<Account>(google.Resolve(token, throttle)));
+    held.release.set_value();
 }
 
 } // namespace
