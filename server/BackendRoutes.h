@@ -34,6 +34,7 @@ public:
     void Mount(httplib::Server& server);
     // The "google" login type and the stored push switch in login replies.
     void AttachAccounts(GoogleLogin* google, PushStore* push) { google_ = google, push_ = push; }
+    const TokenSigner& tokens() const { return signer_; }
 
 private:
     void RegisterAccount(const httplib::Request& req, httplib::Response& res);

@@ -115,7 +115,7 @@ bool SqliteStore::CreateSchema() {
         // Fails harmlessly where the column is there already.
         sqlite3_exec(db_, column, nullptr, nullptr, nullptr);
     }
-    return Execute(kReportIdIndexes);
+    return Execute(kReportIdIndexes) && CreatePayoutSchema();
 }
 
 std::optional<Account> SqliteStore::CreateAccount(std::string_view email, std::string_view passwordHash,
