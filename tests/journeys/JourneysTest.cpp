@@ -39,6 +39,8 @@ enum class Services { Up, ComeLate };
 struct GameRun {
     std::string script;
     std::string flags;
+    // An operator command of the services run before the game (e.g. "credit", an e-mail, amount, reason).
+    std::vector<std::string> before = {};
 };
 
 struct Journey {
@@ -58,6 +60,9 @@ const Journey kJourneys[] = {
     {"QuitAndStartAgainKeepsProgressCoinsLives",
      {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
+    {"RegisterCashOutToAnExchangePayoutCompletes",
+     {{"register_account", "--scene map"},
+      {"withdraw_to_exchange", "--scene map", {"credit", "ann@example.com", "123456", "journey grant"}}}},
 };
 
 void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
@@ -121,7 +126,8 @@ protected:
     // No house ads on these roads: an ad over the win popup would take the scripts' clicks
     // (the ads' own road is tests/server/AdRoadTest).
     void StartServices() {
-        server = std::make_unique<ServerProcess>(kSigningKey, port, std::vector<std::string>{"--ad-fill", "0"});
+        server = std::make_unique<ServerProcess>(kSigningKey, port,
+                                                 std::vector<std::string>{"--ad-fill", "0", "--exchange-delay", "2"});
     }
 
     fs::path folder;
@@ -139,6 +145,10 @@ TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
             StartServices();
         }
         ASSERT_TRUE(server->running()) << "brindlewick-server did not start";
+        if (!run.before.empty()) {
+            const std::vector<std::string> more(run.before.begin() + 2, run.before.end());
+            ASSERT_EQ(server->RunCommand(run.before[0], run.before.at(1), more), 0) << run.before[0];
+        }
         const int status = game.Wait(kRunSeconds);
         ASSERT_EQ(status, 0) << run.script << (status < 0 ? ": did not end in time" : ": failed") << "\n"
                              << game.Output();

@@ -140,10 +140,12 @@ TEST_F(Withdrawals, DoublePressedAndConcurrentWithdrawalsDebitOnce) {
     ASSERT_EQ(server->RunCommand("credit", "ann@example.com", {"90000", "second round"}), 0);
     std::atomic<int> paid{0};
     std::vector<std::thread> threads;
+    // Each its own request: a timestamp of its own, so no two are one signed request.
+    const std::int64_t start = pressed.timestamp;
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&, i] {
             Withdrawal racing;
-            racing.timestamp += i + 1;
+            racing.timestamp = start + i + 1;
             auto reply = Withdraw(token, racing.Body());
             if (reply && reply->status == 200) ++paid;
         });
