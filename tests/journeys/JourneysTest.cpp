@@ -7,7 +7,8 @@
 // in order (a script and the game's extra flags). Runs of one journey share
 // the data folder, so a later run sees what an earlier one kept. A journey
 // marked ServicesComeLate starts with the services down; they come up once
-// the game has said "No Internet".
+// the game has said "No Internet". A page the game opens in the system browser
+// goes to browser/pick-account, which signs in as a player would.
 //
 // Seeds: --ai with a fixed --seed replays one play exactly, so a journey that
 // needs a loss or an out-of-moves uses a seed that gives one. A change to the
@@ -60,6 +61,7 @@ const Journey kJourneys[] = {
     {"QuitAndStartAgainKeepsProgressCoinsLives",
      {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
+    {"RegisterSignOutSignInWithGoogleAlertsInbox", {{"accounts_register_google", "--scene map"}}},
     {"RegisterCashOutToAnExchangePayoutCompletes",
      {{"register_account", "--scene map"},
       {"withdraw_to_exchange", "--scene map", {"credit", "ann@example.com", "123456", "journey grant"}}}},
@@ -100,12 +102,15 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         ::setenv("BRINDLEWICK_SIGNING_KEY", kSigningKey, 1);
+        // The browser xdg-open hands a sign-in page to: it picks the account in the page's form.
+        ::setenv("BROWSER", BW_JOURNEY_BROWSER, 1);
         port = ServerProcess::FreePort();
         ASSERT_GT(port, 0);
         CopyContent(folder / "content", port);
     }
     void TearDown() override {
         ::unsetenv("BRINDLEWICK_SIGNING_KEY");
+        ::unsetenv("BROWSER");
         std::error_code ignored;
         if (!HasFailure()) fs::remove_all(folder, ignored);
         else std::cerr << "the journey's folder is kept: " << folder << "\n";

@@ -10,7 +10,6 @@
 
 #include "backend/ScoreOutbox.h"
 #include "board/Field.h"
-#include "board/TestBoard.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -18,6 +17,7 @@
 #include "level/BoostSettings.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
+#include "level/PlayBoard.h"
 #include "leveldata/MapProgress.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
