@@ -15,6 +15,8 @@
 #include "id/GoogleLogin.h"
 #include "ledger/ReportRefusal.h"
 #include "push/PushStore.h"
+#include "referrals/ReferralProgram.h"
+#include "store/PurchaseCredit.h"
 
 namespace {
 
@@ -144,6 +146,7 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     auto account = store_.CreateAccount(*email, *hash, *referredBy);
     // Lost a race with the same address: it is registered now either way.
     if (!account) return Reply(res, ErrorReplies::kEmailAlreadyRegistered);
+    if (referrals_) referrals_->Reward(*referredBy, *account, Milliseconds(now_()));
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "registered"},
                                       {"email", account->email},
@@ -250,7 +253,8 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
     auto gameId = Number(*record, "gameId");
     auto message = Text(*record, "message");
     auto reportId = Text(*record, "reportId");
-    if (!score || !type || !signature || !timestamp || !gameId || !message || !reportId ||
+    auto purchaseToken = Text(*record, "purchaseToken");
+    if (!purchaseToken || !score || !type || !signature || !timestamp || !gameId || !message || !reportId ||
         *score < std::numeric_limits<std::int32_t>::min() || *score > std::numeric_limits<std::int32_t>::max())
         return Reply(res, ErrorReplies::kBadRequest);
     if (!ReportRefusal::LooksLikeReportId(*reportId))
@@ -261,13 +265,14 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
         case ReportCheck::Stale: return ReportRefusal::Time(res, Milliseconds(now_()));
         case ReportCheck::Valid: break;
     }
-    auto entry = EntryFor(*account, report, *reportId, res);
+    auto entry = EntryFor(*account, report, *reportId, *purchaseToken, res);
     if (!entry) return;
     AnswerCredit(store_.Credit(*entry), report, res);
 }
 
 std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const ScoreReport& report,
-                                                   const std::string& reportId, httplib::Response& res) {
+                                                   const std::string& reportId, const std::string& purchaseToken,
+                                                   httplib::Response& res) {
     const CreditDecision decision = rules_.Check(report.type, report.score);
     if (!decision.allowed) {
         ReportRefusal::Content(res, 400, decision.reason);
@@ -275,6 +280,11 @@ std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const
     }
     LedgerEntry entry{account.id, report.score, report.type, report.signature, reportId, report.timestamp, {}};
     if (decision.limit == CreditLimit::OncePerServerDay) entry.onceKey = report.type + ":" + ServerDay(Seconds(now_()));
+    if (decision.limit == CreditLimit::AgainstPurchaseToken)
+        if (auto refused = PurchaseCredit::Check(purchases_, purchaseToken, entry)) {
+            ReportRefusal::Content(res, refused->status, refused->reason);
+            return std::nullopt;
+        }
     return entry;
 }
 

@@ -21,6 +21,8 @@ struct Response;
 
 class GoogleLogin;
 class PushStore;
+class PurchaseVerifier;
+class ReferralProgram;
 
 class BackendRoutes {
 public:
@@ -35,6 +37,14 @@ public:
     // The "google" login type and the stored push switch in login replies.
     void AttachAccounts(GoogleLogin* google, PushStore* push) { google_ = google, push_ = push; }
     const TokenSigner& tokens() const { return signer_; }
+    // Referral rewards paid at registration; coin purchases checked with the store.
+    void AttachMoneySources(ReferralProgram* referrals, const PurchaseVerifier* purchases) {
+        referrals_ = referrals, purchases_ = purchases;
+    }
+    // The account behind the "jwt" header, or the refusal already set (for the modules beside these calls).
+    std::optional<Account> AuthenticatedAccount(const httplib::Request& req, httplib::Response& res) {
+        return Authenticate(req, res);
+    }
 
 private:
     void RegisterAccount(const httplib::Request& req, httplib::Response& res);
@@ -45,7 +55,7 @@ private:
 
     // The ledger line a checked report asks for, or the refusal already set.
     std::optional<LedgerEntry> EntryFor(const Account& account, const ScoreReport& report, const std::string& reportId,
-                                        httplib::Response& res);
+                                        const std::string& purchaseToken, httplib::Response& res);
     void AnswerCredit(CreditResult credit, const ScoreReport& report, httplib::Response& res);
 
     // True when the caller's address has used its attempts (the 429 is set).
@@ -70,4 +80,6 @@ private:
     std::string dummyHash_;
     GoogleLogin* google_ = nullptr;
     PushStore* push_ = nullptr;
+    ReferralProgram* referrals_ = nullptr;
+    const PurchaseVerifier* purchases_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "BackendRoutes.h"
+#include "CoinSources.h"
 #include "ConnectionTuning.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
@@ -114,6 +115,9 @@ int LocalServer::Run(const ServerOptions& options) {
                          [&clock] { return clock.Now(); });
     routes.Mount(server);
     accounts->Mount(server, routes);
+    auto coinSources = CoinSources::Open(options, *store, routes);
+    if (!coinSources) return 1;
+    coinSources->Mount(server, routes);
     TimeServices::Mount(server, [&clock] { return clock.Now(); });
     clock.MountAdmin(server);
     auto adLog = AdRequestLog::Open(options.dataFolder);

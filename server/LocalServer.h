@@ -25,8 +25,10 @@ struct ServerOptions {
     std::filesystem::path tokenSecretFile; // empty: the data folder's own secret
     bool https = false;                    // HTTPS with the local certificate authority (made in dataFolder/tls)
     GameBackendRules gameBackend;
-    int tlsPort = 0;           // 0: no second https listener for the sat services
-    ExchangeSettings exchange; // --exchange-delay, --exchange-outcome, --exchange-url, --currencies
+    int tlsPort = 0;          // 0: no second https listener for the sat services
+    std::string storeBaseUrl; // --store-base-url: where purchase tokens are verified; empty: this server's /store/
+    std::int64_t referralReward = 500; // --referral-reward: coins a friend's registration pays
+    ExchangeSettings exchange;         // --exchange-delay, --exchange-outcome, --exchange-url, --currencies
 };
 
 class LocalServer {

@@ -82,6 +82,12 @@ struct LedgerLine {
     std::int64_t createdAt = 0;
 };
 
+// A referral reward line of the ledger with the invitee it was paid for.
+struct ReferralReward {
+    std::int64_t amount = 0;
+    std::string inviteeEmail;
+};
+
 class ServerStore {
 public:
     // database: empty for the SQLite file in dataFolder, a path ending in
@@ -116,4 +122,11 @@ public:
     // The operator's support grant: a ledger line with its reason.
     virtual CreditResult Grant(std::int64_t accountId, std::int64_t amount, std::string_view reason) = 0;
     virtual std::vector<LedgerLine> Lines(std::int64_t accountId) = 0; // oldest first
+
+    // Referrals: the account behind a code, the accounts registered with a
+    // code (oldest first), and the reward lines paid to an account (newest
+    // first, a page of them).
+    virtual std::optional<Account> FindByReferralCode(std::string_view code) = 0;
+    virtual std::vector<Account> ReferredBy(std::string_view code) = 0;
+    virtual std::vector<ReferralReward> ReferralRewards(std::int64_t accountId, int offset, int limit) = 0;
 };

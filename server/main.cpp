@@ -103,6 +103,12 @@ int main(int argc, char** argv) {
     options.exchange.AddOptions(app);
     app.add_option("--client-id", options.clientId, "the game's sign-in client id (default brindlewick-desktop)");
 
+    app.add_option("--store-base-url", options.storeBaseUrl,
+                   "the in-app store that verifies purchase tokens (default: this server's /store/)");
+    app.add_option("--referral-reward", options.referralReward,
+                   "coins a registration with a friend's code pays the friend")
+        ->check(CLI::Range(0, 1000000));
+
     CLI11_PARSE(app, argc, argv);
 
     options.contentFolder = contentFolder;

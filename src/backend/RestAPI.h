@@ -94,6 +94,9 @@ public:
         // Added member: a random UUID the server credits once per account, so
         // a report signed again with a fresh timestamp still counts once.
         std::string reportId;
+        // Added member: the store's token of a coin purchase ("purchased N
+        // coins"), which the server verifies with the store; empty otherwise.
+        std::string purchaseToken;
 
         template <class V>
         void Visit(V& v) {
@@ -104,6 +107,7 @@ public:
             v("gameId", gameId);
             v("message", message);
             v("reportId", reportId);
+            v("purchaseToken", purchaseToken);
         }
     };
 
@@ -345,6 +349,16 @@ public:
     platform::HttpPromise Send(platform::HttpMethod method, const std::string& path, std::string body,
                                bool authenticated, bool errorStatusAsReply);
 
+    // --- referrals: the accepted invites (GET "user/invites") and the rewards
+    // (GET "user/transactions/history"), as rows of ReferralRows.
+    int InviteEntries = 0;
+    int HistoryEntries = 0;
+    // NoInvitesFoundText: a notice of the layout that no operation shows or hides.
+    engine::Ref<engine::GameObject> NoReferralHistoryFoundText, NoInvitesFoundText;
+    void GetReferralInvites();
+    void GetReferralInvitesNoti();
+    void GetReferralHistory();
+
     // Raised after an account-blocked reply (a 93-character failure body).
     engine::Event<> onAccountBlocked;
 
@@ -400,4 +414,8 @@ private:
     void EnsureMarket();
     // A withdrawal request is out: the button stays disabled until it is answered.
     bool withdrawInFlight_ = false;
+    // Call 12 with both list shapes; the invites count is the player's "TotalInvited".
+    void LoadInvites(bool notificationPanel);
+    void ShowInvites(const RootClassForInvite& reply, bool notificationPanel);
+    void ShowHistory(const RootClassForHistory& reply);
 };

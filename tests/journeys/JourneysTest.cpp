@@ -98,6 +98,8 @@ const Journey kJourneys[] = {
     {"StartOnALevel", {{"start_on_a_level", "--level 1 --ai --seed 1"}}},
     {"QuitAndStartAgainKeepsProgressCoinsLives",
      {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
+    {"CoinShopPackBoughtAndCredited", {{"coin_shop_purchase", ""}}},
+    {"ReferralCodeSharedFriendRegisteredShowsInInvitesAndHistory", {{"referral_invite", ""}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
     {"RegisterSignOutSignInWithGoogleAlertsInbox", {{"accounts_register_google", "--scene map"}}},
     {"CashOutLockedThenFreedByTheNextServerDay",
