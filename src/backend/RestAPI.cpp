@@ -172,7 +172,6 @@ BW_REGISTER_COMPONENT(RestAPI, "RestAPI") {
     r.Field("loginButtonSettings", &RestAPI::loginButtonSettings);
     r.Field("logOutBtn", &RestAPI::logOutBtn);
     r.Field("cashoutButtonTopBar", &RestAPI::cashoutButtonTopBar);
-    r.Field("CashOutPanel", &RestAPI::CashOutPanel);
     r.Field("inAppButton", &RestAPI::inAppButton);
     r.Field("debugText", &RestAPI::debugText);
     r.Field("NoReferralHistoryFoundText", &RestAPI::NoReferralHistoryFoundText);

@@ -225,6 +225,7 @@ void RestAPI::GetPayouts() {
 }
 
 void RestAPI::DescribeWithdrawForm(engine::ClassBuilder<RestAPI>& r) {
+    r.Field("CashOutPanel", &RestAPI::CashOutPanel);
     r.Field("addressInputField", &RestAPI::addressInputField);
     r.Field("address", &RestAPI::address);
     r.Field("amountInputField", &RestAPI::amountInputField);
