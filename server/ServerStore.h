@@ -86,6 +86,9 @@ struct LedgerLine {
 struct ReferralReward {
     std::int64_t amount = 0;
     std::string inviteeEmail;
+    // The player's history also lists the operator's support grants, with their reason.
+    std::string type = "REFERRAL";
+    std::string note;
 };
 
 class ServerStore {

@@ -461,9 +461,12 @@ std::vector<ReferralReward> PostgresStore::ReferralRewards(std::int64_t accountI
     std::vector<ReferralReward> rewards;
     if (!lease.get()) return rewards;
     Outcome outcome(Run(lease.get(),
-                        "SELECT l.amount, a.email FROM ledger l JOIN accounts a ON l.signature = 'referral:' || a.id "
-                        "WHERE l.account_id = $1 AND l.type = 'REFERRAL' ORDER BY l.id DESC LIMIT $2 OFFSET $3",
+                        "SELECT l.amount, COALESCE(a.email, ''), l.type, COALESCE(l.note, '') FROM ledger l "
+                        "LEFT JOIN accounts a ON l.type = 'REFERRAL' AND l.signature = 'referral:' || a.id "
+                        "WHERE l.account_id = $1 AND l.type IN ('REFERRAL', 'SUPPORT_GRANT') "
+                        "ORDER BY l.id DESC LIMIT $2 OFFSET $3",
                         {std::to_string(accountId), std::to_string(limit), std::to_string(offset)}));
-    for (int row = 0; row < outcome.Rows(); ++row) rewards.push_back({outcome.Int(row, 0), outcome.Text(row, 1)});
+    for (int row = 0; row < outcome.Rows(); ++row)
+        rewards.push_back({outcome.Int(row, 0), outcome.Text(row, 1), outcome.Text(row, 2), outcome.Text(row, 3)});
     return rewards;
 }

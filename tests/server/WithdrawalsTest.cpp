@@ -220,6 +220,14 @@ TEST_F(Withdrawals, TheOperatorsGrantCarriesItsReasonAndTheLedgerAddsUpToTheTota
     EXPECT_EQ(lines[0].note, "sorry for the outage");
     EXPECT_EQ(Total(token), 750);
     EXPECT_EQ(LedgerSum("ann@example.com"), 750);
+    // The player's history shows the grant with its reason.
+    auto history = client->Get("/user/transactions/history?pageNumber=0&pageSize=10", {{"jwt", token}});
+    ASSERT_TRUE(history && history->status == 200);
+    const auto data = nlohmann::json::parse(history->body)["data"];
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0]["type"], "SUPPORT_GRANT");
+    EXPECT_EQ(data[0]["description"], "sorry for the outage");
+    EXPECT_EQ(data[0]["amount"], 750);
 }
 
 } // namespace
