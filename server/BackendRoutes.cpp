@@ -164,8 +164,11 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
     std::optional<Account> account;
     if (*loginType == "google" && google_) {
         auto userToken = Text(*record, "userToken");
-        auto resolved = google_->Resolve(userToken ? *userToken : std::string{});
-        if (auto* refused = std::get_if<ErrorReply>(&resolved)) return Reply(res, *refused);
+        auto resolved = google_->Resolve(userToken ? *userToken : std::string{}, throttle_);
+        if (auto* refused = std::get_if<ErrorReply>(&resolved)) {
+            if (refused->body == ErrorReplies::kHashesBusy.body) return Reply(res, *refused, 1);
+            return Reply(res, *refused);
+        }
         account = std::get<Account>(resolved);
     } else {
         account = LocalAccount(*loginType, *email, *password, res);

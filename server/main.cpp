@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentFolder, "the game's content folder: its default signing key and level files");
     app.add_option("--token-secret-file", options.tokenSecretFile,
                    "login-token secret shared by several servers (default: made in --data)");
-    app.add_flag("--https", options.https,
-                 "speak HTTPS with a local certificate authority made in --data/tls (the game trusts its ca.pem)");
+    app.add_flag("--https,!--plain-http", options.https,
+                 "speak HTTPS with a local certificate authority made in --data/tls, the default (the game trusts its "
+                 "ca.pem); --plain-http: plain http, for tests that need it");
     app.add_option("--database", options.database,
                    "postgresql://... to share one database (default: SQLite in --data)");
 
