@@ -36,6 +36,7 @@ public:
     void Mount(httplib::Server& server);
     // The "google" login type and the stored push switch in login replies.
     void AttachAccounts(GoogleLogin* google, PushStore* push) { google_ = google, push_ = push; }
+    const TokenSigner& tokens() const { return signer_; }
     // Referral rewards paid at registration; coin purchases checked with the store.
     void AttachMoneySources(ReferralProgram* referrals, const PurchaseVerifier* purchases) {
         referrals_ = referrals, purchases_ = purchases;

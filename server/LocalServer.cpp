@@ -17,6 +17,7 @@
 #include "TokenSigner.h"
 #include "ads/AdsModule.h"
 #include "clock/ServerClock.h"
+#include "exchange/ExchangeServices.h"
 #include "gamebackend/SatoshiServices.h"
 #include "id/AccountModules.h"
 #include "limits/RequestRules.h"
@@ -140,6 +141,9 @@ int LocalServer::Run(const ServerOptions& options) {
     ads.Mount(server);
     auto satoshis = MountSatoshis(server, options);
     if (!satoshis) return 1;
+    auto exchange = ExchangeServices::Open(options, *store, routes.tokens(), [&clock] { return clock.Now(); });
+    if (!exchange) return 1;
+    exchange->Mount(server);
 
     return Serve(server, options);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/AdsSettings.h"
+#include "exchange/ExchangeSettings.h"
 #include "gamebackend/GameBackendRules.h"
 
 class ServerStore;
@@ -28,6 +29,7 @@ struct ServerOptions {
     int tlsPort = 0;          // 0: no second https listener for the sat services
     std::string storeBaseUrl; // --store-base-url: where purchase tokens are verified; empty: this server's /store/
     std::int64_t referralReward = 500; // --referral-reward: coins a friend's registration pays
+    ExchangeSettings exchange;         // --exchange-delay, --exchange-outcome, --exchange-url, --currencies
 };
 
 class LocalServer {
@@ -42,6 +44,12 @@ public:
     // Stores a message in the player's inbox and pushes it to the player's device.
     static int Notify(const ServerOptions& options, const std::string& email, const std::string& subject,
                       const std::string& message);
+
+    // The operator's support grant, a ledger line with its reason; and the
+    // account's ledger lines with their total (server/exchange/LedgerCommands).
+    static int Credit(const ServerOptions& options, const std::string& email, const std::string& amount,
+                      const std::string& reason);
+    static int Ledger(const ServerOptions& options, const std::string& email);
 
     static std::unique_ptr<ServerStore> OpenStore(const ServerOptions& options);
 };

@@ -3,6 +3,7 @@
 //   brindlewick-server [--port N] [--data DIR] [--signing-key-file FILE] [--host ADDR] [--database URL]
 //   brindlewick-server block EMAIL --data DIR      (unblock EMAIL lifts it)
 //   brindlewick-server notify EMAIL SUBJECT MESSAGE --data DIR
+//   brindlewick-server credit EMAIL AMOUNT REASON --data DIR   (ledger EMAIL --data DIR shows the lines)
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -91,6 +92,16 @@ int main(int argc, char** argv) {
     notify->add_option("subject", subject, "the message's subject")->required();
     notify->add_option("message", message, "the message's text")->required();
     notify->add_option("--data", options.dataFolder, "the server's data folder");
+    std::string amount, reason;
+    CLI::App* credit = app.add_subcommand("credit", "grant a player coins (or take them back), with the reason");
+    credit->add_option("email", email, "the account's e-mail")->required();
+    credit->add_option("amount", amount, "coins, negative to take back")->required();
+    credit->add_option("reason", reason, "why, shown in the player's history")->required();
+    credit->add_option("--data", options.dataFolder, "the server's data folder");
+    CLI::App* ledger = app.add_subcommand("ledger", "print an account's ledger lines and total");
+    ledger->add_option("email", email, "the account's e-mail")->required();
+    ledger->add_option("--data", options.dataFolder, "the server's data folder");
+    options.exchange.AddOptions(app);
     app.add_option("--client-id", options.clientId, "the game's sign-in client id (default brindlewick-desktop)");
 
     app.add_option("--store-base-url", options.storeBaseUrl,
@@ -105,6 +116,8 @@ int main(int argc, char** argv) {
     if (block->parsed()) return LocalServer::SetBlocked(options, email, true);
     if (unblock->parsed()) return LocalServer::SetBlocked(options, email, false);
     if (notify->parsed()) return LocalServer::Notify(options, email, subject, message);
+    if (credit->parsed()) return LocalServer::Credit(options, email, amount, reason);
+    if (ledger->parsed()) return LocalServer::Ledger(options, email);
 
     if (!signingKeyFile.empty() && !KeyFromFile(signingKeyFile, options.signingKey)) return 2;
     if (options.signingKey.empty())

@@ -62,6 +62,8 @@ struct GameRun {
     std::string flags;
     long advanceBefore = 0;
     std::optional<ClockMove> moveWhile = std::nullopt;
+    // An operator command of the services run before the game (e.g. "credit", an e-mail, amount, reason).
+    std::vector<std::string> before = {};
 };
 
 // What the player's save holds before the first run.
@@ -115,6 +117,15 @@ const Journey kJourneys[] = {
      Services::Up,
      kEveryAdFilled},
     {"SevenDailyRewardsOverSevenServerDays", SevenDailyRewards()},
+    {"RegisterCashOutToAnExchangePayoutCompletes",
+     {{"register_account", "--scene map"},
+      {"withdraw_to_exchange",
+       "--scene map",
+       0,
+       std::nullopt,
+       {"credit", "ann@example.com", "123456", "journey grant"}}},
+     Services::Up,
+     {"--ad-fill", "0", "--exchange-delay", "2"}},
 };
 
 void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
@@ -237,6 +248,10 @@ TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
     for (const GameRun& run : journey.runs) {
         if (run.advanceBefore) {
             ASSERT_TRUE(MoveServerClock(run.advanceBefore)) << run.script;
+        }
+        if (!run.before.empty() && server) {
+            const std::vector<std::string> more(run.before.begin() + 2, run.before.end());
+            ASSERT_EQ(server->RunCommand(run.before[0], run.before.at(1), more), 0) << run.before[0];
         }
         JourneyProcess game(folder, Arguments(run));
         if (!server) {
