@@ -21,6 +21,7 @@ struct Response;
 
 class GoogleLogin;
 class PushStore;
+class WinVerification;
 
 class BackendRoutes {
 public:
@@ -34,6 +35,8 @@ public:
     void Mount(httplib::Server& server);
     // The "google" login type and the stored push switch in login replies.
     void AttachAccounts(GoogleLogin* google, PushStore* push) { google_ = google, push_ = push; }
+    // Level wins with a replay credited the replay's score; play tickets handed out.
+    void AttachWins(WinVerification* wins) { wins_ = wins; }
 
 private:
     void RegisterAccount(const httplib::Request& req, httplib::Response& res);
@@ -41,6 +44,7 @@ private:
     void ForgetPassword(const httplib::Request& req, httplib::Response& res);
     void PostScore(const httplib::Request& req, httplib::Response& res);
     void ReadTotal(const httplib::Request& req, httplib::Response& res);
+    void IssueTicket(const httplib::Request& req, httplib::Response& res);
 
     // The ledger line a checked report asks for, or the refusal already set.
     std::optional<LedgerEntry> EntryFor(const Account& account, const ScoreReport& report, const std::string& reportId,
@@ -69,4 +73,5 @@ private:
     std::string dummyHash_;
     GoogleLogin* google_ = nullptr;
     PushStore* push_ = nullptr;
+    WinVerification* wins_ = nullptr;
 };

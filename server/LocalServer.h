@@ -24,7 +24,8 @@ struct ServerOptions {
     std::filesystem::path tokenSecretFile; // empty: the data folder's own secret
     bool https = false;                    // HTTPS with the local certificate authority (made in dataFolder/tls)
     GameBackendRules gameBackend;
-    int tlsPort = 0; // 0: no second https listener for the sat services
+    int tlsPort = 0;       // 0: no second https listener for the sat services
+    int verifyThreads = 0; // --verify-threads: the threads replays are checked on (0: one per core)
 };
 
 class LocalServer {

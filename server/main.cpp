@@ -3,6 +3,7 @@
 //   brindlewick-server [--port N] [--data DIR] [--signing-key-file FILE] [--host ADDR] [--database URL]
 //   brindlewick-server block EMAIL --data DIR      (unblock EMAIL lifts it)
 //   brindlewick-server notify EMAIL SUBJECT MESSAGE --data DIR
+//   brindlewick-server verify FILE [--content DIR]  (0: prints the replay's score; 1: refused, and why; 2: no replay)
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalServer.h"
+#include "verify/ReplayCheck.h"
 
 namespace {
 
@@ -92,12 +94,20 @@ int main(int argc, char** argv) {
     notify->add_option("--data", options.dataFolder, "the server's data folder");
     app.add_option("--client-id", options.clientId, "the game's sign-in client id (default brindlewick-desktop)");
 
+    std::string replayFile;
+    CLI::App* verify = app.add_subcommand("verify", "check a replay as a score report's is checked");
+    verify->add_option("file", replayFile, "the replay file")->required();
+    verify->add_option("--content", contentFolder, "the game's content folder: the level files");
+    app.add_option("--verify-threads", options.verifyThreads, "threads that check replays (default: one per core)")
+        ->check(CLI::Range(0, 256));
+
     CLI11_PARSE(app, argc, argv);
 
     options.contentFolder = contentFolder;
     if (block->parsed()) return LocalServer::SetBlocked(options, email, true);
     if (unblock->parsed()) return LocalServer::SetBlocked(options, email, false);
     if (notify->parsed()) return LocalServer::Notify(options, email, subject, message);
+    if (verify->parsed()) return ReplayCheck::VerifyFile(contentFolder, replayFile, std::cout, std::cerr);
 
     if (!signingKeyFile.empty() && !KeyFromFile(signingKeyFile, options.signingKey)) return 2;
     if (options.signingKey.empty())
