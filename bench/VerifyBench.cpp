@@ -55,7 +55,10 @@ void BM_VerifyLevel35Pool15(benchmark::State& state) {
             if (auto job = pool.Submit([&replay] { return HeadlessReplay::Play(BW_CONTENT_DIR, replay); }))
                 pending.push_back(std::move(*job));
         for (auto& outcome : pending)
-            if (!outcome.get().finished) state.SkipWithError("a replay did not finish");
+            if (const auto done = outcome.get(); !done.finished) {
+                std::fprintf(stderr, "a replay did not finish: %s\n", done.error.c_str());
+                state.SkipWithError("a replay did not finish");
+            }
     }
     state.counters["verifications_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * kBatch), benchmark::Counter::kIsRate);

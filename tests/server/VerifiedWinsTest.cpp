@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +25,7 @@
 #include "engine/ContentStore.h"
 #include "level/HeadlessReplay.h"
 #include "leveldata/Level.h"
+#include "verify/VerifyPool.h"
 
 namespace {
 
@@ -90,10 +93,15 @@ protected:
 };
 
 TEST_F(VerifiedWins, ATicketedWinIsCreditedOnceAndForgedReportsCreditNothing) {
-    const nlohmann::json ticket = Ticket(1);
-    ASSERT_TRUE(ticket.contains("ticketId") && ticket.contains("seed")) << ticket.dump();
-    auto play = WinningPlay(ticket["seed"].get<std::uint64_t>());
-    ASSERT_TRUE(play) << "the automatic player wins level 1 from the ticket's seed";
+    // Tickets until the automatic player wins level 1 from one's seed (it loses some boards).
+    nlohmann::json ticket;
+    std::optional<Play> play;
+    for (int tries = 0; tries < 10 && !play; ++tries) {
+        ticket = Ticket(1);
+        ASSERT_TRUE(ticket.contains("ticketId") && ticket.contains("seed")) << ticket.dump();
+        play = WinningPlay(ticket["seed"].get<std::uint64_t>());
+    }
+    ASSERT_TRUE(play) << "the automatic player wins level 1 from a ticket's seed";
     play->replay.ticket = ticket["ticketId"].get<std::string>();
 
     auto [status, message] = Report(play->score, "LEVEL1", play->replay);
@@ -154,6 +162,37 @@ TEST_F(VerifiedWins, APlayOfflineIsCreditedAtMostTheFirstStarAndOnce) {
     EXPECT_EQ(cut, 400);
     EXPECT_NE(why.find("does not count"), std::string::npos) << why;
     EXPECT_EQ(Total(), std::min(play->score, firstStar));
+}
+
+// The verification pool plays replays on several threads at once; each ends
+// where the same replay ends alone (no play state is shared between worlds).
+TEST(VerifyPoolTest, ReplaysOnSeveralThreadsAtOnceEndAsAlone) {
+    auto replay = HeadlessReplay::RecordAutoPlay(BW_CONTENT_DIR, 35, 1);
+    ASSERT_TRUE(replay) << replay.error();
+    const auto alone = HeadlessReplay::Play(BW_CONTENT_DIR, replay.value());
+    ASSERT_TRUE(alone.finished) << alone.error;
+    VerifyPool pool(4, 16);
+    std::vector<std::future<VerifyPool::Outcome>> pending;
+    for (int i = 0; i < 12; ++i) {
+        auto job = pool.Submit([&replay] { return HeadlessReplay::Play(BW_CONTENT_DIR, replay.value()); });
+        ASSERT_TRUE(job) << "the queue holds 16";
+        pending.push_back(std::move(*job));
+    }
+    for (auto& job : pending) {
+        const auto outcome = job.get();
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.end.score, alone.end.score);
+        EXPECT_EQ(outcome.end.boardHash, alone.end.boardHash);
+    }
+    VerifyPool full(1, 1);
+    std::vector<std::future<VerifyPool::Outcome>> held;
+    int refused = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto job = full.Submit([&replay] { return HeadlessReplay::Play(BW_CONTENT_DIR, replay.value()); });
+        if (job) held.push_back(std::move(*job));
+        else ++refused;
+    }
+    EXPECT_GT(refused, 0) << "a full queue takes no more";
 }
 
 // brindlewick-server verify FILE: the computed score and 0, or the reason and not 0.
