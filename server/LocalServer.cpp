@@ -119,7 +119,9 @@ int LocalServer::Run(const ServerOptions& options) {
     accounts->Mount(server, routes);
     TimeServices::Mount(server, [&clock] { return clock.Now(); });
     clock.MountAdmin(server);
-    AdsModule ads(options.ads);
+    auto adLog = AdRequestLog::Open(options.dataFolder);
+    if (!adLog) return 1;
+    AdsModule ads(options.ads, *adLog);
     ads.Mount(server);
     auto satoshis = MountSatoshis(server, options);
     if (!satoshis) return 1;

@@ -39,7 +39,8 @@ std::string BaseUrlOf(const httplib::Request& req) {
 
 } // namespace
 
-AdsModule::AdsModule(AdsSettings settings) : settings_(settings), random_(std::random_device{}()) {
+AdsModule::AdsModule(AdsSettings settings, AdRequestLog& log)
+    : settings_(settings), log_(log), random_(std::random_device{}()) {
     for (const char* kind : {"interstitial", "banner", "mrec"})
         creatives_[SizeKey(kind)] = HouseCreative::Png(VastDocument::WidthFor(kind), VastDocument::HeightFor(kind));
 }
@@ -105,5 +106,6 @@ void AdsModule::AnswerReward(const httplib::Request& req, httplib::Response& res
         case AdRequestLog::Claim::NotRewarded: return Refuse(res, 409, "not a rewarded ad");
         case AdRequestLog::Claim::NotCompleted: return Refuse(res, 409, "the ad was not watched to the end");
         case AdRequestLog::Claim::AlreadyGranted: return Refuse(res, 409, "the reward was already granted");
+        case AdRequestLog::Claim::Failed: return Refuse(res, 500, "the ad records could not be read");
     }
 }

@@ -22,7 +22,8 @@ struct Response;
 
 class AdsModule {
 public:
-    explicit AdsModule(AdsSettings settings);
+    // The log keeps the served ads; it outlives the module.
+    AdsModule(AdsSettings settings, AdRequestLog& log);
 
     void Mount(httplib::Server& server);
 
@@ -39,7 +40,7 @@ private:
     double Draw();
 
     AdsSettings settings_;
-    AdRequestLog log_;
+    AdRequestLog& log_;
     std::map<std::string, std::string> creatives_; // by "WIDTHxHEIGHT", painted once
     std::mutex randomMutex_;
     std::mt19937_64 random_;

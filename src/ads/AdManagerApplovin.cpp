@@ -1,6 +1,5 @@
 #include "ads/AdManagerApplovin.h"
 
-#include "ads/AdRetry.h"
 #include "ads/AdServicePump.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
@@ -77,11 +76,13 @@ bool AdManagerApplovin::AdsRemoved() const {
 
 void AdManagerApplovin::InitializeInterstitialAds() {
     FullScreenAdListener on;
-    on.onLoaded = [](const AdInfo&) { engine::Log::Info("Interstitial loaded"); };
+    on.onLoaded = [this](const AdInfo&) {
+        engine::Log::Info("Interstitial loaded");
+        loader_.Loaded(interstitialRetryAttempt);
+    };
     on.onLoadFailed = [this](const std::string&, const AdError& error) {
-        ++interstitialRetryAttempt;
+        loader_.LoadFailed(interstitialRetryAttempt, FullScreenAdFormat::Interstitial, settings.interstitialUnit);
         engine::Log::Info(std::string("Interstitial failed to load with error code: ") + error.name());
-        StartCoroutine(RetryAfter(AdRetry::DelayFor(interstitialRetryAttempt), FullScreenAdFormat::Interstitial));
     };
     on.onDisplayFailed = [this](const AdInfo&, const AdError& error) {
         engine::Log::Info(std::string("Interstitial failed to display with error code: ") + error.name());
@@ -98,11 +99,13 @@ void AdManagerApplovin::InitializeInterstitialAds() {
 
 void AdManagerApplovin::InitializeRewardedAds() {
     FullScreenAdListener on;
-    on.onLoaded = [](const AdInfo&) { engine::Log::Info("Rewarded ad loaded"); };
+    on.onLoaded = [this](const AdInfo&) {
+        engine::Log::Info("Rewarded ad loaded");
+        loader_.Loaded(rewardedRetryAttempt);
+    };
     on.onLoadFailed = [this](const std::string&, const AdError& error) {
-        ++rewardedRetryAttempt;
+        loader_.LoadFailed(rewardedRetryAttempt, FullScreenAdFormat::Rewarded, settings.rewardedUnit);
         engine::Log::Info(std::string("Rewarded ad failed to load with error code: ") + error.name());
-        StartCoroutine(RetryAfter(AdRetry::DelayFor(rewardedRetryAttempt), FullScreenAdFormat::Rewarded));
     };
     on.onDisplayFailed = [this](const AdInfo& info, const AdError& error) {
         engine::Log::Info(std::string("Rewarded ad failed to display with error code: ") + error.name());
@@ -137,19 +140,10 @@ void AdManagerApplovin::InitializeBannerAds() {
 }
 
 void AdManagerApplovin::LoadInterstitial() {
-    if (platform::Ads* ads = Service()) ads->Load(FullScreenAdFormat::Interstitial, settings.interstitialUnit);
+    loader_.Load(FullScreenAdFormat::Interstitial, settings.interstitialUnit);
 }
 
-void AdManagerApplovin::LoadRewardedAd() {
-    if (platform::Ads* ads = Service()) ads->Load(FullScreenAdFormat::Rewarded, settings.rewardedUnit);
-}
-
-// Real time: a frozen game (an ad on screen, a pause) still gets its next ad.
-engine::Routine AdManagerApplovin::RetryAfter(float seconds, FullScreenAdFormat format) {
-    co_await engine::WaitForSecondsRealtime(seconds);
-    if (format == FullScreenAdFormat::Interstitial) LoadInterstitial();
-    else LoadRewardedAd();
-}
+void AdManagerApplovin::LoadRewardedAd() { loader_.Load(FullScreenAdFormat::Rewarded, settings.rewardedUnit); }
 
 // --- what the screens ask for
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdLoader.h"
 #include "ads/AdSettings.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -42,7 +43,6 @@ private:
     void InitializeBannerAds();
     void LoadInterstitial();
     void LoadRewardedAd();
-    engine::Routine RetryAfter(float seconds, platform::FullScreenAdFormat format);
     bool AdsRemoved() const;
     platform::Ads* Service() const;
 
@@ -53,6 +53,8 @@ private:
     void GiveUpWaiting();
     engine::Routine GiveUpNextFrame();
 
+    // Failures are never forgotten here: after six, every retry waits 64 s.
+    AdLoader loader_{*this, AdLoader::AfterLoad::KeepCounting};
     bool awaiting_ = false;
     std::string awaitedPlacement_;
     std::vector<platform::Ads::ListenerId> listeners_;

@@ -6,5 +6,13 @@
 BW_REGISTER_COMPONENT(BannerAds, "BannerAds") {}
 
 void BannerAds::Start() {
-    if (AdManagerApplovin* ads = AdManagerApplovin::instance()) ads->ShowBanner();
+    if (AdManagerApplovin* ads = AdManagerApplovin::instance()) {
+        ads->ShowBanner();
+        shown_ = true;
+    }
+}
+
+void BannerAds::OnDestroy() {
+    if (!shown_) return;
+    if (AdManagerApplovin* ads = AdManagerApplovin::instance()) ads->HideBanner();
 }

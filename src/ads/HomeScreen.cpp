@@ -1,6 +1,5 @@
 #include "ads/HomeScreen.h"
 
-#include "ads/AdRetry.h"
 #include "ads/AdServicePump.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
@@ -91,19 +90,9 @@ const std::string& HomeScreen::UnitOf(FullScreenAdFormat format) const {
     return settings.interstitialUnit;
 }
 
-void HomeScreen::Load(FullScreenAdFormat format) {
-    if (platform::Ads* ads = Service()) ads->Load(format, UnitOf(format));
-}
+void HomeScreen::Load(FullScreenAdFormat format) { loader_.Load(format, UnitOf(format)); }
 
-void HomeScreen::Retry(int& attempt, FullScreenAdFormat format) {
-    ++attempt;
-    StartCoroutine(RetryAfter(AdRetry::DelayFor(attempt), format));
-}
-
-engine::Routine HomeScreen::RetryAfter(float seconds, FullScreenAdFormat format) {
-    co_await engine::WaitForSecondsRealtime(seconds);
-    Load(format);
-}
+void HomeScreen::Retry(int& attempt, FullScreenAdFormat format) { loader_.LoadFailed(attempt, format, UnitOf(format)); }
 
 void HomeScreen::OnInitialized() {
     InitializeInterstitialAds();
@@ -118,7 +107,7 @@ void HomeScreen::InitializeInterstitialAds() {
     FullScreenAdListener on;
     on.onLoaded = [this](const AdInfo&) {
         engine::Log::Info("Interstitial loaded");
-        interstitialRetryAttempt = 0;
+        loader_.Loaded(interstitialRetryAttempt);
     };
     on.onLoadFailed = [this](const std::string&, const AdError& error) {
         Retry(interstitialRetryAttempt, FullScreenAdFormat::Interstitial);
@@ -144,7 +133,7 @@ void HomeScreen::InitializeRewardedAds() {
     FullScreenAdListener on;
     on.onLoaded = [this](const AdInfo&) {
         engine::Log::Info("Rewarded ad loaded");
-        rewardedRetryAttempt = 0;
+        loader_.Loaded(rewardedRetryAttempt);
     };
     on.onLoadFailed = [this](const std::string&, const AdError& error) {
         Retry(rewardedRetryAttempt, FullScreenAdFormat::Rewarded);
@@ -182,7 +171,7 @@ void HomeScreen::InitializeRewardedInterstitialAds() {
     FullScreenAdListener on;
     on.onLoaded = [this](const AdInfo&) {
         engine::Log::Info("Rewarded interstitial ad loaded");
-        rewardedInterstitialRetryAttempt = 0;
+        loader_.Loaded(rewardedInterstitialRetryAttempt);
     };
     on.onLoadFailed = [this](const std::string&, const AdError& error) {
         Retry(rewardedInterstitialRetryAttempt, FullScreenAdFormat::RewardedInterstitial);

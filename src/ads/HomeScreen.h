@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdLoader.h"
 #include "ads/AdSettings.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -63,7 +64,6 @@ private:
     void InitializeBannerAds();
     void Load(platform::FullScreenAdFormat format);
     const std::string& UnitOf(platform::FullScreenAdFormat format) const;
-    engine::Routine RetryAfter(float seconds, platform::FullScreenAdFormat format);
     void Retry(int& attempt, platform::FullScreenAdFormat format);
     bool Reachable() const;
     int Pref(const char* key) const;
@@ -74,6 +74,7 @@ private:
     void Restore();
     void FinishReward(bool rewarded, const platform::AdInfo& info);
 
+    AdLoader loader_{*this, AdLoader::AfterLoad::ResetAttempts};
     bool discarded_ = false;
     bool frozenScale_ = false;
     bool frozenSound_ = false;

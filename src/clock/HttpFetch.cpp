@@ -18,9 +18,9 @@ std::shared_ptr<HttpFetch> HttpFetch::Get(engine::World& world, const std::strin
             fetch->body = response.body;
             fetch->done = true;
         })
-        .Catch([fetch](const platform::HttpError& error) {
-            fetch->status = error.status;
-            fetch->error = error.error;
+        .Catch([fetch](const platform::HttpError& failure) {
+            fetch->status = failure.status;
+            fetch->error = failure.error;
             fetch->done = true;
         });
     return fetch;

@@ -39,10 +39,11 @@ struct Shape {
     const char* verb;
     std::size_t least; // arguments at least
 };
-constexpr Shape kShapes[] = {{"wait", 1},          {"tap", 2},           {"tap-object", 1},   {"key", 1},
-                             {"type", 1},          {"screenshot", 1},    {"expect-scene", 1}, {"expect-text", 2},
-                             {"expect-object", 1}, {"expect-hidden", 1}, {"timeout", 1},      {"sleep", 1},
-                             {"quit", 0}};
+constexpr Shape kShapes[] = {{"wait", 1},          {"tap", 2},           {"tap-object", 1},
+                             {"key", 1},           {"type", 1},          {"screenshot", 1},
+                             {"expect-scene", 1},  {"expect-text", 2},   {"expect-text-starts", 2},
+                             {"expect-object", 1}, {"expect-hidden", 1}, {"timeout", 1},
+                             {"sleep", 1},         {"quit", 0}};
 
 std::optional<std::string> Problem(const InputScript::Command& c) {
     for (const Shape& shape : kShapes) {
@@ -150,13 +151,14 @@ InputScript::Step InputScript::Run(const Command& c, World& world, FrameRequest&
         return Expect(world.activeSceneName() == c.all, c, "the scene is \"" + world.activeSceneName() + "\"");
     if (c.verb == "expect-object") return Expect(FindObject(world, c.words[0]) != nullptr, c, "no such active object");
     if (c.verb == "expect-hidden") return Expect(FindObject(world, c.words[0]) == nullptr, c, "it is shown");
-    if (c.verb == "expect-text") {
+    if (c.verb == "expect-text" || c.verb == "expect-text-starts") {
         GameObject* object = FindObject(world, c.words[0]);
         Text* text = object ? object->GetComponent<Text>() : nullptr;
         const std::string found = text     ? "it reads \"" + text->PlainText() + "\""
                                   : object ? "it has no Text"
                                            : "no such active object";
-        return Expect(text && text->PlainText() == c.rest, c, found);
+        const bool whole = c.verb == "expect-text";
+        return Expect(text && (whole ? text->PlainText() == c.rest : text->PlainText().starts_with(c.rest)), c, found);
     }
     if (c.verb == "timeout") {
         auto seconds = Number(c.words[0]);

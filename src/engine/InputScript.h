@@ -11,6 +11,7 @@
 //   screenshot FILE        write a PNG of this frame
 //   expect-scene NAME      the active scene is NAME
 //   expect-text PATH TEXT  the Text on the active object PATH reads TEXT (without its colour tags)
+//   expect-text-starts PATH TEXT  the same, for a text that begins with TEXT (a running countdown)
 //   expect-object PATH     the object PATH is active
 //   expect-hidden PATH     the object PATH is not active (or not there)
 //   sleep SECONDS          let this much real time pass (frames go on), to wait for something outside the game

@@ -16,7 +16,7 @@ Sequence& Sequence::Join(Tween tween) {
 
 Sequence& Sequence::Insert(float at, Tween tween) {
     auto& self = state();
-    auto child = tween.state();
+    const auto& child = tween.state();
     if (!self || !child || child == self || child->nested) return *this;
     child->nested = true;
     child->loops = std::max(child->loops, 1); // a step that never ends would hold the sequence for ever

@@ -1,4 +1,5 @@
 #include "frontend/Painter.h"
+#include "frontend/AccountPainter.h"
 #include "frontend/SatsPainter.h"
 
 #include <array>
@@ -1061,8 +1062,9 @@ std::vector<PaintedSprite> Painter::PaintAll() {
     for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBack(i));
     all.push_back(PaintPinwheelHub());
     for (auto& sprite : BoosterPainter::PaintAll()) all.push_back(std::move(sprite));
-    for (auto& sprite : RewardPainter::PaintAll()) all.push_back(std::move(sprite)); // ads and rewards
-    for (auto& sprite : SatsPainter::PaintAll()) all.push_back(std::move(sprite));   // sats, the lucky wheel
+    for (auto& sprite : RewardPainter::PaintAll()) all.push_back(std::move(sprite));  // ads and rewards
+    for (auto& sprite : SatsPainter::PaintAll()) all.push_back(std::move(sprite));    // sats, the lucky wheel
+    for (auto& sprite : AccountPainter::PaintAll()) all.push_back(std::move(sprite)); // the account screens
     return all;
 }
 

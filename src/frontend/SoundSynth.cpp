@@ -164,6 +164,19 @@ std::vector<float> Collect(int rate) {
     return out;
 }
 
+// The bonus wheel's pointer flap striking a peg: a bright snap over a short
+// hollow knock, quick enough to stay apart when the pegs pass fast.
+std::vector<float> PointerTick(int rate) {
+    auto out = Clip(rate, 0.03f);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = At(rate, i);
+        out[i] = std::sin(kTau * 2900 * t) * Envelope(t, 0.0004f, 0.003f) +
+                 0.6f * std::sin(kTau * 760 * t) * Envelope(t, 0.0008f, 0.007f);
+    }
+    Finish(out, rate, 0.55f);
+    return out;
+}
+
 // --- the bonus pieces' sounds
 
 // A rocket: a rising whistle over rushing noise.
@@ -336,7 +349,8 @@ std::vector<SynthClip> SoundSynth::All() const {
                                                                                     {"squelch", Squelch},
                                                                                     {"splash", Splash},
                                                                                     {"snail", SnailWake},
-                                                                                    {"collect", Collect}})
+                                                                                    {"collect", Collect},
+                                                                                    {"tick", PointerTick}})
         all.push_back({name, make(rate_)});
     all.push_back({"rocket", RocketLaunch(rate_, 0.55f, 500)});
     all.push_back({"rocket_pair", RocketLaunch(rate_, 0.8f, 380)});

@@ -37,12 +37,21 @@ std::string TimeCashOutMnager::Key() const {
 }
 
 void TimeCashOutMnager::Start() {
+    started_ = true;
     world().RegisterInstance(*this);
     if (Key().empty()) {
         engine::Log::Info("==> Enableing button");
         enableButton();
         return;
     }
+    disableButton();
+    StartCoroutine(CheckTime());
+}
+
+// Shown again (the withdraw panel reopened): a lock is compared with the
+// server's time once more, so a server clock moved meanwhile is seen at once.
+void TimeCashOutMnager::OnEnable() {
+    if (!started_ || Key().empty()) return;
     disableButton();
     StartCoroutine(CheckTime());
 }
@@ -102,6 +111,7 @@ void TimeCashOutMnager::updateTime() {
     const int b = prefs->GetInt(DataName_2, 0), c = clock->serverTimeUtc.DayNumber();
     if (b < c) {
         engine::Log::Info("Day has passed");
+        _timerComplete = true; // a countdown still running from before stops here
         enableButton();
     } else if (b > c) {
         engine::Log::Info("error with date");

@@ -39,6 +39,7 @@ public:
     std::string DataName_2 = "CashOutLockDay";
 
     void Start() override;
+    void OnEnable() override;
     void Update() override;
 
     void rewardClicked();
@@ -59,5 +60,6 @@ public:
 
 private:
     std::string Key() const;
+    bool started_ = false;
     int checks_ = 0; // the latest check started; only it may apply its result
 };

@@ -81,7 +81,19 @@ void PopupManager::OnEnable() {
     Popup::OnShowPopup.Subscribe(*this, [this](const std::string& name) { lastPopup = name; });
 }
 
-void PopupManager::Start() { ShowDailyReward(); }
+// A clock read on an earlier screen has only counted on locally since, and the
+// server's clock may have moved meanwhile: the day is decided again on a fresh reading.
+void PopupManager::Start() {
+    auto* clock = ServerTime::THIS();
+    if (clock && clock->dateReceived) {
+        waitForServerDate_ = ServerTime::OnDateReceived.Subscribe([this] {
+            waitForServerDate_.Detach();
+            ShowDailyReward();
+        });
+        clock->GetServerTime();
+    }
+    ShowDailyReward();
+}
 
 void PopupManager::OnDestroy() {
     world().ClearInstance(*this);

@@ -23,6 +23,17 @@ TEST(InterstitialAdsTest, AScreenShowsItsInterstitialOneSecondAfterItOpens) {
     EXPECT_EQ(screen.ads->shows(unit), 1);
 }
 
+// The banner belongs to the screen that asked for it: it goes with that screen.
+TEST(BannerAdsTest, TheBannerLeavesWithItsScreen) {
+    AdTestScreen screen(Managers::LevelOnly());
+    auto& popup = screen.Build(R"({"name":"WinPopup","components":[{"type":"BannerAds"}]})");
+    screen.harness().Frames(2);
+    ASSERT_TRUE(screen.ads->viewShown(AdViewFormat::Banner));
+    screen.harness().world().Destroy(popup);
+    screen.harness().Frames(2);
+    EXPECT_FALSE(screen.ads->viewShown(AdViewFormat::Banner));
+}
+
 TEST(ShowAdsByButtonTest, TheButtonWritesItsPlacementAndAsksForTheVideo) {
     AdTestScreen screen;
     auto& button = screen.Build(R"({"name":"Video","components":[{"type":"RectTransform"},{"type":"CanvasGroup"},

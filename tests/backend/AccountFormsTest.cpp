@@ -16,9 +16,11 @@
 #include "backend/PlayServices.h"
 #include "backend/RestAPI.h"
 #include "backend/ScoreOutbox.h"
+#include "engine/Button.h"
 #include "engine/Harness.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/RectTransform.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "platform/SignIn.h"
@@ -311,6 +313,7 @@ TEST_F(AccountFormsTest, AnInboxThatCannotBeLoadedKeepsItsListAndOddFieldsNeverC
         R"({"code":200,"unreadNotification":"lots","data":[)"
         R"({"id":17,"subject":"Hi","message":"A","is_read":true,"user_id":1,"createdAt":"yesterday"},)"
         R"({"id":18,"subject":"Yo","message":"B","is_read":false,"user_id":1,"createdAt":"2026-12-25T09:30:05.000Z"}]})");
+    prefs->SetInt("signin", 1);
     harness.world().Find("Accounts")->transform().Find("InboxPanel")->gameObject().SetActive(true);
     harness.Frames(3);
     auto* inbox = GetUserNotification::Instance();
@@ -328,6 +331,55 @@ TEST_F(AccountFormsTest, AnInboxThatCannotBeLoadedKeepsItsListAndOddFieldsNeverC
     harness.Frames(1);
     EXPECT_EQ(http->Requests().back().url, Url("user/notifications?notificationId=17"));
     EXPECT_EQ(Label("InboxPanel/DetailsPanel/Window/Details/Subject"), "Hi");
+}
+
+// A row's Focus folds every other row to its title; All unfolds them. The rows
+// keep the list's width (the layout gives a row 100 more than its list).
+TEST_F(AccountFormsTest, FocusingAnInboxRowFoldsTheOthersAndAllUnfoldsThem) {
+    http->Reply(HttpMethod::Get, Url("user/notifications"), 200,
+                R"({"code":200,"unreadNotification":"0","data":[)"
+                R"({"id":1,"subject":"A","message":"a","is_read":true,"user_id":1,"createdAt":"x"},)"
+                R"({"id":2,"subject":"B","message":"b","is_read":true,"user_id":1,"createdAt":"x"}]})");
+    prefs->SetInt("signin", 1);
+    harness.world().Find("Accounts")->transform().Find("InboxPanel")->gameObject().SetActive(true);
+    harness.Frames(3);
+    auto& rows = harness.world().Find("Accounts")->transform().Find("InboxPanel/Window/List/Rows")->children();
+    std::vector<engine::GameObject*> listed;
+    for (auto* row : rows)
+        if (row->gameObject().activeSelf()) listed.push_back(&row->gameObject());
+    ASSERT_EQ(listed.size(), 2u);
+    auto height = [](engine::GameObject* row) { return row->GetComponent<engine::RectTransform>()->sizeDelta.y; };
+    auto press = [](engine::GameObject* row, const char* button) {
+        row->transform().Find(button)->gameObject().GetComponent<engine::Button>()->onClick.Invoke();
+    };
+    press(listed[0], "Focus");
+    EXPECT_EQ(height(listed[0]), 320);
+    EXPECT_EQ(height(listed[1]), 120);
+    EXPECT_EQ(listed[1]->GetComponent<engine::RectTransform>()->sizeDelta.x, 100);
+    press(listed[1], "All");
+    EXPECT_EQ(height(listed[0]), 320);
+    EXPECT_EQ(height(listed[1]), 320);
+}
+
+// The inbox and the account panel need an account: a signed-out player who
+// reaches one is shown the login screen instead.
+TEST_F(AccountFormsTest, PanelsThatNeedAnAccountSendASignedOutPlayerToTheLoginScreen) {
+    for (const char* panel : {"InboxPanel", "AccountPanel"}) {
+        auto& accounts = harness.world().Find("Accounts")->transform();
+        accounts.Find("LoginPanel")->gameObject().SetActive(false);
+        prefs->SetInt("signin", 0);
+        accounts.Find(panel)->gameObject().SetActive(true);
+        harness.Frames(1);
+        EXPECT_FALSE(accounts.Find(panel)->gameObject().activeSelf()) << panel;
+        EXPECT_TRUE(accounts.Find("LoginPanel")->gameObject().activeSelf()) << panel;
+        accounts.Find("LoginPanel")->gameObject().SetActive(false);
+        prefs->SetInt("signin", 1);
+        accounts.Find(panel)->gameObject().SetActive(true);
+        harness.Frames(1);
+        EXPECT_TRUE(accounts.Find(panel)->gameObject().activeSelf()) << panel << " stays open for a signed-in player";
+        EXPECT_FALSE(accounts.Find("LoginPanel")->gameObject().activeSelf()) << panel;
+        accounts.Find(panel)->gameObject().SetActive(false);
+    }
 }
 
 TEST_F(AccountFormsTest, TheFirstGoogleLoginShowsTheNoticeAndTheNextOnesUploadThePushTokenTwice) {

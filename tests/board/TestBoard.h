@@ -14,7 +14,6 @@
 #include "board/Item.h"
 #include "board/ObjectPooler.h"
 #include "engine/Harness.h"
-#include "level/LevelManager.h"
 #include "leveldata/Level.h"
 
 namespace boardtest {
@@ -40,8 +39,8 @@ inline engine::Json LevelJson(const std::vector<std::string>& rows, int colors =
             {"Blocks", blocks}};
 }
 
-// LevelPlayer is the level being played: the real level manager for tests of whole
-// moves, FakeLevelPlay for tests of the board alone.
+// LevelPlayer is the level being played: FakeLevelPlay for tests of the board alone,
+// the real level manager (tests/level/PlayBoard.h) for tests of whole moves.
 template <class LevelPlayer>
 class BasicTestBoard {
 public:
@@ -92,8 +91,6 @@ private:
     LevelPlayer* manager_ = nullptr;
 };
 
-// A board with the whole level manager: taps play real moves.
-using TestBoard = BasicTestBoard<LevelManager>;
 // A board alone: the level being played is a stand-in that only takes notes.
 using SandboxBoard = BasicTestBoard<FakeLevelPlay>;
 

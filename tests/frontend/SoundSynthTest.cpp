@@ -12,7 +12,7 @@ namespace {
 TEST(SoundSynth, EveryClipIsAudibleUnclippedAndEndsQuietly) {
     const int rate = 44100;
     const auto clips = frontend::SoundSynth(rate).All();
-    for (const char* name : {"pop", "click", "whoosh", "chime", "bomb"})
+    for (const char* name : {"pop", "click", "whoosh", "chime", "bomb", "tick"})
         EXPECT_TRUE(std::any_of(clips.begin(), clips.end(), [&](const auto& c) { return c.name == name; })) << name;
     for (const auto& clip : clips) {
         ASSERT_GT(clip.samples.size(), static_cast<std::size_t>(rate / 100)) << clip.name;

@@ -7,7 +7,13 @@
 // in order (a script and the game's extra flags). Runs of one journey share
 // the data folder, so a later run sees what an earlier one kept. A journey
 // marked ServicesComeLate starts with the services down; they come up once
-// the game has said "No Internet".
+// the game has said "No Internet". A page the game opens in the system browser
+// goes to browser/pick-account, which signs in as a player would.
+//
+// The server's clock: a run may move it forward before the game starts
+// (advanceBefore, seconds), or while the game plays, as soon as the game has
+// written a given line (moveWhile), so a script sees the next server day
+// without a restart.
 //
 // Seeds: --ai with a fixed --seed replays one play exactly, so a journey that
 // needs a loss or an out-of-moves uses a seed that gives one. A change to the
@@ -16,16 +22,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
 #include "JourneyProcess.h"
 #include "ServerProcess.h"
+#include "platform/DataFolder.h"
+#include "platform/sqlite/SqlitePreferences.h"
 
 namespace {
 
@@ -36,16 +48,43 @@ constexpr int kRunSeconds = 240;
 
 enum class Services { Up, ComeLate };
 
+struct ClockMove {
+    std::string afterLine; // the game's log line that starts the move
+    long seconds = 0;
+};
+
 struct GameRun {
     std::string script;
     std::string flags;
+    long advanceBefore = 0;
+    std::optional<ClockMove> moveWhile = std::nullopt;
 };
+
+// What the player's save holds before the first run.
+enum class Save { Fresh, CashOutLockedNow };
+
+// No house ads on most roads: an ad over the win popup would take the scripts' clicks.
+const std::vector<std::string> kNoAds{"--ad-fill", "0"};
+const std::vector<std::string> kEveryAdFilled{"--ad-fill", "1", "--ad-min-watch", "0"};
 
 struct Journey {
     std::string name;
     std::vector<GameRun> runs;
     Services services = Services::Up;
+    std::vector<std::string> serverFlags = kNoAds;
+    Save save = Save::Fresh;
 };
+
+constexpr long kDay = 86400;
+
+// A new account on the first run, then a daily reward on each of seven server
+// days; on the eighth start, the same server day, the calendar stays closed.
+std::vector<GameRun> SevenDailyRewards() {
+    std::vector<GameRun> runs{{"register_on_the_map", "--seed 2"}, {"daily_reward", "--scene main --seed 2"}};
+    for (int day = 2; day <= 7; ++day) runs.push_back({"daily_reward", "--scene main --seed 2", kDay});
+    runs.push_back({"daily_reward_not_yet", "--scene main --seed 2"});
+    return runs;
+}
 
 const Journey kJourneys[] = {
     {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 1"}}},
@@ -58,6 +97,17 @@ const Journey kJourneys[] = {
     {"QuitAndStartAgainKeepsProgressCoinsLives",
      {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
+    {"RegisterSignOutSignInWithGoogleAlertsInbox", {{"accounts_register_google", "--scene map"}}},
+    {"CashOutLockedThenFreedByTheNextServerDay",
+     {{"cash_out_timer", "--seed 3", 0, ClockMove{"Same Day - configuring now", kDay}}},
+     Services::Up,
+     kNoAds,
+     Save::CashOutLockedNow},
+    {"AWinShowsABannerAndAnInterstitial",
+     {{"interstitial_and_banner_after_a_win", "--ai --seed 1"}},
+     Services::Up,
+     kEveryAdFilled},
+    {"SevenDailyRewardsOverSevenServerDays", SevenDailyRewards()},
 };
 
 void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
@@ -95,12 +145,15 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         ::setenv("BRINDLEWICK_SIGNING_KEY", kSigningKey, 1);
+        // The browser xdg-open hands a sign-in page to: it picks the account in the page's form.
+        ::setenv("BROWSER", BW_JOURNEY_BROWSER, 1);
         port = ServerProcess::FreePort();
         ASSERT_GT(port, 0);
         CopyContent(folder / "content", port);
     }
     void TearDown() override {
         ::unsetenv("BRINDLEWICK_SIGNING_KEY");
+        ::unsetenv("BROWSER");
         std::error_code ignored;
         if (!HasFailure()) fs::remove_all(folder, ignored);
         else std::cerr << "the journey's folder is kept: " << folder << "\n";
@@ -118,10 +171,40 @@ protected:
         return args;
     }
 
-    // No house ads on these roads: an ad over the win popup would take the scripts' clicks
-    // (the ads' own road is tests/server/AdRoadTest).
-    void StartServices() {
-        server = std::make_unique<ServerProcess>(kSigningKey, port, std::vector<std::string>{"--ad-fill", "0"});
+    void StartServices(const Journey& journey) {
+        server = std::make_unique<ServerProcess>(kSigningKey, port, journey.serverFlags);
+    }
+
+    bool MoveServerClock(long seconds) const {
+        httplib::Client admin("127.0.0.1", port);
+        auto reply = admin.Post("/admin/clock?advance=" + std::to_string(seconds), "", "text/plain");
+        return reply && reply->status == 200;
+    }
+
+    // As a withdrawal that used up the day's allowance leaves it, a moment ago
+    // by the server's clock (UTC): the lock's time of day and its day number.
+    void LockTheCashOutNow() const {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        char time[16];
+        std::strftime(time, sizeof time, "%H:%M:%S", &utc);
+        auto data = platform::DataFolder::Resolve(folder / "data"); // made as the game makes it
+        ASSERT_TRUE(data.ok()) << data.error();
+        auto prefs = platform::SqlitePreferences::Open(data.value());
+        ASSERT_TRUE(prefs.ok()) << prefs.error();
+        auto& save = *prefs.value();
+        save.SetString("CashOutLock", time);
+        save.SetInt("CashOutLockDay", (utc.tm_year + 1900) * 10000 + (utc.tm_mon + 1) * 100 + utc.tm_mday);
+        save.Save();
+    }
+
+    // A lock begun just before midnight is freed by the day's end, not by the journey's move.
+    static bool NearUtcMidnight() {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        return utc.tm_hour == 23 && utc.tm_min >= 58;
     }
 
     fs::path folder;
@@ -131,14 +214,27 @@ protected:
 
 TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
     const Journey& journey = GetParam();
-    if (journey.services == Services::Up) StartServices();
+    if (journey.save == Save::CashOutLockedNow) {
+        if (NearUtcMidnight()) {
+            GTEST_SKIP() << "too close to the end of the UTC day";
+        }
+        LockTheCashOutNow();
+    }
+    if (journey.services == Services::Up) StartServices(journey);
     for (const GameRun& run : journey.runs) {
+        if (run.advanceBefore) {
+            ASSERT_TRUE(MoveServerClock(run.advanceBefore)) << run.script;
+        }
         JourneyProcess game(folder, Arguments(run));
         if (!server) {
             ASSERT_TRUE(game.WaitForOutput("No Internet", 60)) << game.Output();
-            StartServices();
+            StartServices(journey);
         }
         ASSERT_TRUE(server->running()) << "brindlewick-server did not start";
+        if (run.moveWhile) {
+            ASSERT_TRUE(game.WaitForOutput(run.moveWhile->afterLine, 120)) << game.Output();
+            ASSERT_TRUE(MoveServerClock(run.moveWhile->seconds));
+        }
         const int status = game.Wait(kRunSeconds);
         ASSERT_EQ(status, 0) << run.script << (status < 0 ? ": did not end in time" : ": failed") << "\n"
                              << game.Output();

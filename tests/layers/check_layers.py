@@ -1,7 +1,13 @@
 #!/usr/bin/env python3
 """Checks that every file under src/ includes only its own layer and the layers
 below it, by the layer table the build uses (cmake/Layers.txt). Names each
-wrong-way include in words and exits 1 when there is one."""
+wrong-way include in words and exits 1 when there is one.
+
+With --only LAYER the folder is tests/ and only tests/LAYER/ is checked: its
+tests may use the game's headers and test helpers of that layer and those
+below. The board's tests are checked so: they play on a stand-in of level
+play, never the level manager. (The suites above the board test how layers
+meet and may reach up.)"""
 import pathlib
 import re
 import sys
@@ -27,12 +33,15 @@ def below(table, layer, seen=None):
     return seen
 
 
-def wrong_way_includes(table, src):
+def wrong_way_includes(table, src, only=None):
     problems = []
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp") or not path.is_file():
             continue
-        layer = path.relative_to(src).parts[0]
+        parts = path.relative_to(src).parts
+        layer = parts[0]
+        if only is not None and layer != only:
+            continue
         if layer not in table:
             problems.append(f"src/{layer}/ is in no layer of the table")
             continue
@@ -40,22 +49,29 @@ def wrong_way_includes(table, src):
         for match in INCLUDE.finditer(path.read_text(errors="replace")):
             target = match.group(0).split('"')[1]
             other = match.group(1)
-            if (src / other).is_dir() and other not in allowed:
+            if other in table and other not in allowed:
                 name = path.relative_to(src.parent).as_posix()
                 problems.append(f"{name} includes {target}: {layer} may not depend on {other}")
     return sorted(set(problems))
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: check_layers.py LAYERS_TABLE SRC_FOLDER", file=sys.stderr)
+    args = sys.argv[1:]
+    only = None
+    if len(args) == 4 and args[2] == "--only":
+        only = args[3]
+        args = args[:2]
+    if len(args) != 2:
+        print("usage: check_layers.py LAYERS_TABLE FOLDER [--only LAYER]", file=sys.stderr)
         return 2
-    table = read_table(pathlib.Path(sys.argv[1]))
-    problems = wrong_way_includes(table, pathlib.Path(sys.argv[2]))
+    table = read_table(pathlib.Path(args[0]))
+    folder = pathlib.Path(args[1])
+    problems = wrong_way_includes(table, folder, only)
     for problem in problems:
         print(problem)
     if not problems:
-        print("every include of src/ goes down the layer table")
+        where = f"{folder.name}/{only}" if only else folder.name
+        print(f"every include of {where}/ goes down the layer table")
     return 1 if problems else 0
 
 

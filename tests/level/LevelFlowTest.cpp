@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "board/TestBoard.h"
 #include "engine/Log.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
+#include "level/PlayBoard.h"
 #include "level/TargetObject.h"
 #include "leveldata/MapProgress.h"
 #include "platform/fake/FakePreferences.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "board/TestBoard.h"
 #include "engine/Canvas.h"
 #include "engine/RectTransform.h"
 #include "engine/Slider.h"
 #include "level/GUICounter.h"
 #include "level/GUIStar.h"
+#include "level/PlayBoard.h"
 #include "level/Progressbar.h"
 
 namespace {

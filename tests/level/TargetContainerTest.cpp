@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "board/TestBoard.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "level/PlayBoard.h"
 #include "level/TargetContainer.h"
 #include "level/TargetObject.h"
 #include "leveldata/MapProgress.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "board/OverlapItem.h"
-#include "board/TestBoard.h"
 #include "engine/Canvas.h"
 #include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "level/PlayBoard.h"
 #include "level/TargetContainer.h"
 #include "level/TargetObject.h"
 #include "level/TargetObjectFail.h"

@@ -3,11 +3,11 @@
 // over, opaque, from its new place. Also the label that names the level.
 #include <gtest/gtest.h>
 
-#include "board/TestBoard.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "level/CanvasPoint.h"
 #include "level/LevelCounter.h"
+#include "level/PlayBoard.h"
 #include "level/ScoreAnimation.h"
 #include "leveldata/MapProgress.h"
 

@@ -165,3 +165,31 @@ TEST(CashOutTimer, RemainingTimeShowsDaysOnlyFromADayUp) {
     EXPECT_LT(TimeCashOutMnager::ParseTimeOfDay("24:00:00"), 0);
     EXPECT_LT(TimeCashOutMnager::ParseTimeOfDay("Standby"), 0);
 }
+
+// The withdraw panel closed and opened again: the lock is checked once more
+// against the time service, so a server clock moved to the next day meanwhile
+// frees the button without a restart; on the same day the countdown is set
+// again from the server's time.
+TEST(CashOutTimer, ReopeningThePanelChecksTheServersTimeAgain) {
+    struct Case {
+        const char* later;
+        bool enabled;
+        const char* label;
+    };
+    for (const Case& c : {Case{"2026-12-26T08:00:00+00:00", true, "*You can withdraw 200 sats in a day."},
+                          Case{"2026-12-25T20:00:00+00:00", false, "Come back in 01:59:5"}}) {
+        SCOPED_TRACE(c.later);
+        CashOutScreen screen;
+        screen.Lock("10:00:00", 20261225);
+        screen.ServerSays("2026-12-25T13:00:00+00:00", 3);
+        screen.Open();
+        ASSERT_FALSE(screen.Enabled());
+        screen.timer->gameObject().SetActive(false);
+        screen.harness->Frames(2);
+        screen.ServerSays(c.later);
+        screen.timer->gameObject().SetActive(true);
+        screen.harness->Frames(4);
+        EXPECT_EQ(screen.Enabled(), c.enabled);
+        EXPECT_EQ(screen.Label().rfind(c.label, 0), 0u) << screen.Label();
+    }
+}

@@ -18,11 +18,13 @@
 #include "engine/World.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
+#include "platform/fake/FakeAudio.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakePreferences.h"
 #include "rewards/BonusSpin.h"
 #include "rewards/BonusSpinButton.h"
 #include "rewards/DailyReward.h"
+#include "rewards/Tongue.h"
 #include "screens/PopupManager.h"
 
 using platform::HttpMethod;
@@ -278,4 +280,39 @@ TEST(BonusSpinTest, APaidSpinCutShortByQuittingPaysOnTheNextStart) {
     EXPECT_EQ(screen.prefs->GetInt(BonusSpin::kPendingKey, 1), 0);
     EXPECT_EQ(screen.Reports(), (std::vector<Pair>{{"BONUS_SPIN", 50}}));
     EXPECT_EQ(screen.prefs->GetString("Spin").substr(0, 10), "12/25/2026");
+}
+
+// The bonus wheel's pointer flap ticks once for every peg that passes under
+// it, whichever way the wheel turns and however its angle is kept.
+TEST(BonusSpinTest, ThePointerTicksOnceForEveryPegThatPasses) {
+    using Zephrane::Scripts::GameGUI::BonusSpin::Tongue;
+    struct Case {
+        float from, step;
+        int steps, ticks;
+    };
+    // Pegs every 45 degrees, 22.5 degrees off the wheel's zero; the flap at the top.
+    for (const Case& c : {Case{0, -5, 36, 4},     // half a turn clockwise: 4 pegs
+                          Case{0, 5, 72, 8},      // a whole turn the other way: 8
+                          Case{358, -356, 1, 0},  // kept within one turn, 358 to 2: no peg between
+                          Case{-2000, -90, 1, 1}, // two pegs in one step: one tick
+                          Case{10, 0, 20, 0}}) {  // at rest: none
+        SCOPED_TRACE(c.from);
+        engine::Harness harness{engine::WorldOptions{BW_CONTENT_DIR}};
+        auto audio = std::make_shared<platform::FakeAudio>();
+        harness.world().ProvideService<platform::Audio>(audio);
+        auto built = harness.world().InstantiateJson(engine::Json::parse(R"({"name":"Spin","children":[
+            {"name":"Wheel"},{"name":"Pointer","components":[{"type":"Tongue","wheel":"Wheel"}]}]})"),
+                                                     "tongue test", nullptr);
+        ASSERT_TRUE(built) << built.error();
+        engine::Transform& wheel = built.value()->transform().Find("Wheel")->gameObject().transform();
+        wheel.localRotation = c.from;
+        harness.Frames(2);
+        for (int i = 0; i < c.steps; ++i) {
+            wheel.localRotation += c.step;
+            harness.Frames(1);
+        }
+        int ticks = 0;
+        for (const auto& played : audio->PlayedClips()) ticks += played.clip == "tick";
+        EXPECT_EQ(ticks, c.ticks);
+    }
 }

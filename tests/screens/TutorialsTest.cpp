@@ -9,7 +9,6 @@
 
 #include "board/Field.h"
 #include "board/OverlapItem.h"
-#include "board/TestBoard.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
@@ -17,6 +16,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "level/GameManager.h"
+#include "level/PlayBoard.h"
 #include "leveldata/Level.h"
 #include "platform/fake/FakePreferences.h"
 #include "screens/BoostButton.h"

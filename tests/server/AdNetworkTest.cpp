@@ -202,6 +202,31 @@ TEST(AdNetwork, ARewardIsGrantedOncePerCompletedRewardedRequest) {
     EXPECT_EQ(claim("never-served"), 404);
 }
 
+TEST(AdNetwork, ARestartOfTheServicesKeepsTheServedAdsAndPaysEachOnce) {
+    ServerProcess server(kKey, 0, kQuickWatch);
+    ASSERT_TRUE(server.running());
+    auto claim = [&](const std::string& request) {
+        httplib::Client client("127.0.0.1", server.port());
+        return client.Post(("/ads/reward?request=" + request).c_str(), "", "text/plain")->status;
+    };
+    {
+        httplib::Client client("127.0.0.1", server.port());
+        for (const char* request : {"kept", "paid"}) {
+            ASSERT_EQ(AskForAd(client, "rewarded", request)->status, 200);
+            ASSERT_EQ(client.Get(("/ads/track?request=" + std::string(request) + "&event=start").c_str())->status, 204);
+            ASSERT_EQ(client.Get(("/ads/track?request=" + std::string(request) + "&event=complete").c_str())->status,
+                      204);
+        }
+    }
+    ASSERT_EQ(claim("paid"), 200);
+    ASSERT_TRUE(server.Restart()) << "the services did not come back";
+    EXPECT_EQ(claim("kept"), 200) << "watched to the end before the restart";
+    EXPECT_EQ(claim("kept"), 409);
+    EXPECT_EQ(claim("paid"), 409) << "paid before the restart";
+    httplib::Client client("127.0.0.1", server.port());
+    EXPECT_EQ(AskForAd(client, "rewarded", "kept")->status, 409) << "a request id serves one ad, restart or not";
+}
+
 // --- the movable clock
 
 namespace {

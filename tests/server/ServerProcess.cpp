@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,22 +18,26 @@ const std::string kServer = std::string(BW_BINARY_DIR) + "/brindlewick-server";
 
 } // namespace
 
-ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector<std::string> extraArguments) {
+ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector<std::string> extraArguments)
+    : signingKey_(std::move(signingKey)), extraArguments_(std::move(extraArguments)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "bw-server-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     data_ = pattern;
-    const int port = wantedPort > 0 ? wantedPort : FreePort();
+    Launch(wantedPort > 0 ? wantedPort : FreePort());
+}
+
+bool ServerProcess::Launch(int port) {
     int out[2];
-    if (port <= 0 || ::pipe(out) != 0) return;
+    if (port <= 0 || ::pipe(out) != 0) return false;
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        ::setenv("BRINDLEWICK_SIGNING_KEY", signingKey.c_str(), 1);
+        ::setenv("BRINDLEWICK_SIGNING_KEY", signingKey_.c_str(), 1);
         std::vector<std::string> arguments = {kServer, "--port", std::to_string(port), "--data",
                                               (data_ / "data").string()};
-        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -43,15 +48,29 @@ ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector
     // The pipe stays open while the server runs, so a late line cannot kill it.
     output_ = out[0];
     if (pid_ > 0 && WaitForListening(output_)) port_ = port;
+    return running();
 }
 
-ServerProcess::~ServerProcess() {
+void ServerProcess::Stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         int status = 0;
         ::waitpid(pid_, &status, 0);
     }
     if (output_ >= 0) ::close(output_);
+    pid_ = -1;
+    output_ = -1;
+}
+
+bool ServerProcess::Restart() {
+    const int port = port_;
+    Stop();
+    port_ = 0;
+    return Launch(port);
+}
+
+ServerProcess::~ServerProcess() {
+    Stop();
     std::error_code ignored;
     if (!data_.empty()) std::filesystem::remove_all(data_, ignored);
 }

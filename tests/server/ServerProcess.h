@@ -26,11 +26,20 @@ public:
     // The same with further arguments after the e-mail (notify's subject and message).
     int RunCommand(const std::string& command, const std::string& email, const std::vector<std::string>& more) const;
 
+    // Stops the server and starts it again on the same port and data folder,
+    // as a restart of the services would; false when it does not come back.
+    bool Restart();
+
     // A loopback port nothing listens on right now.
     static int FreePort();
 
 private:
+    bool Launch(int port);
+    void Stop();
     bool WaitForListening(int readFd);
+
+    std::string signingKey_;
+    std::vector<std::string> extraArguments_;
 
     std::filesystem::path data_;
     pid_t pid_ = -1;

@@ -11,7 +11,7 @@
 #include "BoardSnapshot.h"
 #include "LevelSimulator.h"
 #include "TargetPlayer.h"
-#include "board/TestBoard.h"
+#include "level/PlayBoard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Colour groups: who joins whom, and which groups the board lists.
 #include <algorithm>
 
-#include "TestBoard.h"
+#include "PlayBoard.h"
 #include "board/BonusItem.h"
 #include "board/OverlapItem.h"
 #include "engine/Log.h"

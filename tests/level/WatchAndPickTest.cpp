@@ -3,7 +3,7 @@
 #include <chrono>
 #include <set>
 
-#include "TestBoard.h"
+#include "PlayBoard.h"
 #include "board/BonusItem.h"
 #include "board/NextRandom.h"
 #include "engine/Clock.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TestBoard.h"
+#include "PlayBoard.h"
 #include "board/Aquarium.h"
 #include "board/JellySpreading.h"
 #include "board/LayeredBlock.h"

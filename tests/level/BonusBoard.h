@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TestBoard.h"
+#include "PlayBoard.h"
 #include "board/Bomb.h"
 #include "board/BonusItem.h"
 #include "board/OverlapItem.h"
