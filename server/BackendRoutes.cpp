@@ -15,6 +15,8 @@
 #include "id/GoogleLogin.h"
 #include "ledger/ReportRefusal.h"
 #include "push/PushStore.h"
+#include "referrals/ReferralProgram.h"
+#include "store/PurchaseCredit.h"
 #include "verify/WinVerification.h"
 
 namespace {
@@ -146,6 +148,7 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     auto account = store_.CreateAccount(*email, *hash, *referredBy);
     // Lost a race with the same address: it is registered now either way.
     if (!account) return Reply(res, ErrorReplies::kEmailAlreadyRegistered);
+    if (referrals_) referrals_->Reward(*referredBy, *account, Milliseconds(now_()));
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "registered"},
                                       {"email", account->email},
@@ -163,8 +166,11 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
     std::optional<Account> account;
     if (*loginType == "google" && google_) {
         auto userToken = Text(*record, "userToken");
-        auto resolved = google_->Resolve(userToken ? *userToken : std::string{});
-        if (auto* refused = std::get_if<ErrorReply>(&resolved)) return Reply(res, *refused);
+        auto resolved = google_->Resolve(userToken ? *userToken : std::string{}, throttle_);
+        if (auto* refused = std::get_if<ErrorReply>(&resolved)) {
+            if (refused->body == ErrorReplies::kHashesBusy.body) return Reply(res, *refused, 1);
+            return Reply(res, *refused);
+        }
         account = std::get<Account>(resolved);
     } else {
         account = LocalAccount(*loginType, *email, *password, res);
@@ -252,7 +258,8 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
     auto gameId = Number(*record, "gameId");
     auto message = Text(*record, "message");
     auto reportId = Text(*record, "reportId");
-    if (!score || !type || !signature || !timestamp || !gameId || !message || !reportId ||
+    auto purchaseToken = Text(*record, "purchaseToken");
+    if (!purchaseToken || !score || !type || !signature || !timestamp || !gameId || !message || !reportId ||
         *score < std::numeric_limits<std::int32_t>::min() || *score > std::numeric_limits<std::int32_t>::max())
         return Reply(res, ErrorReplies::kBadRequest);
     if (!ReportRefusal::LooksLikeReportId(*reportId))
@@ -272,7 +279,7 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
         win = checked.value();
         report.score = static_cast<std::int32_t>(win->amount);
     }
-    auto entry = EntryFor(*account, report, *reportId, res);
+    auto entry = EntryFor(*account, report, *reportId, *purchaseToken, res);
     if (!entry) return;
     if (win) entry->onceKey = win->onceKey;
     const CreditResult credit = store_.Credit(*entry);
@@ -295,7 +302,8 @@ void BackendRoutes::IssueTicket(const httplib::Request& req, httplib::Response& 
 }
 
 std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const ScoreReport& report,
-                                                   const std::string& reportId, httplib::Response& res) {
+                                                   const std::string& reportId, const std::string& purchaseToken,
+                                                   httplib::Response& res) {
     const CreditDecision decision = rules_.Check(report.type, report.score);
     if (!decision.allowed) {
         ReportRefusal::Content(res, 400, decision.reason);
@@ -303,6 +311,11 @@ std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const
     }
     LedgerEntry entry{account.id, report.score, report.type, report.signature, reportId, report.timestamp, {}};
     if (decision.limit == CreditLimit::OncePerServerDay) entry.onceKey = report.type + ":" + ServerDay(Seconds(now_()));
+    if (decision.limit == CreditLimit::AgainstPurchaseToken)
+        if (auto refused = PurchaseCredit::Check(purchases_, purchaseToken, entry)) {
+            ReportRefusal::Content(res, refused->status, refused->reason);
+            return std::nullopt;
+        }
     return entry;
 }
 

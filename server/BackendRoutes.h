@@ -22,6 +22,8 @@ struct Response;
 class GoogleLogin;
 class PushStore;
 class WinVerification;
+class PurchaseVerifier;
+class ReferralProgram;
 
 class BackendRoutes {
 public:
@@ -37,6 +39,14 @@ public:
     void AttachAccounts(GoogleLogin* google, PushStore* push) { google_ = google, push_ = push; }
     // Level wins with a replay credited the replay's score; play tickets handed out.
     void AttachWins(WinVerification* wins) { wins_ = wins; }
+    // Referral rewards paid at registration; coin purchases checked with the store.
+    void AttachMoneySources(ReferralProgram* referrals, const PurchaseVerifier* purchases) {
+        referrals_ = referrals, purchases_ = purchases;
+    }
+    // The account behind the "jwt" header, or the refusal already set (for the modules beside these calls).
+    std::optional<Account> AuthenticatedAccount(const httplib::Request& req, httplib::Response& res) {
+        return Authenticate(req, res);
+    }
 
 private:
     void RegisterAccount(const httplib::Request& req, httplib::Response& res);
@@ -48,7 +58,7 @@ private:
 
     // The ledger line a checked report asks for, or the refusal already set.
     std::optional<LedgerEntry> EntryFor(const Account& account, const ScoreReport& report, const std::string& reportId,
-                                        httplib::Response& res);
+                                        const std::string& purchaseToken, httplib::Response& res);
     void AnswerCredit(CreditResult credit, const ScoreReport& report, httplib::Response& res);
 
     // True when the caller's address has used its attempts (the 429 is set).
@@ -74,4 +84,6 @@ private:
     GoogleLogin* google_ = nullptr;
     PushStore* push_ = nullptr;
     WinVerification* wins_ = nullptr;
+    ReferralProgram* referrals_ = nullptr;
+    const PurchaseVerifier* purchases_ = nullptr;
 };

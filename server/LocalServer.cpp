@@ -2,11 +2,14 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "BackendRoutes.h"
+#include "CoinSources.h"
 #include "ConnectionTuning.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
@@ -59,10 +62,23 @@ std::unique_ptr<SatoshiServices> MountSatoshis(httplib::Server& server, const Se
     return satoshis;
 }
 
+// A port in the range the system hands out for outgoing connections can be
+// held for a moment by one of them; a few tries over two seconds ride that out.
+bool BindWithRetries(httplib::Server& server, const ServerOptions& options) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (server.bind_to_port(options.host, options.port)) return true;
+        if (options.port == 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
 // Listens until a signal stops the server; the process exit status.
 int Serve(httplib::Server& server, const ServerOptions& options) {
-    if (!server.bind_to_port(options.host, options.port)) {
-        std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";
+    if (!BindWithRetries(server, options)) {
+        std::cerr << "cannot listen on " << options.host << ":" << options.port
+                  << ": the port is taken (another copy of the services, or a connection this machine opened from "
+                     "that port); stop it, wait a minute, or choose another with --port\n";
         return 1;
     }
     runningServer = &server;
@@ -117,6 +133,9 @@ int LocalServer::Run(const ServerOptions& options) {
     routes.AttachWins(&wins);
     routes.Mount(server);
     accounts->Mount(server, routes);
+    auto coinSources = CoinSources::Open(options, *store, routes);
+    if (!coinSources) return 1;
+    coinSources->Mount(server, routes);
     TimeServices::Mount(server, [&clock] { return clock.Now(); });
     clock.MountAdmin(server);
     auto adLog = AdRequestLog::Open(options.dataFolder);

@@ -22,10 +22,13 @@ struct ServerOptions {
     std::string database;                  // empty: the SQLite file in dataFolder; or "postgresql://..."
     std::filesystem::path contentFolder;   // the level files the credit rules read
     std::filesystem::path tokenSecretFile; // empty: the data folder's own secret
-    bool https = false;                    // HTTPS with the local certificate authority (made in dataFolder/tls)
+    bool https = true;                     // HTTPS with the local certificate authority (made in dataFolder/tls);
+                                           // false: plain http (--plain-http), for tests that need it
     GameBackendRules gameBackend;
-    int tlsPort = 0;       // 0: no second https listener for the sat services
-    int verifyThreads = 0; // --verify-threads: the threads replays are checked on (0: one per core)
+    int tlsPort = 0;          // 0: no second https listener for the sat services
+    std::string storeBaseUrl; // --store-base-url: where purchase tokens are verified; empty: this server's /store/
+    std::int64_t referralReward = 500; // --referral-reward: coins a friend's registration pays
+    int verifyThreads = 0;             // --verify-threads: the threads replays are checked on (0: one per core)
 };
 
 class LocalServer {

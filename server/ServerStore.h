@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Account {
     std::int64_t id = 0;
@@ -40,6 +41,12 @@ enum class CreditResult {
     Failed,
 };
 
+// A referral reward line of the ledger with the invitee it was paid for.
+struct ReferralReward {
+    std::int64_t amount = 0;
+    std::string inviteeEmail;
+};
+
 class ServerStore {
 public:
     // database: empty for the SQLite file in dataFolder, a path ending in
@@ -61,4 +68,11 @@ public:
     virtual CreditResult Credit(const LedgerEntry& entry) = 0;
     // The sum of the account's ledger lines; none when the storage failed.
     virtual std::optional<std::int64_t> Total(std::int64_t accountId) = 0;
+
+    // Referrals: the account behind a code, the accounts registered with a
+    // code (oldest first), and the reward lines paid to an account (newest
+    // first, a page of them).
+    virtual std::optional<Account> FindByReferralCode(std::string_view code) = 0;
+    virtual std::vector<Account> ReferredBy(std::string_view code) = 0;
+    virtual std::vector<ReferralReward> ReferralRewards(std::int64_t accountId, int offset, int limit) = 0;
 };

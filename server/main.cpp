@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentFolder, "the game's content folder: its default signing key and level files");
     app.add_option("--token-secret-file", options.tokenSecretFile,
                    "login-token secret shared by several servers (default: made in --data)");
-    app.add_flag("--https", options.https,
-                 "speak HTTPS with a local certificate authority made in --data/tls (the game trusts its ca.pem)");
+    app.add_flag("--https,!--plain-http", options.https,
+                 "speak HTTPS with a local certificate authority made in --data/tls, the default (the game trusts its "
+                 "ca.pem); --plain-http: plain http, for tests that need it");
     app.add_option("--database", options.database,
                    "postgresql://... to share one database (default: SQLite in --data)");
 
@@ -100,6 +101,11 @@ int main(int argc, char** argv) {
     verify->add_option("--content", contentFolder, "the game's content folder: the level files");
     app.add_option("--verify-threads", options.verifyThreads, "threads that check replays (default: one per core)")
         ->check(CLI::Range(0, 256));
+    app.add_option("--store-base-url", options.storeBaseUrl,
+                   "the in-app store that verifies purchase tokens (default: this server's /store/)");
+    app.add_option("--referral-reward", options.referralReward,
+                   "coins a registration with a friend's code pays the friend")
+        ->check(CLI::Range(0, 1000000));
 
     CLI11_PARSE(app, argc, argv);
 

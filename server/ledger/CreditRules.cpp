@@ -44,6 +44,7 @@ CreditDecision CreditRules::Check(std::string_view type, std::int64_t amount) co
     if (type == "DAILY_REWARD") return Within(amount, 1, kMostDailyReward, type, CreditLimit::OncePerServerDay);
     if (type == "BONUS_SPIN") return Within(amount, 0, kMostBonusSpin, type);
     if (type == "WHEEL_GOLD") return Within(amount, 0, kMostWheelGold, type);
+    if (type.rfind("purchased ", 0) == 0) return CheckPurchase(type, amount);
     return Refuse("unknown report type");
 }
 
@@ -52,4 +53,15 @@ CreditDecision CreditRules::CheckLevel(std::string_view number, std::int64_t amo
     const auto cap = caps_.CapFor(std::stoll(std::string(number)));
     if (!cap) return Refuse("no such level");
     return Within(amount, 0, *cap, "this level");
+}
+
+// "purchased " + n + " coins" for exactly n coins; the store's token decides the rest.
+CreditDecision CreditRules::CheckPurchase(std::string_view type, std::int64_t amount) {
+    constexpr std::string_view kHead = "purchased ", kTail = " coins";
+    if (type.size() <= kHead.size() + kTail.size() || type.substr(type.size() - kTail.size()) != kTail)
+        return Refuse("not a coin purchase");
+    const std::string_view digits = type.substr(kHead.size(), type.size() - kHead.size() - kTail.size());
+    if (!IsLevelNumber(digits) || std::stoll(std::string(digits)) != amount)
+        return Refuse("a coin purchase reports the coins it names");
+    return Allow(CreditLimit::AgainstPurchaseToken);
 }

@@ -9,8 +9,10 @@
 //   "DAILY_REWARD"    1 .. kMostDailyReward, once per account per server day
 //   "BONUS_SPIN"      0 .. kMostBonusSpin
 //   "WHEEL_GOLD"      0 .. kMostWheelGold
-//   anything else     refused (coin purchases are credited when the store's
-//                     token is verified, never from a report)
+//   "purchased <n> coins"
+//                     exactly n, and only against a purchase token the store
+//                     confirms worth n coins, each token once (PurchaseCredit)
+//   anything else     refused
 // A type longer than kLongestType or holding a control character is refused.
 #include <cstdint>
 #include <string>
@@ -18,7 +20,7 @@
 
 #include "ledger/LevelScoreCaps.h"
 
-enum class CreditLimit { OncePerReport, OncePerServerDay };
+enum class CreditLimit { OncePerReport, OncePerServerDay, AgainstPurchaseToken };
 
 struct CreditDecision {
     bool allowed = false;
@@ -41,6 +43,7 @@ public:
 
 private:
     CreditDecision CheckLevel(std::string_view number, std::int64_t amount) const;
+    static CreditDecision CheckPurchase(std::string_view type, std::int64_t amount);
 
     LevelScoreCaps caps_;
 };

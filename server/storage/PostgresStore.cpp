@@ -272,3 +272,36 @@ std::optional<std::int64_t> PostgresStore::Total(std::int64_t accountId) {
     if (!lease.get()) return std::nullopt;
     return Sum(lease.get(), accountId);
 }
+
+std::optional<Account> PostgresStore::FindByReferralCode(std::string_view code) {
+    Lease lease(*this);
+    if (!lease.get()) return std::nullopt;
+    Outcome outcome(
+        Run(lease.get(), (std::string(kAccountColumns) + "WHERE referral_code = $1").c_str(), {std::string(code)}));
+    return ReadAccount(outcome);
+}
+
+std::vector<Account> PostgresStore::ReferredBy(std::string_view code) {
+    Lease lease(*this);
+    std::vector<Account> accounts;
+    if (!lease.get()) return accounts;
+    Outcome outcome(Run(lease.get(), (std::string(kAccountColumns) + "WHERE referred_by = $1 ORDER BY id").c_str(),
+                        {std::string(code)}));
+    for (int row = 0; row < outcome.Rows(); ++row)
+        accounts.push_back({outcome.Int(row, 0), outcome.Text(row, 1), outcome.Text(row, 2), outcome.Text(row, 3),
+                            outcome.Text(row, 4) == "t"});
+    return accounts;
+}
+
+// A reward line's signature names the invitee: "referral:" and the account id.
+std::vector<ReferralReward> PostgresStore::ReferralRewards(std::int64_t accountId, int offset, int limit) {
+    Lease lease(*this);
+    std::vector<ReferralReward> rewards;
+    if (!lease.get()) return rewards;
+    Outcome outcome(Run(lease.get(),
+                        "SELECT l.amount, a.email FROM ledger l JOIN accounts a ON l.signature = 'referral:' || a.id "
+                        "WHERE l.account_id = $1 AND l.type = 'REFERRAL' ORDER BY l.id DESC LIMIT $2 OFFSET $3",
+                        {std::to_string(accountId), std::to_string(limit), std::to_string(offset)}));
+    for (int row = 0; row < outcome.Rows(); ++row) rewards.push_back({outcome.Int(row, 0), outcome.Text(row, 1)});
+    return rewards;
+}

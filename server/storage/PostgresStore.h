@@ -32,6 +32,9 @@ public:
 
     CreditResult Credit(const LedgerEntry& entry) override;
     std::optional<std::int64_t> Total(std::int64_t accountId) override;
+    std::optional<Account> FindByReferralCode(std::string_view code) override;
+    std::vector<Account> ReferredBy(std::string_view code) override;
+    std::vector<ReferralReward> ReferralRewards(std::int64_t accountId, int offset, int limit) override;
 
     // One connection lent to one caller at a time.
     class Lease;

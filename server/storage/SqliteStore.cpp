@@ -219,3 +219,31 @@ std::optional<std::int64_t> SqliteStore::Total(std::int64_t accountId) {
     std::lock_guard lock(mutex_);
     return SumLocked(accountId);
 }
+
+std::optional<Account> SqliteStore::FindByReferralCode(std::string_view code) {
+    std::lock_guard lock(mutex_);
+    Statement select(db_, (std::string(kAccountColumns) + "WHERE referral_code = ?").c_str());
+    select.Bind(1, code);
+    return ReadAccount(select);
+}
+
+std::vector<Account> SqliteStore::ReferredBy(std::string_view code) {
+    std::lock_guard lock(mutex_);
+    Statement select(db_, (std::string(kAccountColumns) + "WHERE referred_by = ? ORDER BY id").c_str());
+    select.Bind(1, code);
+    std::vector<Account> accounts;
+    while (auto account = ReadAccount(select)) accounts.push_back(std::move(*account));
+    return accounts;
+}
+
+// A reward line's signature names the invitee: "referral:" and the account id.
+std::vector<ReferralReward> SqliteStore::ReferralRewards(std::int64_t accountId, int offset, int limit) {
+    std::lock_guard lock(mutex_);
+    Statement select(db_,
+                     "SELECT l.amount, a.email FROM ledger l JOIN accounts a ON l.signature = 'referral:' || a.id "
+                     "WHERE l.account_id = ? AND l.type = 'REFERRAL' ORDER BY l.id DESC LIMIT ? OFFSET ?");
+    select.Bind(1, accountId).Bind(2, std::int64_t{limit}).Bind(3, std::int64_t{offset});
+    std::vector<ReferralReward> rewards;
+    while (select.Step() == SQLITE_ROW) rewards.push_back({select.Int(0), select.Text(1)});
+    return rewards;
+}

@@ -26,6 +26,9 @@ public:
 
     CreditResult Credit(const LedgerEntry& entry) override;
     std::optional<std::int64_t> Total(std::int64_t accountId) override;
+    std::optional<Account> FindByReferralCode(std::string_view code) override;
+    std::vector<Account> ReferredBy(std::string_view code) override;
+    std::vector<ReferralReward> ReferralRewards(std::int64_t accountId, int offset, int limit) override;
 
 private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}

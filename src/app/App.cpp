@@ -7,6 +7,7 @@
 
 #include "ads/AdSettings.h"
 #include "ads/OverlayAdPresenter.h"
+#include "backend/BackendSettings.h"
 #include "backend/ScoreOutbox.h"
 #include "engine/ContentStore.h"
 #include "engine/Log.h"
@@ -146,10 +147,9 @@ void App::ProvideStorage(World& world) {
 // One HTTP client for every request, polled once per frame on the main thread
 // so its continuations run there. The local services' clients will sit on it.
 void App::ProvideNetwork(World& world) {
-    // BRINDLEWICK_CA_FILE: trust exactly this authority (the local services' own under --https).
+    // HTTPS trusts exactly the authority the backend settings name (the local services' own).
     platform::CurlHttpClient::Options options;
-    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority)
-        options.caBundleFile = authority;
+    options.caBundleFile = BackendSettings::Load(world).AuthorityIn(dataFolder_.value_or("")).string();
     auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());

@@ -56,7 +56,7 @@ void PendingScoreReport::Set(engine::World& world, int amount, const std::string
 }
 
 std::string PendingScoreReport::Send(engine::World& world, const std::string& basePath,
-                                     std::function<void()> onCredited) {
+                                     std::function<void()> onCredited, const std::string& purchaseToken) {
     auto* preferences = world.Service<platform::Preferences>();
     if (!preferences) return {};
     RestAPI::postLevelScores record;
@@ -69,6 +69,7 @@ std::string PendingScoreReport::Send(engine::World& world, const std::string& ba
     engine::Log::Info(record.message);
     record.signature = ScoreSigner::getHMACBase64Text(BackendSettings::Load(world).signingKey, record.message);
     record.reportId = NewReportId(world);
+    record.purchaseToken = purchaseToken;
     if (record.signature.empty()) {
         engine::Log::Error("score report not signed: no signing key is set");
         return {};

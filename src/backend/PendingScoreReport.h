@@ -16,6 +16,8 @@ public:
     static void Set(engine::World& world, int amount, const std::string& type);
     // Returns the signed text (the sender keeps it as signatureForScore), or
     // empty when nothing could be signed. onCredited runs once the backend
-    // has accepted the report in this run of the game.
-    static std::string Send(engine::World& world, const std::string& basePath, std::function<void()> onCredited = {});
+    // has accepted the report in this run of the game. A coin purchase carries
+    // the store's purchase token, which the backend checks before crediting.
+    static std::string Send(engine::World& world, const std::string& basePath, std::function<void()> onCredited = {},
+                            const std::string& purchaseToken = {});
 };

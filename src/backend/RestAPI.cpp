@@ -173,6 +173,10 @@ BW_REGISTER_COMPONENT(RestAPI, "RestAPI") {
     r.Field("CashOutPanel", &RestAPI::CashOutPanel);
     r.Field("inAppButton", &RestAPI::inAppButton);
     r.Field("debugText", &RestAPI::debugText);
+    r.Field("NoReferralHistoryFoundText", &RestAPI::NoReferralHistoryFoundText);
+    r.Operation("GetReferralInvites", &RestAPI::GetReferralInvites);
+    r.Operation("GetReferralInvitesNoti", &RestAPI::GetReferralInvitesNoti);
+    r.Operation("GetReferralHistory", &RestAPI::GetReferralHistory);
     r.Operation("registerWithUs", &RestAPI::registerWithUs);
     r.Operation("loginWithUs", &RestAPI::loginWithUs);
     r.Operation("loginWithGoogle", &RestAPI::loginWithGoogle);

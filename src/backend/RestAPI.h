@@ -91,6 +91,9 @@ public:
         // Added member: a random UUID the server credits once per account, so
         // a report signed again with a fresh timestamp still counts once.
         std::string reportId;
+        // Added member: the store's token of a coin purchase ("purchased N
+        // coins"), which the server verifies with the store; empty otherwise.
+        std::string purchaseToken;
 
         template <class V>
         void Visit(V& v) {
@@ -101,6 +104,7 @@ public:
             v("gameId", gameId);
             v("message", message);
             v("reportId", reportId);
+            v("purchaseToken", purchaseToken);
         }
     };
 
@@ -342,6 +346,16 @@ public:
     platform::HttpPromise Send(platform::HttpMethod method, const std::string& path, std::string body,
                                bool authenticated, bool errorStatusAsReply);
 
+    // --- referrals: the accepted invites (GET "user/invites") and the rewards
+    // (GET "user/transactions/history"), as rows of ReferralRows.
+    int InviteEntries = 0;
+    int HistoryEntries = 0;
+    // NoInvitesFoundText: a notice of the layout that no operation shows or hides.
+    engine::Ref<engine::GameObject> NoReferralHistoryFoundText, NoInvitesFoundText;
+    void GetReferralInvites();
+    void GetReferralInvitesNoti();
+    void GetReferralHistory();
+
     // Raised after an account-blocked reply (a 93-character failure body).
     engine::Event<> onAccountBlocked;
 
@@ -362,4 +376,8 @@ private:
     void ShowLoginFailure(int category);
     void ShowSuccessNotice(const std::string& message);
     void AutomaticReLogin();
+    // Call 12 with both list shapes; the invites count is the player's "TotalInvited".
+    void LoadInvites(bool notificationPanel);
+    void ShowInvites(const RootClassForInvite& reply, bool notificationPanel);
+    void ShowHistory(const RootClassForHistory& reply);
 };

@@ -39,6 +39,14 @@ std::string TextMember(const std::string& body, const char* name) {
     return member != parsed.end() && member->is_string() ? member->get<std::string>() : std::string{};
 }
 
+// A report kept before the backend spoke HTTPS goes to the same address over
+// https, never the other way: the plain one is no longer answered.
+std::string OverHttpsWhereTheBackendIs(const std::string& url, const std::string& basePath) {
+    if (url.rfind("http://", 0) != 0 || basePath.rfind("https://", 0) != 0) return url;
+    std::string secure = "https://" + url.substr(7);
+    return secure.rfind(basePath, 0) == 0 ? secure : url;
+}
+
 } // namespace
 
 ScoreOutbox* ScoreOutbox::Instance() { return engine::World::Current().Instance<ScoreOutbox>(); }
@@ -109,13 +117,15 @@ void ScoreOutbox::Load() {
     }
     serverOffsetMs_ = std::strtoll(preferences->GetString(kClockOffsetKey, "0").c_str(), nullptr, 10);
     reports_.clear();
+    const std::string basePath = BackendSettings::Load(world()).basePath;
     for (const auto& entry : stored) {
         if (!entry.is_object()) continue;
         auto text = [&](const char* name) {
             auto member = entry.find(name);
             return member != entry.end() && member->is_string() ? member->get<std::string>() : std::string{};
         };
-        Report report{text("url"), text("body"), text("signature"), text("reportId"), text("account")};
+        Report report{OverHttpsWhereTheBackendIs(text("url"), basePath), text("body"), text("signature"),
+                      text("reportId"), text("account")};
         if (!report.url.empty() && !report.body.empty()) reports_.push_back(std::move(report));
     }
 }

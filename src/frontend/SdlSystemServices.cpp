@@ -8,8 +8,9 @@
 
 namespace frontend {
 
-void SdlSystemServices::Share(const std::string& subject, const std::string&, const std::string&) {
-    engine::Log::Info("no share sheet on the desktop: " + subject);
+void SdlSystemServices::Share(const std::string& subject, const std::string& text, const std::string& chooserTitle) {
+    if (chooser_ && chooser_(subject, text, chooserTitle)) return;
+    engine::Log::Info("no share chooser on this screen: " + subject);
 }
 
 void SdlSystemServices::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }

@@ -1,8 +1,8 @@
 #pragma once
 // What the desktop offers of the operating system's services through SDL:
-// the system browser (SDL_OpenURL) and the clipboard. There is no share sheet
-// and no links into the game on the desktop; the device identifier is the
-// machine's id.
+// the system browser (SDL_OpenURL) and the clipboard. The share sheet is a
+// chooser the game shows; there are no links into the game on the desktop;
+// the device identifier is the machine's id.
 #include <functional>
 #include <string>
 
@@ -19,6 +19,14 @@ public:
     std::string LaunchDeepLink() const override { return {}; }
     void SetDeepLinkHandler(std::function<void(const std::string& url)> onDeepLink) override;
     std::string DeviceUniqueIdentifier() const override;
+
+    // The desktop has no share sheet of its own: the game shows a chooser. It
+    // answers false when it could not show one.
+    using Chooser = std::function<bool(const std::string& subject, const std::string& text, const std::string& title)>;
+    void SetChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+
+private:
+    Chooser chooser_;
 };
 
 } // namespace frontend

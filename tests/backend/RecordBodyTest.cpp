@@ -25,9 +25,10 @@ TEST(RecordBody, ScoreReportKeepsNegativeScoresAndSixtyFourBitTimestamps) {
     report.timestamp = 4102444800123; // past 2^32 and past 2^31 milliseconds
     report.gameId = 5;
     report.message = "score=-150&type=Out_of_Moves&timestamp=4102444800123&gameId=5&";
-    EXPECT_EQ(backend::ToBody(report),
-              R"({"score":-150,"type":"Out_of_Moves","signature":"sig=","timestamp":4102444800123,"gameId":5,)"
-              R"("message":"score=-150&type=Out_of_Moves&timestamp=4102444800123&gameId=5&","reportId":""})");
+    EXPECT_EQ(
+        backend::ToBody(report),
+        R"({"score":-150,"type":"Out_of_Moves","signature":"sig=","timestamp":4102444800123,"gameId":5,)"
+        R"("message":"score=-150&type=Out_of_Moves&timestamp=4102444800123&gameId=5&","reportId":"","purchaseToken":""})");
 }
 
 TEST(RecordBody, RepliesFillWhatTheyHaveAndRefuseWrongTypes) {

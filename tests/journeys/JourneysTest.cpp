@@ -10,6 +10,10 @@
 // the game has said "No Internet". A page the game opens in the system browser
 // goes to browser/pick-account, which signs in as a player would.
 //
+// The services speak HTTPS as they do under `make play`: their data folder
+// sits inside the game's, where the shipped "caBundle" setting finds the
+// authority they make on first start.
+//
 // The server's clock: a run may move it forward before the game starts
 // (advanceBefore, seconds), or while the game plays, as soon as the game has
 // written a given line (moveWhile), so a script sees the next server day
@@ -87,15 +91,18 @@ std::vector<GameRun> SevenDailyRewards() {
 }
 
 const Journey kJourneys[] = {
-    {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 1"}}},
+    {"FirstStartConsentMapLevelOneWonNextLevelTwo", {{"first_start_to_level_two", "--ai --seed 2"}}},
     {"LossRetryPlayAgainHome", {{"loss_retry_home", "--ai --seed 37"}}},
-    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 5"}}},
+    {"OutOfMovesBuyMovesWin", {{"out_of_moves_buy_win", "--ai --seed 1"}}},
+    {"LevelOneTutorialTeachesTheFirstTap", {{"level_one_tutorial", "--seed 4"}}},
     {"LeaveALevel", {{"leave_level", "--seed 4"}}},
     {"PauseSettingsResumeLeave", {{"pause_settings", "--seed 4"}}},
     {"StartOnTheMap", {{"start_on_the_map", "--scene map"}}},
-    {"StartOnALevel", {{"start_on_a_level", "--level 1 --ai --seed 1"}}},
+    {"StartOnALevel", {{"start_on_a_level", "--level 1 --ai --seed 2"}}},
     {"QuitAndStartAgainKeepsProgressCoinsLives",
-     {{"first_start_to_level_two", "--ai --seed 1"}, {"start_again_keeps_progress", "--seed 5"}}},
+     {{"first_start_to_level_two", "--ai --seed 2"}, {"start_again_keeps_progress", "--seed 5"}}},
+    {"CoinShopPackBoughtAndCredited", {{"coin_shop_purchase", ""}}},
+    {"ReferralCodeSharedFriendRegisteredShowsInInvitesAndHistory", {{"referral_invite", ""}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
     {"RegisterSignOutSignInWithGoogleAlertsInbox", {{"accounts_register_google", "--scene map"}}},
     {"CashOutLockedThenFreedByTheNextServerDay",
@@ -104,7 +111,7 @@ const Journey kJourneys[] = {
      kNoAds,
      Save::CashOutLockedNow},
     {"AWinShowsABannerAndAnInterstitial",
-     {{"interstitial_and_banner_after_a_win", "--ai --seed 1"}},
+     {{"interstitial_and_banner_after_a_win", "--ai --seed 2"}},
      Services::Up,
      kEveryAdFilled},
     {"SevenDailyRewardsOverSevenServerDays", SevenDailyRewards()},
@@ -147,6 +154,8 @@ protected:
         ::setenv("BRINDLEWICK_SIGNING_KEY", kSigningKey, 1);
         // The browser xdg-open hands a sign-in page to: it picks the account in the page's form.
         ::setenv("BROWSER", BW_JOURNEY_BROWSER, 1);
+        // It trusts the authority the services make in their data folder, as the game does.
+        ::setenv("JOURNEY_BROWSER_CA", (folder / "data" / "server" / "tls" / "ca.pem").c_str(), 1);
         port = ServerProcess::FreePort();
         ASSERT_GT(port, 0);
         CopyContent(folder / "content", port);
@@ -154,6 +163,7 @@ protected:
     void TearDown() override {
         ::unsetenv("BRINDLEWICK_SIGNING_KEY");
         ::unsetenv("BROWSER");
+        ::unsetenv("JOURNEY_BROWSER_CA");
         std::error_code ignored;
         if (!HasFailure()) fs::remove_all(folder, ignored);
         else std::cerr << "the journey's folder is kept: " << folder << "\n";
@@ -172,11 +182,14 @@ protected:
     }
 
     void StartServices(const Journey& journey) {
-        server = std::make_unique<ServerProcess>(kSigningKey, port, journey.serverFlags);
+        server = std::make_unique<ServerProcess>(kSigningKey, port, journey.serverFlags,
+                                                 ServerProcess::Transport::Https, folder / "data" / "server");
     }
 
     bool MoveServerClock(long seconds) const {
-        httplib::Client admin("127.0.0.1", port);
+        httplib::Client admin("https://127.0.0.1:" + std::to_string(port));
+        admin.set_ca_cert_path(server->authority().c_str());
+        admin.enable_server_certificate_verification(true);
         auto reply = admin.Post("/admin/clock?advance=" + std::to_string(seconds), "", "text/plain");
         return reply && reply->status == 200;
     }

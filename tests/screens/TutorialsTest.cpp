@@ -353,4 +353,37 @@ TEST(ShippedTutorials, TheHammerTutorialPlaysOnTheLevelScreen) {
     EXPECT_EQ(piece->sr.empty() ? "" : piece->sr[0]->sortingLayerName, "Blocks");
 }
 
+// Level 1 teaches the first tap: the window points the finger at a group of two
+// or more, lifts that group above the dimming, and a tap on it is played as the
+// first move and starts the level.
+TEST(ShippedTutorials, LevelOneTeachesTheFirstTapOnAGroup) {
+    engine::Harness harness(engine::WorldOptions{BW_CONTENT_DIR, 4});
+    harness.world().ProvideService<platform::Preferences>(std::make_shared<platform::FakePreferences>());
+    harness.world().ProvideService<Zephrane::Scripts::LevelHandle::BoardLaunchOptions>(
+        std::make_shared<Zephrane::Scripts::LevelHandle::BoardLaunchOptions>(
+            Zephrane::Scripts::LevelHandle::BoardLaunchOptions{.ai = false, .level = 1}));
+    ASSERT_TRUE(harness.LoadScene("game"));
+    auto* manager = Zephrane::Scripts::LevelHandle::LevelManager::Instance();
+    ASSERT_TRUE(harness.RunUntil([] { return PopupManager::Instance()->FindOpen("PlayMenuLevel") != nullptr; }, 5));
+    harness.RunFor(1.2f);
+    PopupManager::Instance()->FindOpen("PlayMenuLevel")->Hide();
+    ASSERT_TRUE(harness.RunUntil([&] { return manager->gameState() == GameState::Tutorial; }, 10));
+    auto* window = dynamic_cast<TutorialGamePopup*>(PopupManager::Instance()->FindOpen("TutorialGamePopup"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->textGUI->text,
+              "Tap two or more touching blocks of one colour: the group bursts and new blocks drop in.");
+    ASSERT_TRUE(window->finger && window->finger->activeInHierarchy()) << "the finger points at the group";
+
+    std::vector<Item*> lifted;
+    for (Item* piece : Zephrane::Scripts::LevelHandle::Field::Instance()->GetAllItems())
+        if (!piece->sr.empty() && piece->sr[0]->sortingLayerName == "Popups") lifted.push_back(piece);
+    ASSERT_GE(lifted.size(), 2u) << "a whole group of two or more is lifted above the dimming";
+    const int movesBefore = manager->MovesLeft();
+    harness.TapWorld(lifted.front()->transform().position());
+    ASSERT_TRUE(harness.RunUntil([&] { return manager->gameState() == GameState::Playing; }, 5));
+    EXPECT_EQ(PopupManager::Instance()->FindOpen("TutorialGamePopup"), nullptr);
+    ASSERT_TRUE(harness.RunUntil([&] { return manager->MovesLeft() == movesBefore - 1; }, 5))
+        << "the tap on the group was the level's first move";
+}
+
 } // namespace

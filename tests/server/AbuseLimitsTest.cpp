@@ -18,6 +18,8 @@
 #include "BackendRoutes.h"
 #include "PasswordHasher.h"
 #include "ServerProcess.h"
+#include "id/GoogleLogin.h"
+#include "id/IdentityProvider.h"
 #include "limits/GuardedServer.h"
 #include "limits/HashGate.h"
 #include "platform/TempFolder.h"
@@ -187,6 +189,36 @@ TEST(HashGate, NoMoreHashesRunThanItsBound) {
     HashGate::Permit third(gate, std::chrono::milliseconds(10));
     EXPECT_FALSE(third.ok());
     EXPECT_EQ(gate.Running(), 2u);
+}
+
+// A first Google sign-in makes an account and hashes its password: it takes a
+// place under the same bound as register, and makes nothing while none is free.
+TEST(HashGate, AFirstGoogleSignInWaitsForAPlaceLikeRegister) {
+    TempFolder folder;
+    auto store = ServerStore::Open("", folder.path());
+    ASSERT_TRUE(store);
+    const IdentityKeys keys = *IdentityKeys::Generate();
+    const char* issuer = "https://127.0.0.1:1/id";
+    IdentityProvider provider(keys, issuer, "brindlewick-desktop");
+    GoogleLogin google(provider.Verifier(), *store);
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string token = provider.IssueIdToken("gail@example.com", "n0nce", now);
+    AuthThrottle throttle({.hashesAtOnce = 1, .hashWait = std::chrono::milliseconds(20)});
+    {
+        auto busy = throttle.HashPermit();
+        ASSERT_TRUE(busy.ok());
+        auto refused = google.Resolve(token, throttle);
+        ASSERT_TRUE(std::holds_alternative<ErrorReply>(refused));
+        EXPECT_EQ(std::get<ErrorReply>(refused).status, ErrorReplies::kHashesBusy.status);
+        EXPECT_FALSE(store->FindByEmail("gail@example.com")) << "an account was made without its hash's place";
+    }
+    auto made = google.Resolve(token, throttle);
+    ASSERT_TRUE(std::holds_alternative<Account>(made));
+    EXPECT_EQ(std::get<Account>(made).email, "gail@example.com");
+    // The account is there now: signing in again needs no hash, so a full gate does not stop it.
+    auto busy = throttle.HashPermit();
+    EXPECT_TRUE(std::holds_alternative<Account>(google.Resolve(token, throttle)));
 }
 
 } // namespace

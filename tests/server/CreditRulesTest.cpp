@@ -46,7 +46,14 @@ TEST(CreditRules, EachTypeCreditsOnlyWhatItCan) {
         {"WHEEL_GOLD", 100, true},
         {"WHEEL_GOLD", -100, false},
         {"testing_post_scores", 50000, false},
-        {"purchased 500 coins", 500, false},
+        // A coin purchase names its coins; whether it is money is the store's token's say.
+        {"purchased 500 coins", 500, true},
+        {"purchased 500 coins", 501, false},
+        {"purchased 500 coins", -500, false},
+        {"purchased 0 coins", 0, false},
+        {"purchased -5 coins", -5, false},
+        {"purchased  coins", 0, false},
+        {"purchased 500 coin", 500, false},
         {"whatever", 0, false},
         {std::string("LEVEL1\0", 7), 100, false},
         {"LEVEL1\n", 100, false},
@@ -60,6 +67,7 @@ TEST(CreditRules, EachTypeCreditsOnlyWhatItCan) {
 TEST(CreditRules, OnlyTheDailyRewardIsOncePerDayAndRefusalsSayWhy) {
     EXPECT_EQ(Rules().Check("DAILY_REWARD", 10).limit, CreditLimit::OncePerServerDay);
     EXPECT_EQ(Rules().Check("LEVEL1", 10).limit, CreditLimit::OncePerReport);
+    EXPECT_EQ(Rules().Check("purchased 100 coins", 100).limit, CreditLimit::AgainstPurchaseToken);
     EXPECT_EQ(Rules().Check("nope", 1).reason, "unknown report type");
 }
 

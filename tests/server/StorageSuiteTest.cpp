@@ -108,6 +108,34 @@ TEST_P(StorageSuite, ConcurrentCopiesOfOneReportAndOneSpendChangeTheBalanceOnce)
     EXPECT_EQ(store->Total(ann), 70);
 }
 
+// The referral queries: who registered with a code, and the reward lines with the invitee each was for.
+TEST_P(StorageSuite, ReferralRewardsNameTheirInviteesNewestFirstAPageAtATime) {
+    auto ann = store->CreateAccount("ann@example.com", "hash", "");
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(store->FindByReferralCode(ann->referralCode)->id, ann->id);
+    EXPECT_FALSE(store->FindByReferralCode("nope"));
+    std::vector<std::int64_t> invitees;
+    for (const char* email : {"bob@example.com", "cy@example.com", "di@example.com"}) {
+        auto invitee = store->CreateAccount(email, "hash", ann->referralCode);
+        ASSERT_TRUE(invitee);
+        invitees.push_back(invitee->id);
+        EXPECT_EQ(store->Credit({ann->id, 500, "REFERRAL", "referral:" + std::to_string(invitee->id), {}, 1, {}}),
+                  CreditResult::Credited);
+    }
+    // A level line of the same account is no referral reward.
+    store->Credit(Entry(ann->id, 70, "level-line"));
+    ASSERT_EQ(store->ReferredBy(ann->referralCode).size(), 3u);
+    EXPECT_EQ(store->ReferredBy(ann->referralCode)[0].email, "bob@example.com");
+    const auto first = store->ReferralRewards(ann->id, 0, 2);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].inviteeEmail, "di@example.com");
+    EXPECT_EQ(first[0].amount, 500);
+    const auto second = store->ReferralRewards(ann->id, 2, 2);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].inviteeEmail, "bob@example.com");
+    EXPECT_EQ(*store->Total(ann->id), 3 * 500 + 70);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StorageSuite, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const auto& engine) { return engine.param == Engine::Sqlite ? "Sqlite" : "Postgres"; });
 

@@ -16,6 +16,7 @@
 #include "level/LevelManager.h"
 #include "platform/fake/FakePreferences.h"
 #include "screens/PlayMenu.h"
+#include "screens/TutorialManager.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -67,6 +68,8 @@ struct WaitingBoard {
         world.ProvideService(std::move(launch));
         world.CreateGameObject("GameManager").AddComponent<GameManager>();
         ready = world.LoadSceneNow("game").ok();
+        // Played as by a player who knows the game: level 1's tutorial would hold the board in its window.
+        if (auto* tutorials = Zephrane::Scripts::TutorialManager::Instance()) tutorials->tutorialLevels.clear();
         for (int i = 0; ready && i < 600; ++i) {
             Frame();
             auto* start = world.FindObjectOfType<Zephrane::Scripts::Popups::PlayMenu>();

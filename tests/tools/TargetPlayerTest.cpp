@@ -93,6 +93,7 @@ TEST(TargetPlayer, NamesOfThePlayers) {
 #include <fstream>
 
 #include "CurveChart.h"
+#include "CurvePicture.h"
 
 namespace {
 
@@ -118,6 +119,43 @@ TEST(CurveChart, ReadsEveryLevelsResultsAndDrawsThem) {
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("<polyline"), std::string::npos);
     std::filesystem::remove_all(root);
+}
+
+// The painted chart: the curve crosses each level's column at its win chance,
+// the bars stand on the axis as high as the moves left, and the file is a PNG
+// of the chart's size.
+TEST(CurveChart, PaintsTheCurveAndBarsAndWritesAPng) {
+    const std::vector<levels::CurvePoint> points{{1, 100, 10}, {2, 50, 5}, {3, 0, 0}};
+    const frontend::PixelImage picture = levels::CurvePicture::Paint(points);
+    ASSERT_EQ(picture.width(), levels::CurveChart::kWidth);
+    ASSERT_EQ(picture.height(), levels::CurveChart::kHeight);
+    // Plot area: 70 px in from the left and right, 50 from the top, 60 from the bottom; three columns.
+    const float plotWidth = levels::CurveChart::kWidth - 140.f, plotHeight = levels::CurveChart::kHeight - 110.f;
+    auto column = [&](int i) { return static_cast<int>(70 + plotWidth * (i + 0.5f) / 3); };
+    auto percentRow = [&](double percent) { return static_cast<int>(50 + plotHeight * (1 - percent / 100)); };
+    const engine::Color background = picture.At(5, levels::CurveChart::kHeight - 5);
+    const engine::Color curve = picture.At(column(1), percentRow(50));
+    EXPECT_GT(curve.r, 0.9f) << "the yellow line passes level 2 at 50 %";
+    EXPECT_GT(curve.g, 0.7f);
+    EXPECT_LT(curve.b, 0.4f);
+    const engine::Color bar = picture.At(column(1), percentRow(50) + 60); // level 2: half the tallest bar
+    EXPECT_GT(bar.g, background.g + 0.2f) << "the green bar stands under the line";
+    const engine::Color noBar = picture.At(column(2) + 20, percentRow(20));
+    EXPECT_NEAR(noBar.g, background.g, 0.02f) << "no bar where no moves were left";
+
+    const auto file = std::filesystem::temp_directory_path() / ("bw-curve-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(levels::CurvePicture::WritePng(file, points));
+    std::ifstream in(file, std::ios::binary);
+    std::string header(24, '\0');
+    in.read(header.data(), 24);
+    EXPECT_EQ(header.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto bigEndian = [&](std::size_t at) {
+        return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+    };
+    EXPECT_EQ(bigEndian(16), static_cast<unsigned>(levels::CurveChart::kWidth));
+    EXPECT_EQ(bigEndian(20), static_cast<unsigned>(levels::CurveChart::kHeight));
+    std::filesystem::remove(file);
 }
 
 } // namespace

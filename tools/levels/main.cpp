@@ -1,10 +1,10 @@
 // brindlewick-levels: plays the levels headless with an automatic player and
 // reports how often they are won.
 //   simulate --level N --runs R [--seed S]   one line per run and a summary
-//   balance [--runs R]                       every level; results written into the level files
+//   balance [--runs R] [--from A] [--to B]   every level; results written into the level files
 //   replay FILE... [--trace-dir DIR]         plays recorded replays back, a "level end:" line each
 //   report [--runs R] [--from A] [--to B]    every level with both players side by side
-//   chart --out curve.svg                    the win chance and moves left per level, drawn
+//   chart --out curve.png|curve.svg          the win chance and moves left per level, drawn
 // --player greedy|targets picks who plays simulate and balance (default: targets).
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 
 #include "CurveChart.h"
+#include "CurvePicture.h"
 #include "LevelFileUpdater.h"
 #include "LevelReplayer.h"
 #include "Player.h"
@@ -134,14 +135,20 @@ int Report(const engine::ContentStore& content, const std::string& contentDir, i
     return failures > 0 ? 1 : 0;
 }
 
+// The chart as SVG or PNG, by the file's extension.
 int DrawChart(const std::string& contentDir, const std::string& out) {
-    if (std::filesystem::path(out).extension() != ".svg") {
-        std::cerr << "brindlewick-levels: the chart is drawn as SVG; give --out a file ending in .svg\n";
+    const auto extension = std::filesystem::path(out).extension();
+    if (extension != ".svg" && extension != ".png") {
+        std::cerr << "brindlewick-levels: the chart is drawn as SVG or PNG; give --out a file ending in .svg or .png\n";
         return 2;
     }
     auto points = levels::CurveChart::Read(contentDir);
-    auto written =
-        points ? levels::CurveChart::Write(out, points.value()) : engine::Result<bool>(engine::Error{points.error()});
+    if (!points) {
+        std::cerr << "brindlewick-levels: " << points.error() << "\n";
+        return 1;
+    }
+    auto written = extension == ".png" ? levels::CurvePicture::WritePng(out, points.value())
+                                       : levels::CurveChart::Write(out, points.value());
     if (!written) {
         std::cerr << "brindlewick-levels: " << written.error() << "\n";
         return 1;
@@ -202,6 +209,9 @@ int main(int argc, char** argv) {
                      "Plays per level (with 200 or more, each first star threshold goes under the lowest win)")
         ->check(CLI::PositiveNumber);
     balance->add_option("--seed", seed, "Seed of each level's first play");
+    int balanceFrom = 1, balanceTo = 0;
+    balance->add_option("--from", balanceFrom, "First level")->check(CLI::PositiveNumber);
+    balance->add_option("--to", balanceTo, "Last level (default: the last there is)")->check(CLI::PositiveNumber);
 
     auto* replay = cli.add_subcommand("replay", "Play recorded replays back and print where each level ended");
     std::vector<std::filesystem::path> replayFiles;
@@ -210,9 +220,9 @@ int main(int argc, char** argv) {
     replay->add_option("--trace-dir", traceDir, "Write each replay's board hash per changing step to DIR/NAME.trace");
     ReportRange range;
     auto* report = AddReportCommand(cli, range);
-    auto* chart = cli.add_subcommand("chart", "Draw the win chance and moves left per level as an SVG picture");
+    auto* chart = cli.add_subcommand("chart", "Draw the win chance and moves left per level as a PNG or SVG picture");
     std::string chartFile = "curve.svg";
-    chart->add_option("--out", chartFile, "The picture to write (.svg)");
+    chart->add_option("--out", chartFile, "The picture to write (.png or .svg)");
 
     CLI11_PARSE(cli, argc, argv);
     engine::Log::SetEchoToStderr(false); // the game's own log lines would drown the report
@@ -239,10 +249,10 @@ int main(int argc, char** argv) {
         return summary.errors + summary.unfinished > 0 ? 1 : 0;
     }
 
-    const int count = content.CountFiles("Levels");
+    const int last = balanceTo > 0 ? balanceTo : content.CountFiles("Levels");
     if (seed == 0) seed = 1;
     int failures = 0;
-    for (int n = 1; n <= count; ++n) {
+    for (int n = balanceFrom; n <= last; ++n) {
         if (!content.Exists(Zephrane::Scripts::LevelHandle::Level::PathFor(n))) continue;
         const auto results = runner.Simulate(n, runs, seed, ProgressFor(n));
         const Summary summary = Summarise(results);
