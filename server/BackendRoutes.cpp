@@ -17,6 +17,7 @@
 #include "push/PushStore.h"
 #include "referrals/ReferralProgram.h"
 #include "store/PurchaseCredit.h"
+#include "verify/WinVerification.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void BackendRoutes::Mount(httplib::Server& server) {
     server.Post("/user/forget", [this](const auto& req, auto& res) { ForgetPassword(req, res); });
     server.Post("/user/scores", [this](const auto& req, auto& res) { PostScore(req, res); });
     server.Get("/user/scores", [this](const auto& req, auto& res) { ReadTotal(req, res); });
+    server.Post("/user/tickets", [this](const auto& req, auto& res) { IssueTicket(req, res); });
 }
 
 void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Response& res) {
@@ -264,9 +266,35 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
         case ReportCheck::Stale: return ReportRefusal::Time(res, Milliseconds(now_()));
         case ReportCheck::Valid: break;
     }
+    // A win with its replay is credited the score the server's replay reaches.
+    std::optional<VerifiedWin> win;
+    if (wins_ && record->contains("replay")) {
+        auto checked = wins_->Check(account->id, report.type, report.score, (*record)["replay"], Milliseconds(now_()));
+        if (!checked && checked.error() == WinVerification::kBusy) return WinVerification::AnswerBusy(res);
+        if (!checked) return ReportRefusal::Content(res, 400, checked.error());
+        win = checked.value();
+        report.score = static_cast<std::int32_t>(win->amount);
+    }
     auto entry = EntryFor(*account, report, *reportId, *purchaseToken, res);
     if (!entry) return;
-    AnswerCredit(store_.Credit(*entry), report, res);
+    if (win) entry->onceKey = win->onceKey;
+    const CreditResult credit = store_.Credit(*entry);
+    if (win && credit == CreditResult::OnceUsed)
+        return ReportRefusal::Content(res, 400, "this play was already credited");
+    AnswerCredit(credit, report, res);
+}
+
+// {"level": n} -> {"ticketId": ..., "seed": ..., "level": n}: the seed the level's board is built from.
+void BackendRoutes::IssueTicket(const httplib::Request& req, httplib::Response& res) {
+    auto account = Authenticate(req, res);
+    if (!account) return;
+    auto record = ParseObject(req.body);
+    auto level = record ? Number(*record, "level") : std::nullopt;
+    if (!wins_ || !level || !rules_.Check("LEVEL" + std::to_string(*level), 0).allowed)
+        return Reply(res, ErrorReplies::kBadRequest);
+    auto ticket = wins_->IssueTicket(account->id, static_cast<int>(*level), Milliseconds(now_()));
+    if (!ticket) return Reply(res, ErrorReplies::kStorageFailed);
+    Reply(res, nlohmann::ordered_json{{"ticketId", ticket->id}, {"seed", ticket->seed}, {"level", *level}});
 }
 
 std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const ScoreReport& report,

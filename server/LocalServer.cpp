@@ -25,6 +25,7 @@
 #include "push/PushRoutes.h"
 #include "push/PushStore.h"
 #include "tls/ServerListener.h"
+#include "verify/WinVerification.h"
 
 namespace {
 
@@ -125,9 +126,12 @@ int LocalServer::Run(const ServerOptions& options) {
     // One clock for the whole server: a moved clock moves the report window and
     // the server day of once-a-day rewards with the time services.
     ServerClock clock(options.clockOffsetSeconds);
+    VerifyPool verifyPool(static_cast<std::size_t>(options.verifyThreads), 0);
+    WinVerification wins(options.contentFolder, PlayTickets(signer->KeyFor("play tickets")), verifyPool);
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
                          CreditRules(LevelScoreCaps::Load(options.contentFolder)), {},
                          [&clock] { return clock.Now(); });
+    routes.AttachWins(&wins);
     routes.Mount(server);
     accounts->Mount(server, routes);
     auto coinSources = CoinSources::Open(options, *store, routes);

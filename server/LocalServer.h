@@ -30,6 +30,7 @@ struct ServerOptions {
     std::string storeBaseUrl; // --store-base-url: where purchase tokens are verified; empty: this server's /store/
     std::int64_t referralReward = 500; // --referral-reward: coins a friend's registration pays
     ExchangeSettings exchange;         // --exchange-delay, --exchange-outcome, --exchange-url, --currencies
+    int verifyThreads = 0;             // --verify-threads: the threads replays are checked on (0: one per core)
 };
 
 class LocalServer {

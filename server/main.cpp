@@ -4,6 +4,7 @@
 //   brindlewick-server block EMAIL --data DIR      (unblock EMAIL lifts it)
 //   brindlewick-server notify EMAIL SUBJECT MESSAGE --data DIR
 //   brindlewick-server credit EMAIL AMOUNT REASON --data DIR   (ledger EMAIL --data DIR shows the lines)
+//   brindlewick-server verify FILE [--content DIR]  (0: prints the replay's score; 1: refused, and why; 2: no replay)
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalServer.h"
+#include "verify/ReplayCheck.h"
 
 namespace {
 
@@ -104,6 +106,12 @@ int main(int argc, char** argv) {
     options.exchange.AddOptions(app);
     app.add_option("--client-id", options.clientId, "the game's sign-in client id (default brindlewick-desktop)");
 
+    std::string replayFile;
+    CLI::App* verify = app.add_subcommand("verify", "check a replay as a score report's is checked");
+    verify->add_option("file", replayFile, "the replay file")->required();
+    verify->add_option("--content", contentFolder, "the game's content folder: the level files");
+    app.add_option("--verify-threads", options.verifyThreads, "threads that check replays (default: one per core)")
+        ->check(CLI::Range(0, 256));
     app.add_option("--store-base-url", options.storeBaseUrl,
                    "the in-app store that verifies purchase tokens (default: this server's /store/)");
     app.add_option("--referral-reward", options.referralReward,
@@ -118,6 +126,7 @@ int main(int argc, char** argv) {
     if (notify->parsed()) return LocalServer::Notify(options, email, subject, message);
     if (credit->parsed()) return LocalServer::Credit(options, email, amount, reason);
     if (ledger->parsed()) return LocalServer::Ledger(options, email);
+    if (verify->parsed()) return ReplayCheck::VerifyFile(contentFolder, replayFile, std::cout, std::cerr);
 
     if (!signingKeyFile.empty() && !KeyFromFile(signingKeyFile, options.signingKey)) return 2;
     if (options.signingKey.empty())

@@ -21,6 +21,16 @@
 
 namespace {
 
+// A win's replay goes with the report when it is signed again.
+std::string KeepReplay(const std::string& before, std::string after) {
+    const auto old = nlohmann::ordered_json::parse(before, nullptr, false);
+    if (!old.is_object() || !old.contains("replay")) return after;
+    auto record = nlohmann::ordered_json::parse(after, nullptr, false);
+    if (!record.is_object()) return after;
+    record["replay"] = old["replay"];
+    return record.dump();
+}
+
 // A text member of a JSON reply; empty when the reply is not such an object.
 std::string TextMember(const std::string& body, const char* name) {
     const auto parsed = nlohmann::json::parse(body, nullptr, false);
@@ -254,7 +264,7 @@ void ScoreOutbox::SignAgain() {
     signedAgain.message = ScoreSigner::CanonicalText(signedAgain.score, signedAgain.type, signedAgain.timestamp);
     signedAgain.signature = ScoreSigner::getHMACBase64Text(key, signedAgain.message);
     engine::Log::Info("score report signed again with the server's time: " + signedAgain.message);
-    report.body = backend::ToBody(signedAgain);
+    report.body = KeepReplay(report.body, backend::ToBody(signedAgain));
     report.signature = signedAgain.signature;
     Store();
     RetryLater();
