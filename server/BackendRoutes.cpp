@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ErrorReplies.h"
+#include "JsonReplies.h"
 #include "PasswordHasher.h"
 #include "ServerCrypto.h"
 #include "id/GoogleLogin.h"
@@ -31,20 +32,11 @@ std::int64_t Milliseconds(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-void Reply(httplib::Response& res, const ErrorReply& error) {
-    res.status = error.status;
-    res.set_content(std::string(error.body), "application/json");
+void Reply(httplib::Response& res, const ErrorReply& error) { JsonReplies::Send(res, error); }
+void Reply(httplib::Response& res, const ErrorReply& error, int retryAfter) {
+    JsonReplies::Send(res, error, retryAfter);
 }
-
-void Reply(httplib::Response& res, const ErrorReply& error, int retryAfterSeconds) {
-    Reply(res, error);
-    res.set_header("Retry-After", std::to_string(retryAfterSeconds));
-}
-
-void Reply(httplib::Response& res, const nlohmann::ordered_json& body) {
-    res.status = 200;
-    res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
-}
+void Reply(httplib::Response& res, const nlohmann::ordered_json& body) { JsonReplies::Send(res, 200, body); }
 
 std::optional<json> ParseObject(const std::string& body) {
     json parsed = json::parse(body, nullptr, false);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonReplies.h"
 #include "ServerCrypto.h"
 #include "gamebackend/SqlStatement.h"
 
@@ -30,8 +31,7 @@ CREATE TABLE IF NOT EXISTS transfers (
 )sql";
 
 void Answer(httplib::Response& res, int status, const nlohmann::ordered_json& body) {
-    res.status = status;
-    res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    JsonReplies::Send(res, status, body);
 }
 
 void Refuse(httplib::Response& res, int status, const std::string& why) { Answer(res, status, {{"error", why}}); }

@@ -7,20 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "ErrorReplies.h"
+#include "JsonReplies.h"
 
 namespace {
 
 using nlohmann::ordered_json;
 
-void Reply(httplib::Response& res, const ErrorReply& error) {
-    res.status = error.status;
-    res.set_content(std::string(error.body), "application/json");
-}
-
-void Reply(httplib::Response& res, const ordered_json& body) {
-    res.status = 200;
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
-}
+void Reply(httplib::Response& res, const ErrorReply& error) { JsonReplies::Send(res, error); }
+void Reply(httplib::Response& res, const ordered_json& body) { JsonReplies::Send(res, 200, body); }
 
 std::int64_t NowSeconds() {
     using namespace std::chrono;

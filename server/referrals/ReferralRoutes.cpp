@@ -4,16 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonReplies.h"
 #include "referrals/ReferralProgram.h"
 
 namespace {
 
 using nlohmann::ordered_json;
 
-void Answer(httplib::Response& res, int status, const ordered_json& body) {
-    res.status = status;
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
-}
+void Answer(httplib::Response& res, int status, const ordered_json& body) { JsonReplies::Send(res, status, body); }
 
 // A query number in [least, most], the fallback when absent, none when malformed.
 std::optional<int> QueryNumber(const httplib::Request& req, const char* name, int fallback, int least, int most) {
