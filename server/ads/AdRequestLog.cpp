@@ -1,6 +1,6 @@
 #include "ads/AdRequestLog.h"
 
-#include "gamebackend/SqlStatement.h"
+#include "sqlite/SqlStatement.h"
 
 namespace {
 
@@ -24,12 +24,8 @@ CREATE TABLE IF NOT EXISTS ad_events (
 } // namespace
 
 std::unique_ptr<AdRequestLog> AdRequestLog::Open(const std::filesystem::path& dataFolder) {
-    sqlite3* db = OpenSqliteFile((dataFolder / kFileName).string(), kSchema);
-    if (!db) return nullptr;
-    return std::unique_ptr<AdRequestLog>(new AdRequestLog(db));
+    return SqliteFile::OpenStore<AdRequestLog>(dataFolder / kFileName, kSchema);
 }
-
-AdRequestLog::~AdRequestLog() { sqlite3_close(db_); }
 
 // Wall-clock milliseconds: a watch begun before a restart is still measured after it.
 std::int64_t AdRequestLog::NowMs() {

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-struct sqlite3;
+#include "sqlite/SqliteFile.h"
 
 class AdRequestLog {
 public:
@@ -24,9 +24,6 @@ public:
 
     // Null (the reason on stderr) when the file cannot be opened or made.
     static std::unique_ptr<AdRequestLog> Open(const std::filesystem::path& dataFolder);
-    ~AdRequestLog();
-    AdRequestLog(const AdRequestLog&) = delete;
-    AdRequestLog& operator=(const AdRequestLog&) = delete;
 
     // False when the request id was already used for another ad. A completion
     // counts only minWatchSeconds (or later) after the ad's start.
@@ -40,13 +37,15 @@ public:
     static bool IsRewardedKind(const std::string& kind);
 
 private:
-    explicit AdRequestLog(sqlite3* db) : db_(db) {}
+    friend class SqliteFile;
+    explicit AdRequestLog(SqliteFile file) : file_(std::move(file)), db_(file_.db()) {}
     static std::int64_t NowMs();
     bool CompletionCounts(const std::string& request, std::int64_t now);
     bool Known(const std::string& request);
     bool HasEvent(const std::string& request, const std::string& event);
     void ForgetTheOldest();
 
+    SqliteFile file_;
     sqlite3* db_;
     std::mutex mutex_;
 };

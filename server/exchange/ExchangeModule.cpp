@@ -10,7 +10,7 @@
 
 #include "JsonReplies.h"
 #include "ServerCrypto.h"
-#include "gamebackend/SqlStatement.h"
+#include "sqlite/SqlStatement.h"
 
 namespace {
 
@@ -79,15 +79,16 @@ std::unique_ptr<ExchangeModule> ExchangeModule::Open(const std::filesystem::path
         std::fprintf(stderr, "cannot read or make the exchange key in %s\n", dataFolder.c_str());
         return nullptr;
     }
-    sqlite3* db = OpenSqliteFile((dataFolder / "exchange.sqlite").string(), kSchema);
-    if (!db) return nullptr;
-    return std::unique_ptr<ExchangeModule>(new ExchangeModule(db, std::move(key), std::move(settings), std::move(now)));
+    return SqliteFile::OpenStore<ExchangeModule>(dataFolder / "exchange.sqlite", kSchema, std::move(key),
+                                                 std::move(settings), std::move(now));
 }
 
-ExchangeModule::ExchangeModule(sqlite3* db, std::string key, ExchangeSettings settings, Now now)
-    : db_(db), key_(std::move(key)), settings_(std::move(settings)), now_(std::move(now)) {}
-
-ExchangeModule::~ExchangeModule() { sqlite3_close(db_); }
+ExchangeModule::ExchangeModule(SqliteFile file, std::string key, ExchangeSettings settings, Now now)
+    : file_(std::move(file)),
+      db_(file_.db()),
+      key_(std::move(key)),
+      settings_(std::move(settings)),
+      now_(std::move(now)) {}
 
 void ExchangeModule::Mount(httplib::Server& server) {
     server.Post("/exchange/payouts", [this](const auto& req, auto& res) { Accept(req, res); });

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "exchange/ExchangeSettings.h"
+#include "sqlite/SqliteFile.h"
 
 namespace httplib {
 class Server;
@@ -23,15 +24,12 @@ struct Request;
 struct Response;
 } // namespace httplib
 
-struct sqlite3;
-
 class ExchangeModule {
 public:
     using Now = std::function<std::chrono::system_clock::time_point()>;
 
     static std::unique_ptr<ExchangeModule> Open(const std::filesystem::path& dataFolder, ExchangeSettings settings,
                                                 Now now);
-    ~ExchangeModule();
     ExchangeModule(const ExchangeModule&) = delete;
     ExchangeModule& operator=(const ExchangeModule&) = delete;
 
@@ -41,12 +39,14 @@ public:
     static constexpr const char* kMarkets[] = {"COINBASE", "BINANCE"};
 
 private:
-    ExchangeModule(sqlite3* db, std::string key, ExchangeSettings settings, Now now);
+    friend class SqliteFile;
+    ExchangeModule(SqliteFile file, std::string key, ExchangeSettings settings, Now now);
     bool Authorised(const httplib::Request& req, httplib::Response& res) const;
     void Accept(const httplib::Request& req, httplib::Response& res);
     void Show(const httplib::Request& req, httplib::Response& res);
     std::int64_t NowMs() const;
 
+    SqliteFile file_;
     sqlite3* db_;
     std::string key_;
     ExchangeSettings settings_;

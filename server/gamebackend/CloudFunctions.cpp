@@ -31,6 +31,8 @@ json CreditAnswer(CreditOutcome outcome, std::int64_t amount) {
         case CreditOutcome::OverCap:
             return Answer("addPoint", false, "Daily earning limit reached. Come back tomorrow!");
         case CreditOutcome::NoSuchSpin: return Answer("addPoint", false, "There is no such prize to pay.");
+        case CreditOutcome::NoSuchPlay: return Answer("addPoint", false, "There is no such level play to pay.");
+        case CreditOutcome::TooSoon: return Answer("addPoint", false, "That level was won too quickly to pay.");
         case CreditOutcome::Failed: break;
     }
     return Answer("addPoint", false, "The points could not be added. Please try again.");
@@ -56,6 +58,7 @@ std::optional<nlohmann::json> CloudFunctions::Run(const std::string& player, con
     if (name == "UpdateHighScore") return UpdateHighScore(player, parameter);
     if (name == "getUserData") return GetUserData(player, parameter);
     if (name == "spinWheel") return SpinWheel(player);
+    if (name == "startLevel") return StartLevel(player);
     return std::nullopt;
 }
 
@@ -75,11 +78,20 @@ json CloudFunctions::AddPoint(const std::string& player, const json& parameter) 
     if (!spinId.empty())
         return CreditAnswer(store_.CreditSpin(player, spinId, *amount, rules_.Today(), rules_.dailyEarningCap),
                             *amount);
-    const std::string reportId = TextOf(parameter, "reportId");
-    // A won level is worth exactly one sat, once per report of that win.
-    if (*amount != 1 || reportId.empty() || reportId.size() > 64)
-        return Answer("addPoint", false, "A won level adds one sat with its report id.");
-    return CreditAnswer(store_.CreditLevel(player, 1, reportId, rules_.Today(), rules_.dailyEarningCap), 1);
+    // A won level is worth exactly one sat, once per level play this server opened ("startLevel").
+    const std::string levelId = TextOf(parameter, "levelId");
+    if (*amount != 1 || levelId.empty() || levelId.size() > 64)
+        return Answer("addPoint", false, "A won level adds one sat with the id of its level play.");
+    const LevelClaim claim{rules_.Now(), rules_.Today(), rules_.dailyEarningCap, rules_.shortestLevelSeconds};
+    return CreditAnswer(store_.CreditLevel(player, 1, levelId, claim), 1);
+}
+
+// Opens a level play under an id this server made; its win is paid against it.
+json CloudFunctions::StartLevel(const std::string& player) {
+    const std::string levelId = ServerCrypto::RandomHex(16);
+    if (levelId.empty() || !store_.StartLevel(player, levelId, rules_.Now()))
+        return Answer("startLevel", false, "The level play could not be opened.");
+    return Answer("startLevel", true, levelId);
 }
 
 std::shared_ptr<std::mutex> CloudFunctions::WithdrawLock(const std::string& player) {

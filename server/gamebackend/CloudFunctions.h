@@ -1,7 +1,8 @@
 #pragma once
 // The title's cloud functions, which hold the money rules: "addPoint" credits
-// a won level's sat once per report and a wheel prize only against a spin the
-// server drew, within the day's earning cap; "withdraw" pays from the
+// a won level's sat once per level play the server opened ("startLevel") and
+// a wheel prize only against a spin the server drew, within the day's earning
+// cap; "withdraw" pays from the
 // server's own balance within the day's allowance, serialised per player;
 // "hasDayPassed" reads the server's UTC day; "UpdateHighScore" is the only
 // writer of "PlayerScore"; "getUserData" links the ZEBEDEE account; "spinWheel"
@@ -40,6 +41,7 @@ private:
     json UpdateHighScore(const std::string& player, const json& parameter);
     json GetUserData(const std::string& player, const json& parameter);
     json SpinWheel(const std::string& player);
+    json StartLevel(const std::string& player);
     std::shared_ptr<std::mutex> WithdrawLock(const std::string& player);
 
     GameBackendStore& store_;

@@ -27,6 +27,9 @@ void GameBackendRules::AddOptions(CLI::App& app) {
     app.add_option("--daily-withdraw-allowance", dailyWithdrawAllowance,
                    "sats a player may withdraw per server day (default 200)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--shortest-level-seconds", shortestLevelSeconds,
+                   "fewest seconds from a level's start to a paid win (default 0)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--free-spins-per-day", freeSpinsPerDay, "lucky-wheel spins per server day (default 3)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--ticket-lifetime", ticketLifetimeSeconds, "session ticket lifetime in seconds (default 86400)")

@@ -15,6 +15,8 @@ struct GameBackendRules {
     std::int64_t dailyEarningCap = 100;
     // Sats a player may withdraw in one server day.
     std::int64_t dailyWithdrawAllowance = 200;
+    // Fewest seconds between a level play's start and its paid win (0: no floor).
+    std::int64_t shortestLevelSeconds = 0;
     // Free spins of the lucky wheel per server day.
     std::int64_t freeSpinsPerDay = 3;
     // A login's session ticket lasts this long (the hosted service: 24 h).

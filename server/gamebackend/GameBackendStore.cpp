@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ServerCrypto.h"
-#include "gamebackend/SqlStatement.h"
+#include "sqlite/SqlStatement.h"
 
 namespace {
 
@@ -58,6 +58,12 @@ CREATE TABLE IF NOT EXISTS spins (
   amount INTEGER NOT NULL,
   paid INTEGER NOT NULL DEFAULT 0
 );
+CREATE TABLE IF NOT EXISTS level_plays (
+  id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  started_at INTEGER NOT NULL,
+  state TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS links (
   player_id TEXT PRIMARY KEY REFERENCES players(id),
   gamertag TEXT NOT NULL,
@@ -76,12 +82,8 @@ CREATE TABLE IF NOT EXISTS payouts (
 } // namespace
 
 std::unique_ptr<GameBackendStore> GameBackendStore::Open(const std::filesystem::path& file) {
-    sqlite3* db = OpenSqliteFile(file.string(), kSchema);
-    if (!db) return nullptr;
-    return std::unique_ptr<GameBackendStore>(new GameBackendStore(db));
+    return SqliteFile::OpenStore<GameBackendStore>(file, kSchema);
 }
-
-GameBackendStore::~GameBackendStore() { sqlite3_close(db_); }
 
 std::optional<GameBackendPlayer> GameBackendStore::Login(std::string_view customId, bool createAccount) {
     std::lock_guard lock(mutex_);
@@ -192,16 +194,34 @@ std::int64_t GameBackendStore::EarnedOn(std::string_view playFabId, std::int64_t
     return sum.Row() ? sum.Int(0) : 0;
 }
 
-CreditOutcome GameBackendStore::CreditLevel(std::string_view playFabId, std::int64_t amount, std::string_view reportId,
-                                            std::int64_t today, std::int64_t cap) {
+// One level play open per player: a new start closes the one before, so a
+// client cannot hoard ids to spend later.
+bool GameBackendStore::StartLevel(std::string_view playFabId, std::string_view levelId, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    SqlTransaction transaction(db_);
+    if (!transaction.begun()) return false;
+    SqlStatement close(db_, "UPDATE level_plays SET state = 'replaced' WHERE player_id = ? AND state = 'open'");
+    close.Bind(1, playFabId);
+    SqlStatement insert(db_, "INSERT INTO level_plays (id, player_id, started_at, state) VALUES (?, ?, ?, 'open')");
+    insert.Bind(1, levelId).Bind(2, playFabId).Bind(3, now);
+    return close.Done() && insert.Done() && transaction.Commit();
+}
+
+CreditOutcome GameBackendStore::CreditLevel(std::string_view playFabId, std::int64_t amount, std::string_view levelId,
+                                            const LevelClaim& claim) {
     std::lock_guard lock(mutex_);
     SqlTransaction transaction(db_);
     if (!transaction.begun()) return CreditOutcome::Failed;
-    SqlStatement seen(db_, "SELECT 1 FROM ledger WHERE player_id = ? AND reason = 'LEVEL' AND reference = ?");
-    seen.Bind(1, playFabId).Bind(2, reportId);
-    if (seen.Row()) return CreditOutcome::Repeat;
-    if (EarnedOn(playFabId, today) + amount > cap) return CreditOutcome::OverCap;
-    if (!Book(playFabId, "PT", amount, "LEVEL", reportId, today)) return CreditOutcome::Failed;
+    SqlStatement play(db_, "SELECT started_at, state FROM level_plays WHERE id = ? AND player_id = ?");
+    play.Bind(1, levelId).Bind(2, playFabId);
+    if (!play.Row()) return CreditOutcome::NoSuchPlay;
+    if (play.Text(1) == "won") return CreditOutcome::Repeat;
+    if (play.Text(1) != "open") return CreditOutcome::NoSuchPlay;
+    if (claim.now - play.Int(0) < claim.shortestLevelSeconds) return CreditOutcome::TooSoon;
+    if (EarnedOn(playFabId, claim.today) + amount > claim.cap) return CreditOutcome::OverCap;
+    SqlStatement won(db_, "UPDATE level_plays SET state = 'won' WHERE id = ?");
+    won.Bind(1, levelId);
+    if (!won.Done() || !Book(playFabId, "PT", amount, "LEVEL", levelId, claim.today)) return CreditOutcome::Failed;
     return transaction.Commit() ? CreditOutcome::Credited : CreditOutcome::Failed;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game-backend emulator's SQLite file: players by custom id, session
 // tickets, the virtual currencies "PT" (sats held) and "SR" (sats redeemed
-// today), statistics, wheel spins, ZEBEDEE links and payouts. Every change of
+// today), statistics, level plays, wheel spins, ZEBEDEE links and payouts. Every change of
 // a currency is a row of the append-only ledger written in the same
 // transaction as the balance, so the ledger always adds up to the balances.
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+#include "sqlite/SqliteFile.h"
 
 struct GameBackendPlayer {
     std::string playFabId;
@@ -41,17 +41,23 @@ struct PendingPayout {
     std::int64_t amount = 0;
 };
 
+// When a won level is claimed: the server's clock and day, the day's earning
+// cap and the shortest time a level can be won in.
+struct LevelClaim {
+    std::int64_t now = 0;
+    std::int64_t today = 0;
+    std::int64_t cap = 0;
+    std::int64_t shortestLevelSeconds = 0;
+};
+
 enum class NameOutcome { Set, Taken, Failed };
-enum class CreditOutcome { Credited, Repeat, OverCap, NoSuchSpin, Failed };
+enum class CreditOutcome { Credited, Repeat, OverCap, NoSuchSpin, NoSuchPlay, TooSoon, Failed };
 enum class SpinOutcome { Drawn, NoSpinsLeft, Failed };
 enum class ReserveOutcome { Reserved, NotEnoughBalance, OverAllowance, Failed };
 
 class GameBackendStore {
 public:
     static std::unique_ptr<GameBackendStore> Open(const std::filesystem::path& file);
-    ~GameBackendStore();
-    GameBackendStore(const GameBackendStore&) = delete;
-    GameBackendStore& operator=(const GameBackendStore&) = delete;
 
     std::optional<GameBackendPlayer> Login(std::string_view customId, bool createAccount);
     bool StoreTicket(std::string_view ticket, std::string_view playFabId, std::int64_t expiresAt);
@@ -65,9 +71,11 @@ public:
     std::map<std::string, std::int64_t> Currencies(std::string_view playFabId);
     std::int64_t Balance(std::string_view playFabId, std::string_view currency);
 
-    // Adds a won level's sat once per report id, within the day's earning cap.
-    CreditOutcome CreditLevel(std::string_view playFabId, std::int64_t amount, std::string_view reportId,
-                              std::int64_t today, std::int64_t cap);
+    // A level play the server opened, under an id it made; it closes the player's earlier open play.
+    bool StartLevel(std::string_view playFabId, std::string_view levelId, std::int64_t now);
+    // Adds a won level's sat once per level play the server opened, within the day's earning cap.
+    CreditOutcome CreditLevel(std::string_view playFabId, std::int64_t amount, std::string_view levelId,
+                              const LevelClaim& claim);
     SpinOutcome DrawSpin(std::string_view playFabId, const WheelSpin& spin, std::int64_t today,
                          std::int64_t spinsPerDay);
     // Pays a drawn, unpaid "Money" spin of exactly this amount, once.
@@ -94,7 +102,8 @@ public:
     std::int64_t LedgerSum(std::string_view playFabId, std::string_view currency);
 
 private:
-    explicit GameBackendStore(sqlite3* db) : db_(db) {}
+    friend class SqliteFile;
+    explicit GameBackendStore(SqliteFile file) : file_(std::move(file)), db_(file_.db()) {}
     bool Book(std::string_view playFabId, std::string_view currency, std::int64_t delta, std::string_view reason,
               std::string_view reference, std::int64_t day);
     bool StartDayLocked(std::string_view playFabId, std::int64_t today);
@@ -102,6 +111,7 @@ private:
     std::int64_t EarnedOn(std::string_view playFabId, std::int64_t day);
     bool BookPayoutRefund(std::string_view payoutId);
 
+    SqliteFile file_;
     sqlite3* db_;
     std::recursive_mutex mutex_; // the HTTP server answers on several threads
 };

@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 
 #include "ServerCrypto.h"
+#include "html/HtmlPage.h"
 
 namespace {
 
@@ -16,21 +17,6 @@ using nlohmann::json;
 std::int64_t NowSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string Html(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 std::string UrlEncode(const std::string& text) {
@@ -64,17 +50,18 @@ bool IsPkceText(const std::string& text) {
     return true;
 }
 
+constexpr const char* kStyle =
+    "body{font-family:sans-serif;background:#6CBF58;color:#3A2F66}"
+    "main{max-width:28em;margin:3em auto;background:#fff;border-radius:16px;padding:1.5em}"
+    "button{font-size:1.1em;margin:.3em 0;padding:.5em 1em;border-radius:8px;border:0;"
+    "background:#4FA3FF;color:#fff}input{font-size:1.1em;padding:.4em;width:90%}";
+
+std::string Html(const std::string& text) { return HtmlPage::Escape(text); }
+
 void Page(httplib::Response& res, int status, const std::string& title, const std::string& body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
-    res.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + Html(title) +
-                        "</title><style>body{font-family:sans-serif;background:#6CBF58;color:#3A2F66}"
-                        "main{max-width:28em;margin:3em auto;background:#fff;border-radius:16px;padding:1.5em}"
-                        "button{font-size:1.1em;margin:.3em 0;padding:.5em 1em;border-radius:8px;border:0;"
-                        "background:#4FA3FF;color:#fff}input{font-size:1.1em;padding:.4em;width:90%}</style>"
-                        "</head><body><main><h1>" +
-                        Html(title) + "</h1>" + body + "</main></body></html>",
-                    "text/html; charset=utf-8");
+    res.set_content(HtmlPage::Build(title, title, body, kStyle), "text/html; charset=utf-8");
 }
 
 void TokenError(httplib::Response& res, const std::string& error, const std::string& description) {

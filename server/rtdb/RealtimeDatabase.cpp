@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerCrypto.h"
-#include "gamebackend/SqlStatement.h"
+#include "sqlite/SqlStatement.h"
 
 namespace {
 
@@ -22,12 +22,8 @@ void Answer(httplib::Response& res, int status, const std::string& body) {
 } // namespace
 
 std::unique_ptr<RealtimeDatabase> RealtimeDatabase::Open(const std::filesystem::path& file, std::string secret) {
-    sqlite3* db = OpenSqliteFile(file.string(), kSchema);
-    if (!db) return nullptr;
-    return std::unique_ptr<RealtimeDatabase>(new RealtimeDatabase(db, std::move(secret)));
+    return SqliteFile::OpenStore<RealtimeDatabase>(file, kSchema, std::move(secret));
 }
-
-RealtimeDatabase::~RealtimeDatabase() { sqlite3_close(db_); }
 
 bool RealtimeDatabase::Put(const std::string& path, const std::string& document) {
     std::lock_guard lock(mutex_);

@@ -9,7 +9,8 @@
 #include <optional>
 #include <string>
 
-struct sqlite3;
+#include "sqlite/SqliteFile.h"
+
 namespace httplib {
 class Server;
 }
@@ -17,16 +18,16 @@ class Server;
 class RealtimeDatabase {
 public:
     static std::unique_ptr<RealtimeDatabase> Open(const std::filesystem::path& file, std::string secret);
-    ~RealtimeDatabase();
-    RealtimeDatabase(const RealtimeDatabase&) = delete;
-    RealtimeDatabase& operator=(const RealtimeDatabase&) = delete;
 
     void Mount(httplib::Server& server);
     bool Put(const std::string& path, const std::string& document);
     std::optional<std::string> Get(const std::string& path);
 
 private:
-    RealtimeDatabase(sqlite3* db, std::string secret) : db_(db), secret_(std::move(secret)) {}
+    friend class SqliteFile;
+    RealtimeDatabase(SqliteFile file, std::string secret)
+        : file_(std::move(file)), db_(file_.db()), secret_(std::move(secret)) {}
+    SqliteFile file_;
     sqlite3* db_;
     std::string secret_;
     std::mutex mutex_;

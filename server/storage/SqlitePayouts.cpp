@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "ServerCrypto.h"
-#include "gamebackend/SqlStatement.h"
+#include "sqlite/SqlStatement.h"
 #include "storage/SqliteStore.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "store/StoreOrders.h"
 
 #include "ServerCrypto.h"
-#include "gamebackend/SqlStatement.h"
+#include "sqlite/SqlStatement.h"
 
 namespace {
 
@@ -26,12 +26,8 @@ std::optional<StoreOrder> ReadOrder(SqlStatement& row) {
 } // namespace
 
 std::unique_ptr<StoreOrders> StoreOrders::Open(const std::filesystem::path& file) {
-    sqlite3* db = OpenSqliteFile(file.string(), kSchema);
-    if (!db) return nullptr;
-    return std::unique_ptr<StoreOrders>(new StoreOrders(db));
+    return SqliteFile::OpenStore<StoreOrders>(file, kSchema);
 }
-
-StoreOrders::~StoreOrders() { sqlite3_close(db_); }
 
 std::optional<StoreOrder> StoreOrders::OpenOrder(std::string_view productId) {
     std::lock_guard lock(mutex_);

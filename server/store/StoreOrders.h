@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
+#include "sqlite/SqliteFile.h"
 
 struct StoreOrder {
     std::string orderId;
@@ -23,9 +23,6 @@ struct StoreOrder {
 class StoreOrders {
 public:
     static std::unique_ptr<StoreOrders> Open(const std::filesystem::path& file);
-    ~StoreOrders();
-    StoreOrders(const StoreOrders&) = delete;
-    StoreOrders& operator=(const StoreOrders&) = delete;
 
     // A new pending order for the product; none when storage failed.
     std::optional<StoreOrder> OpenOrder(std::string_view productId);
@@ -36,9 +33,11 @@ public:
     std::optional<StoreOrder> ByToken(std::string_view purchaseToken);
 
 private:
-    explicit StoreOrders(sqlite3* db) : db_(db) {}
+    friend class SqliteFile;
+    explicit StoreOrders(SqliteFile file) : file_(std::move(file)), db_(file_.db()) {}
     std::optional<StoreOrder> ById(std::string_view orderId);
 
+    SqliteFile file_;
     sqlite3* db_;
     std::mutex mutex_;
 };

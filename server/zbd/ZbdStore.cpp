@@ -1,6 +1,6 @@
 #include "zbd/ZbdStore.h"
 
-#include "gamebackend/SqlStatement.h"
+#include "sqlite/SqlStatement.h"
 
 namespace {
 
@@ -36,12 +36,8 @@ ZbdPayment ReadPayment(SqlStatement& row) {
 } // namespace
 
 std::unique_ptr<ZbdStore> ZbdStore::Open(const std::filesystem::path& file) {
-    sqlite3* db = OpenSqliteFile(file.string(), kSchema);
-    if (!db) return nullptr;
-    return std::unique_ptr<ZbdStore>(new ZbdStore(db));
+    return SqliteFile::OpenStore<ZbdStore>(file, kSchema);
 }
-
-ZbdStore::~ZbdStore() { sqlite3_close(db_); }
 
 bool ZbdStore::AddCode(std::string_view code, const AuthorisationCode& record) {
     std::lock_guard lock(mutex_);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+#include "sqlite/SqliteFile.h"
 
 struct AuthorisationCode {
     std::string clientId;
@@ -31,9 +31,6 @@ struct ZbdPayment {
 class ZbdStore {
 public:
     static std::unique_ptr<ZbdStore> Open(const std::filesystem::path& file);
-    ~ZbdStore();
-    ZbdStore(const ZbdStore&) = delete;
-    ZbdStore& operator=(const ZbdStore&) = delete;
 
     bool AddCode(std::string_view code, const AuthorisationCode& record);
     // Takes the code out of use in the same step as reading it, so a second
@@ -48,8 +45,10 @@ public:
     std::vector<ZbdPayment> Payments(std::string_view gamertag);
 
 private:
-    explicit ZbdStore(sqlite3* db) : db_(db) {}
+    friend class SqliteFile;
+    explicit ZbdStore(SqliteFile file) : file_(std::move(file)), db_(file_.db()) {}
     std::optional<ZbdPayment> PaymentByInternalId(std::string_view internalId);
+    SqliteFile file_;
     sqlite3* db_;
     std::mutex mutex_;
 };

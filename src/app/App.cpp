@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AccountServices.h"
+#include "app/LinkHandOver.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -47,6 +48,7 @@ int App::Run() {
 }
 
 int App::RunGame() {
+    if (const auto handed = LinkHandOver::Try(options_)) return *handed;
     frontend::PaintedSheet sheet; // sizes only: each sprite is painted when first drawn
     sheet.Register(engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
@@ -157,7 +159,9 @@ void App::ProvideNetwork(World& world) {
     }
     std::shared_ptr<platform::HttpClient> http = std::move(client).value();
     auto pollAccounts = AccountServices::Provide(world, http);
-    pollNetwork_ = [http, pollAccounts] { http->Poll(), pollAccounts(); };
+    auto desktop =
+        std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""), options_.link.value_or(""));
+    pollNetwork_ = [http, pollAccounts, desktop] { http->Poll(), pollAccounts(), desktop->PollLinks(); };
     // House ads from the local ad network, shown as overlays in this world.
     world.ProvideService<platform::Ads>(std::make_shared<platform::VastAds>(
         http, std::make_shared<OverlayAdPresenter>(world), AdSettings::Load(world).baseUrl));
@@ -166,9 +170,7 @@ void App::ProvideNetwork(World& world) {
     world.ProvideService<platform::GameBackend>(
         std::make_shared<platform::HttpGameBackend>(http, satoshis.baseUrl, satoshis.titleId));
     world.ProvideService<platform::RedirectListener>(std::make_shared<platform::LoopbackRedirectListener>());
-    if (!world.Service<platform::SystemServices>())
-        world.ProvideService<platform::SystemServices>(
-            std::make_shared<platform::DesktopSystemServices>(dataFolder_.value_or(""), options_.link.value_or("")));
+    if (!world.Service<platform::SystemServices>()) world.ProvideService<platform::SystemServices>(desktop);
     world.ProvideService<platform::HttpClient>(std::move(http));
 }
 

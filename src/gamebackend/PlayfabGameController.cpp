@@ -1,12 +1,14 @@
 #include "gamebackend/PlayfabGameController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "backend/ZBDLoginController.h"
 #include "engine/Button.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -68,6 +70,9 @@ void PlayfabGameController::Awake() {
     }
     world().DontDestroyOnLoad(gameObject());
     ShowPanel(EarnSatPanel);
+    earnSatScene_ = world().activeSceneName();
+    earnSatGreeting_ = true;
+    Zephrane::Scripts::LevelHandle::LevelManager::OnLevelLoaded.Subscribe(*this, [this] { StartLevelPlay(); });
 }
 
 void PlayfabGameController::Start() {
@@ -81,6 +86,21 @@ void PlayfabGameController::OnDestroy() { world().ClearInstance(*this); }
 
 void PlayfabGameController::Update() {
     if (engine::Text* label = RedeemSatsTxt.get()) label->text = std::to_string(Totalsats) + " sats";
+    if (earnSatGreeting_ && EarnSatCardGivesWay()) {
+        ShowPanel(EarnSatPanel, false);
+        earnSatGreeting_ = false;
+    }
+}
+
+// The earning card greets the player on the first screen until they press
+// anywhere else on it, or the screen changes: the rest of the screen is theirs.
+bool PlayfabGameController::EarnSatCardGivesWay() const {
+    if (world().activeSceneName() != earnSatScene_) return true;
+    const engine::GameObject* card = EarnSatPanel.get();
+    if (!card || !card->activeInHierarchy()) return true;
+    const engine::Input& input = world().input();
+    const auto* rect = card->GetComponent<engine::RectTransform>();
+    return input.pointerPressed && rect && !rect->WorldRect().Contains(input.pointerPosition);
 }
 
 platform::GameBackend* PlayfabGameController::Backend() const { return world().Service<platform::GameBackend>(); }
@@ -134,6 +154,7 @@ void PlayfabGameController::OnLoggedIn(const platform::GameBackendLoginResult& r
     GetPlayerProfile();
     ShowPanel(loding_canva, false);
     CheckHasDayPassed();
+    if (levelAwaitingId_) StartLevelPlay();
     if (!WannaUseLeaderboard) return;
     if (auto* leaderboard = LeaderboardManager::instance()) leaderboard->GetTopPlayers();
     if (ShowTournamentPanel == 1) ShowPanel(TournamentPanel);
@@ -154,12 +175,20 @@ void PlayfabGameController::GetPlayerProfile() {
     // Asked when the player first opens a sat panel, not over the map or a level in play.
     backend->GetAccountInfo(
         [self](const platform::GameBackendAccountInfo& info) {
-            if (self) self->needsName_ = info.titleDisplayName.empty();
+            if (self) self->OnNameKnown(info.titleDisplayName.empty());
         },
         [self](const platform::GameBackendError& error) {
             engine::Log::Warning("Could not read the player profile: " + error.errorReport);
-            if (self) self->needsName_ = true;
+            if (self) self->OnNameKnown(true);
         });
+}
+
+// A sat panel opened before the profile came back gets its name panel now.
+void PlayfabGameController::OnNameKnown(bool missing) {
+    needsName_ = missing;
+    for (const auto* panel : {&WithdrawPanel, &LuckyWheelPanel, &SharePanel, &LeaderboardPanel})
+        if (const engine::GameObject* open = panel->get(); needsName_ && open && open->activeSelf())
+            return OpenSatPanel(*panel);
 }
 
 void PlayfabGameController::SetName() {
@@ -220,11 +249,25 @@ void PlayfabGameController::GiveSomething() {
     if (const auto* level = Zephrane::Scripts::LevelHandle::LevelManager::Instance()) CheckHighScore(level->Score());
 }
 
+// Each level played is opened on the service, which makes its id; a win is
+// paid against that id only, once.
+void PlayfabGameController::StartLevelPlay() {
+    levelId_.clear();
+    levelAwaitingId_ = !loggedIn_;
+    if (levelAwaitingId_) return;
+    RunCloud("startLevel", nullptr, false, [this](const platform::GameBackendCloudResult* result) {
+        if (!result) return;
+        const ResponseData response = ResponseData::From(result->functionResult);
+        if (response.type == "startLevel" && response.success) levelId_ = response.data;
+    });
+}
+
 void PlayfabGameController::AddPoint(int amount) {
-    auto* random = world().Service<platform::SecureRandom>();
-    auto reportId = random ? random->Guid() : std::nullopt;
-    Credit(amount,
-           {{"amount", amount}, {"reportId", reportId.value_or(std::to_string(world().random().Range(0, 1 << 30)))}});
+    if (levelId_.empty()) {
+        engine::Log::Info("No sat for this win: the service opened no play for this level.");
+        return;
+    }
+    Credit(amount, {{"amount", amount}, {"levelId", std::exchange(levelId_, std::string())}});
 }
 
 void PlayfabGameController::AddPrize(int amount, const std::string& spinId) {
@@ -343,9 +386,13 @@ void PlayfabGameController::PostScoreToLeaderboard(int score) {
         });
 }
 
+// The name is asked over whichever sat panel opened first, so it is the one the player sees and taps.
 void PlayfabGameController::OpenSatPanel(const engine::Ref<engine::GameObject>& panel) {
     ShowPanel(panel);
-    if (needsName_) ShowPanel(UserNamePanel);
+    ShowPanel(EarnSatPanel, false);
+    if (!needsName_) return;
+    ShowPanel(UserNamePanel);
+    if (engine::GameObject* names = UserNamePanel.get()) names->transform().SetAsLastSibling();
 }
 
 void PlayfabGameController::OpenWithdrawPanel() {

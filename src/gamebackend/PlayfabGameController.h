@@ -60,6 +60,9 @@ public:
     void SetPlayerDisplayName(const std::string& name);
     void CheckHasDayPassed();
     void GiveSomething();
+    // A level was loaded: the service opens its play and makes the id its win is paid against.
+    void StartLevelPlay();
+    // The won level's sat, paid against the id of the level's play.
     void AddPoint(int amount);
     // A wheel prize the service drew: paid against its spin.
     void AddPrize(int amount, const std::string& spinId);
@@ -80,6 +83,7 @@ public:
     // The service knows no display name yet: the name panel comes with the first sat panel opened.
     bool needsName() const { return needsName_; }
     bool withdrawInFlight() const { return withdrawInFlight_; }
+    const std::string& levelId() const { return levelId_; }
     float nextLoginRetry() const { return loginRetry_; }
     // Runs a cloud function; the reply (or nothing, on a failure) goes to onReply.
     void RunCloud(const std::string& name, const nlohmann::json& parameter, bool playStream,
@@ -97,9 +101,15 @@ private:
     void UpdateBar();
     static void ShowPanel(const engine::Ref<engine::GameObject>& panel, bool shown = true);
     void OpenSatPanel(const engine::Ref<engine::GameObject>& panel);
+    void OnNameKnown(bool missing);
+    bool EarnSatCardGivesWay() const;
 
     bool loggedIn_ = false;
     bool withdrawInFlight_ = false;
     bool needsName_ = false;
+    bool levelAwaitingId_ = false; // a level was loaded before the login
+    std::string levelId_;          // the open level play's id, from the service
+    std::string earnSatScene_;     // the screen the earning card was shown on
+    bool earnSatGreeting_ = false; // the card is up until it gives way
     float loginRetry_ = kFirstLoginRetry;
 };

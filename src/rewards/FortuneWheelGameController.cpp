@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/HomeScreen.h"
 #include "backend/BackendSettings.h"
 #include "backend/PendingScoreReport.h"
 #include "engine/Button.h"
@@ -283,12 +284,21 @@ void GameController::PayCoins(int amount) {
     PendingScoreReport::Send(world(), BackendSettings::Load(world()).basePath);
 }
 
-// The prize waits for the reward event of the ad this wheel asked for; no ad ready, nothing happens.
+// The claim after an ad: the home side's shared rewarded video. The prize waits
+// for the reward event of the video this wheel asked for; a video closed early
+// or not shown pays nothing and leaves the popup open. No video ready, nothing happens.
 void GameController::CallRewardedAd() {
+    HomeScreen* home = HomeScreen::instance();
     auto* ads = world().Service<platform::Ads>();
-    if (!claimPending_ || !ads || !ads->IsReady(platform::FullScreenAdFormat::Rewarded, adUnitId)) return;
+    if (!claimPending_ || awaitingAdReward_ || !home || !ads ||
+        !ads->IsReady(platform::FullScreenAdFormat::Rewarded, home->settings.rewardedUnit))
+        return;
     awaitingAdReward_ = true;
-    ads->Show(platform::FullScreenAdFormat::Rewarded, adUnitId, "lucky_wheel");
+    home->ShowRewardedAd([self = ref<GameController>()](bool rewarded) {
+        if (!self) return;
+        self->awaitingAdReward_ = false;
+        if (rewarded) self->DoubleReward();
+    });
 }
 
 void GameController::OnRewardedAdRewarded(const platform::AdInfo& ad) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "SatsTestWorld.h"
+#include "ads/HomeScreen.h"
 #include "backend/ScoreOutbox.h"
 #include "engine/Button.h"
 #include "gamebackend/PlayfabGameController.h"
+#include "platform/fake/FakeAds.h"
+#include "platform/fake/FakeHttpClient.h"
 #include "rewards/FortuneWheelGameController.h"
 #include "rewards/FortuneWheelStopper.h"
 
@@ -15,41 +18,22 @@ using json = nlohmann::json;
 using FortuneWheel::GameController;
 using FortuneWheel::RewardEnum;
 
-// An ad network whose rewarded ads are always ready and whose reward the test raises.
-class ReadyAds final : public platform::Ads {
-public:
-    std::vector<std::string> shown;
-    void SetSdkKey(std::string) override {}
-    void Initialize(std::function<void()> done) override {
-        if (done) done();
-    }
-    bool IsInitialized() const override { return true; }
-    ListenerId AddListener(platform::FullScreenAdFormat, platform::FullScreenAdListener) override { return 1; }
-    ListenerId AddViewListener(platform::AdViewFormat, platform::AdViewListener) override { return 2; }
-    void RemoveListener(ListenerId) override {}
-    void Poll() override {}
-    void Load(platform::FullScreenAdFormat, const std::string&) override {}
-    bool IsReady(platform::FullScreenAdFormat, const std::string&) const override { return ready; }
-    void Show(platform::FullScreenAdFormat, const std::string& unit, const std::string&) override {
-        shown.push_back(unit);
-    }
-    void CreateAdView(platform::AdViewFormat, const std::string&, platform::AdViewPosition) override {}
-    void ShowAdView(platform::AdViewFormat, const std::string&) override {}
-    void HideAdView(platform::AdViewFormat, const std::string&) override {}
-    void SetAdViewBackgroundColor(platform::AdViewFormat, const std::string&, platform::AdColor) override {}
-    bool ready = true;
-};
-
 class LuckyWheelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sats.harness.world().ProvideService<platform::Ads>(ads);
+        sats.harness.world().ProvideService<platform::HttpClient>(http);
         sats.backend->displayName = "Ann";
         sats.backend->cloud = [this](const platform::FakeGameBackend::CloudCall& call) -> std::optional<json> {
             if (call.functionName == "spinWheel") return spinAnswer;
             if (call.functionName == "addPoint") return json({{"type", "addPoint"}, {"success", true}, {"data", "ok"}});
             return json();
         };
+        // The home side's ad manager, which shows the shared rewarded video.
+        auto home = sats.harness.world().InstantiateJson(
+            engine::Json::parse(R"({"name":"HomeScreenAds","components":[{"type":"HomeScreen"}]})"), "wheel test",
+            nullptr);
+        ASSERT_TRUE(home) << home.error();
         sats.Create();
         PlayfabGameController::Instance()->OpenLuckyWheelPanel();
         sats.Frames(2);
@@ -75,7 +59,9 @@ protected:
     }
 
     SatsTestWorld sats;
-    std::shared_ptr<ReadyAds> ads = std::make_shared<ReadyAds>();
+    std::shared_ptr<platform::FakeHttpClient> http = std::make_shared<platform::FakeHttpClient>();
+    std::shared_ptr<platform::FakeAds> ads = std::make_shared<platform::FakeAds>();
+    std::string SharedUnit() { return HomeScreen::instance()->settings.rewardedUnit; }
     json spinAnswer;
 };
 
@@ -171,33 +157,56 @@ TEST_F(LuckyWheelTest, ARefusedSpinSaysWhyAndTheWheelStaysStill) {
     EXPECT_EQ(sats.TextAt("LuckyWheelPanel/Window/Notice"), "No free spins left today. Come back tomorrow!");
 }
 
-TEST_F(LuckyWheelTest, TheAdClaimPaysOnlyOnTheRewardOfTheWheelsOwnAd) {
+// The claim after an ad goes through the home side's shared rewarded video
+// and pays once, on that video's reward, never on a video closed early.
+TEST_F(LuckyWheelTest, TheAdClaimShowsTheSharedVideoAndPaysOnItsReward) {
     Drawn(7); // Money 10
     SpinAndSettle();
     Wheel().CallRewardedAd();
-    ASSERT_EQ(ads->shown, std::vector<std::string>{Wheel().adUnitId});
+    Wheel().CallRewardedAd(); // a second press while the video runs asks for nothing more
     sats.Frames(2);
+    ASSERT_EQ(ads->shows(SharedUnit()), 1);
     EXPECT_EQ(sats.CountCalls("addPoint"), 0) << "showing the ad pays nothing yet";
-    platform::AdInfo other;
-    other.adUnitId = "another-unit";
-    Wheel().OnRewardedAdRewarded(other);
-    sats.Frames(2);
-    EXPECT_EQ(sats.CountCalls("addPoint"), 0);
-    platform::AdInfo own;
-    own.adUnitId = Wheel().adUnitId;
-    Wheel().OnRewardedAdRewarded(own);
-    sats.Frames(2);
+    ads->FinishShowing(true);
+    sats.Frames(3);
     EXPECT_EQ(sats.CountCalls("addPoint"), 1);
+    for (const auto& call : sats.backend->cloudCalls) {
+        if (call.functionName == "addPoint") {
+            EXPECT_EQ(call.parameter["spinId"], "spin-7");
+        }
+    }
     EXPECT_TRUE(sats.harness.log().Contains("Rewards multiplier setted as 1"));
+    EXPECT_FALSE(sats.Active("LuckyWheelPanel/Window/Popup"));
 }
 
-TEST_F(LuckyWheelTest, NoAdReadyLeavesThePopupOpen) {
-    ads->ready = false;
+TEST_F(LuckyWheelTest, AVideoClosedEarlyPaysNothingAndThePopupWaits) {
     Drawn(7);
     SpinAndSettle();
     Wheel().CallRewardedAd();
-    EXPECT_TRUE(ads->shown.empty());
+    sats.Frames(2);
+    ads->FinishShowing(false);
+    sats.Frames(3);
+    EXPECT_EQ(sats.CountCalls("addPoint"), 0);
     EXPECT_TRUE(sats.Active("LuckyWheelPanel/Window/Popup"));
+    // Another video reward (another screen's, say) does not pay the wheel's prize either.
+    platform::AdInfo other;
+    other.adUnitId = SharedUnit();
+    Wheel().OnRewardedAdRewarded(other);
+    EXPECT_EQ(sats.CountCalls("addPoint"), 0);
+}
+
+TEST_F(LuckyWheelTest, NoVideoToShowLeavesThePopupOpen) {
+    http->SetInternetReachable(false);
+    Drawn(7);
+    SpinAndSettle();
+    Wheel().CallRewardedAd();
+    sats.Frames(2);
+    EXPECT_EQ(ads->shows(SharedUnit()), 0);
+    EXPECT_TRUE(sats.Active("LuckyWheelPanel/Window/Popup"));
+    http->SetInternetReachable(true);
+    Wheel().CallRewardedAd(); // the refused try left nothing waiting
+    sats.Frames(2);
+    EXPECT_EQ(ads->shows(SharedUnit()), 1);
 }
 
 TEST_F(LuckyWheelTest, ClosingHidesThePanelSoItOpensAgain) {

@@ -9,6 +9,7 @@
 #include "engine/InputField.h"
 #include "engine/Slider.h"
 #include "gamebackend/PlayfabGameController.h"
+#include "level/LevelManager.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ BW_REGISTER_COMPONENT(CashOutLockProbe, "CashOutLockProbe") {
 struct ModelService {
     int points = 0;
     int redeemed = 0;
+    int plays = 0;
     std::string withdrawData = "sent!";
     bool withdrawSuccess = true;
 
@@ -40,6 +42,7 @@ struct ModelService {
             if (call.functionName == "getPoints") return Answer("getPoints", true, std::to_string(points));
             if (call.functionName == "getsatRedeemed") return Answer("getsatRedeemed", true, std::to_string(redeemed));
             if (call.functionName == "hasDayPassed") return Answer("hasDayPassed", false, "later");
+            if (call.functionName == "startLevel") return Answer("startLevel", true, "play-" + std::to_string(++plays));
             if (call.functionName == "addPoint") {
                 points += call.parameter["amount"].get<int>();
                 return Answer("addPoint", true, "ok");
@@ -137,16 +140,78 @@ TEST_F(PlayfabGameControllerTest, APlayerWithoutANameChoosesOne) {
     EXPECT_FALSE(sats.Active("UserNamePanel")) << "asked once";
 }
 
-TEST_F(PlayfabGameControllerTest, WinningALevelAddsOneSatThroughAddPoint) {
+// A sat panel opened in the moment between the login and the profile's reply
+// still gets the name panel, over it, once the reply says there is no name.
+TEST_F(PlayfabGameControllerTest, APanelOpenedBeforeTheProfileCameGetsTheNamePanelWhenItComes) {
+    sats.backend->displayName.clear();
+    auto made = sats.harness.world().Instantiate("Prefabs/PlayFab_New");
+    ASSERT_TRUE(made) << made.error();
+    sats.root = made.value();
+    PlayfabGameController::Instance()->OpenLuckyWheelPanel();
+    EXPECT_FALSE(sats.Active("UserNamePanel")) << "nothing is known of the name yet";
+    sats.Frames(4);
+    EXPECT_TRUE(sats.Active("UserNamePanel"));
+    EXPECT_TRUE(sats.Active("LuckyWheelPanel"));
+    EXPECT_EQ(&sats.root->transform().Find("UserNamePanel")->gameObject(),
+              &sats.root->transform().GetChild(sats.root->transform().childCount() - 1)->gameObject())
+        << "drawn over the wheel";
+}
+
+// The earning card on the first screen stays for presses on it and gives way
+// to the player's first press anywhere else.
+TEST_F(PlayfabGameControllerTest, TheEarningCardGivesWayToAPressElsewhere) {
     sats.Create();
+    ASSERT_TRUE(sats.Active("EarnSatPanel"));
+    auto& input = sats.harness.world().input();
+    const auto press = [&](engine::Vec2 at) {
+        input.QueuePointer({engine::PointerPhase::Down, at, 0});
+        sats.Frames(1);
+        input.QueuePointer({engine::PointerPhase::Up, at, 0});
+        sats.Frames(1);
+    };
+    press({240, 1060}); // on the card's title
+    EXPECT_TRUE(sats.Active("EarnSatPanel"));
+    press({360, 300}); // the map below it
+    EXPECT_FALSE(sats.Active("EarnSatPanel"));
+}
+
+void LevelLoaded(SatsTestWorld& sats) {
+    Zephrane::Scripts::LevelHandle::LevelManager::OnLevelLoaded.In(sats.harness.world()).Invoke();
+    sats.Frames(2);
+}
+
+TEST_F(PlayfabGameControllerTest, WinningALevelAddsOneSatAgainstThePlayTheServiceOpened) {
+    sats.Create();
+    LevelLoaded(sats);
+    EXPECT_EQ(PlayfabGameController::Instance()->levelId(), "play-1");
     EXPECT_TRUE(sats.harness.world().SendMessage("PlayFab_New", "GiveSomething"));
     sats.Frames(3);
     const auto& add = sats.backend->cloudCalls[sats.backend->cloudCalls.size() - 2];
     EXPECT_EQ(add.functionName, "addPoint");
-    EXPECT_EQ(add.parameter["amount"], 1);
-    EXPECT_EQ(add.parameter["reportId"].get<std::string>().size(), 36u) << "each win is its own report";
+    EXPECT_EQ(add.parameter, json({{"amount", 1}, {"levelId", "play-1"}})) << "the id is the service's own";
     EXPECT_EQ(PlayfabGameController::Instance()->Totalsats, 1);
     EXPECT_EQ(sats.CloudNames().back(), "getPoints");
+    // The play is spent: a second win report without a new level asks for nothing.
+    PlayfabGameController::Instance()->GiveSomething();
+    sats.Frames(3);
+    EXPECT_EQ(sats.CountCalls("addPoint"), 1);
+    EXPECT_TRUE(sats.harness.log().Contains("No sat for this win: the service opened no play for this level."));
+    LevelLoaded(sats);
+    PlayfabGameController::Instance()->GiveSomething();
+    sats.Frames(3);
+    EXPECT_EQ(sats.backend->cloudCalls[sats.backend->cloudCalls.size() - 2].parameter["levelId"], "play-2");
+}
+
+TEST_F(PlayfabGameControllerTest, ALevelLoadedBeforeTheLoginIsOpenedOnceTheLoginIsThrough) {
+    sats.backend->failing = {"Login"};
+    sats.Create();
+    LevelLoaded(sats);
+    EXPECT_EQ(sats.CountCalls("startLevel"), 0);
+    sats.backend->failing.clear();
+    sats.harness.RunFor(PlayfabGameController::kFirstLoginRetry + 0.5f);
+    EXPECT_TRUE(PlayfabGameController::Instance()->loggedIn());
+    EXPECT_EQ(sats.CountCalls("startLevel"), 1);
+    EXPECT_EQ(PlayfabGameController::Instance()->levelId(), "play-1");
 }
 
 TEST_F(PlayfabGameControllerTest, ARefusedOrFailedCreditDoesNotRaiseTheBalance) {
@@ -156,10 +221,12 @@ TEST_F(PlayfabGameControllerTest, ARefusedOrFailedCreditDoesNotRaiseTheBalance) 
         return Answer(call.functionName, true, "not a number");
     };
     auto* controller = PlayfabGameController::Instance();
+    LevelLoaded(sats);
     controller->AddPoint(1);
     sats.Frames(2);
     EXPECT_EQ(controller->Totalsats, 0);
     sats.backend->failing = {"addPoint"};
+    LevelLoaded(sats);
     controller->AddPoint(1);
     sats.Frames(2);
     EXPECT_EQ(controller->Totalsats, 0);

@@ -106,6 +106,9 @@ const Journey kJourneys[] = {
     {"CoinShopPackBoughtAndCredited", {{"coin_shop_purchase", ""}}},
     {"ReferralCodeSharedFriendRegisteredShowsInInvitesAndHistory", {{"referral_invite", ""}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
+    {"SatsLevelWinHeaderWithdrawPanelLeaderboard", {{"sats_win_header_leaderboard", "--ai --seed 2"}}},
+    {"LuckyWheelSpinClaimReopen", {{"lucky_wheel_spin_claim", "--scene map"}}},
+    {"LuckyWheelPrizeClaimedWithAVideo", {{"lucky_wheel_video_claim", "--scene map"}}, Services::Up, kEveryAdFilled},
     {"RegisterSignOutSignInWithGoogleAlertsInbox", {{"accounts_register_google", "--scene map"}}},
     {"CashOutLockedThenFreedByTheNextServerDay",
      {{"cash_out_timer", "--seed 3", 0, ClockMove{"Same Day - configuring now", kDay}}},
@@ -326,3 +329,21 @@ TEST_F(GameBinaryTest, HeadlessWithoutADataFolderLeavesThePlayersSaveAlone) {
 }
 
 } // namespace
+
+// The desktop opens a brindlewick:// link by starting the game once more: with
+// the game already running on the same data, that start hands the link over
+// and ends, and the running game takes it.
+TEST_F(GameBinaryTest, AStartWithALinkHandsItToTheGameAlreadyRunning) {
+    const fs::path data = folder / "data", first = folder / "running", second = folder / "second";
+    fs::create_directories(first), fs::create_directories(second);
+    std::ofstream(first / "stay.txt") << "expect-scene map\nsleep 60\nquit\n";
+    JourneyProcess running(first, {"--headless", "--scene", "map", "--data-dir", data.string(), "--script",
+                                   (first / "stay.txt").string()});
+    ASSERT_TRUE(running.WaitForOutput("scene loaded: map", 120)) << running.Output();
+    const std::string link = "brindlewick://zbd/callback?code=from-the-browser&state=s1";
+    JourneyProcess handing(second, {"--headless", "--data-dir", data.string(), link});
+    EXPECT_EQ(handing.Wait(60), 0) << handing.Output();
+    EXPECT_NE(handing.Output().find("the link went to the game already running"), std::string::npos)
+        << handing.Output();
+    EXPECT_TRUE(running.WaitForOutput("a link came from another start of the game", 30)) << running.Output();
+}

@@ -15,6 +15,7 @@
 #include "engine/Harness.h"
 #include "engine/Text.h"
 #include "gamebackend/PlayfabGameController.h"
+#include "level/LevelManager.h"
 #include "platform/SystemServices.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/fake/FakePreferences.h"
@@ -112,6 +113,9 @@ TEST_F(SatsRoadTest, ANewPlayerEarnsLinksWithdrawsSpinsAndSeesTheLeaderboard) {
     ASSERT_TRUE(RunUntil([&] { return controller->loggedIn(); }));
     EXPECT_EQ(Header(), "0 sats");
 
+    // A level starts (the service opens its play), and its win is reported.
+    Zephrane::Scripts::LevelHandle::LevelManager::OnLevelLoaded.In(harness.world()).Invoke();
+    ASSERT_TRUE(RunUntil([&] { return !controller->levelId().empty(); }));
     harness.world().SendMessage("PlayFab_New", "GiveSomething");
     ASSERT_TRUE(RunUntil([&] { return controller->Totalsats == 1; }));
     harness.Frame();

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "engine/Log.h"
 #include "platform/Crypto.h"
@@ -19,6 +20,25 @@ DesktopSystemServices::DesktopSystemServices(std::filesystem::path dataFolder, s
     // Only the game's own links are taken; anything else on the command line is not one.
     if (launchDeepLink.rfind("brindlewick://", 0) == 0) launchDeepLink_ = std::move(launchDeepLink);
     else if (!launchDeepLink.empty()) engine::Log::Warning("not a brindlewick:// link, ignored: " + launchDeepLink);
+    if (const auto channel = LinkChannel::PathFor(dataFolder_)) links_.Listen(*channel);
+}
+
+void DesktopSystemServices::SetDeepLinkHandler(std::function<void(const std::string& url)> onDeepLink) {
+    onDeepLink_ = std::move(onDeepLink);
+    if (!onDeepLink_) return;
+    for (const auto& url : std::exchange(waitingLinks_, {})) onDeepLink_(url);
+}
+
+void DesktopSystemServices::DeliverDeepLink(const std::string& url) {
+    if (onDeepLink_) onDeepLink_(url);
+    else waitingLinks_.push_back(url);
+}
+
+void DesktopSystemServices::PollLinks() {
+    for (const auto& url : links_.TakeArrived()) {
+        engine::Log::Info("a link came from another start of the game");
+        DeliverDeepLink(url);
+    }
 }
 
 void DesktopSystemServices::Share(const std::string&, const std::string& text, const std::string&) {

@@ -94,7 +94,11 @@ void LoopbackSignIn::Begin() {
     verifier_ = Base64UrlEncode(*verifier);
     state_ = Base64UrlEncode(*state);
     nonce_ = Base64UrlEncode(*nonce);
-    redirect_ = listener_.Start("/callback", state_);
+    const int port = listener_.Listen("/callback", [state = state_](const LoopbackRedirectListener::Query& query) {
+        const auto found = query.find("state");
+        return found != query.end() && found->second == state;
+    });
+    redirect_ = port > 0 ? "http://127.0.0.1:" + std::to_string(port) + "/callback" : std::string();
     if (redirect_.empty()) return Finish(Failure("no loopback port to receive the sign-in"));
     phase_ = Phase::Discovery;
     giveUpAt_ = std::chrono::steady_clock::now() + kBrowserWait;
@@ -137,14 +141,17 @@ void LoopbackSignIn::Poll() {
         return;
     }
     if (phase_ != Phase::Browser) return;
-    if (auto answer = listener_.Answer()) return OnAnswer(*answer);
+    if (auto answers = listener_.TakeArrivals(); !answers.empty()) {
+        listener_.Stop(); // the first answer with the state is the one; the listener is gone after it
+        return OnAnswer(answers.front().query);
+    }
     if (std::chrono::steady_clock::now() > giveUpAt_) {
         listener_.Stop();
         Finish(Failure("the sign-in in the browser took too long"));
     }
 }
 
-void LoopbackSignIn::OnAnswer(const LoopbackListener::Query& answer) {
+void LoopbackSignIn::OnAnswer(const LoopbackRedirectListener::Query& answer) {
     auto value = [&](const char* name) {
         auto found = answer.find(name);
         return found == answer.end() ? std::string{} : found->second;

@@ -19,7 +19,7 @@
 #include "platform/Http.h"
 #include "platform/SignIn.h"
 #include "platform/SystemServices.h"
-#include "platform/oidc/LoopbackListener.h"
+#include "platform/loopback/LoopbackRedirectListener.h"
 
 namespace platform {
 
@@ -49,7 +49,7 @@ private:
     bool StillSignedIn() const;
     void Begin();
     void OpenAuthorisationPage(const std::string& authorizationEndpoint);
-    void OnAnswer(const LoopbackListener::Query& answer);
+    void OnAnswer(const LoopbackRedirectListener::Query& answer);
     void Exchange(const std::string& code);
     void OnTokenReply(const std::string& body);
     void Finish(GamesSignInResult result);
@@ -61,7 +61,7 @@ private:
     std::string identityBase_;
     std::string clientId_ = "brindlewick-desktop";
 
-    LoopbackListener listener_;
+    LoopbackRedirectListener listener_;
     std::vector<std::function<void(const GamesSignInResult&)>> waiting_;
     std::vector<GamesSignInResult> toDeliver_;
     enum class Phase { Idle, Discovery, Browser, Exchange };

@@ -88,7 +88,8 @@ TEST_F(GameBackendClientTest, RefusalsBecomeTheServicesErrorReport) {
 
 TEST_F(GameBackendClientTest, AnExpiredTicketLogsInAgainAndTheCallGoesThrough) {
     LogIn("patient-device");
-    EXPECT_EQ(Cloud("addPoint", {{"amount", 1}, {"reportId", "w1"}}).first["success"], true);
+    const std::string play = Cloud("startLevel").first["data"];
+    EXPECT_EQ(Cloud("addPoint", {{"amount", 1}, {"levelId", play}}).first["success"], true);
     server.AdvanceSeconds(25 * 3600);
     const auto [result, failure] = Cloud("getPoints");
     EXPECT_EQ(failure, "");

@@ -31,10 +31,20 @@ GameBackendRules SmallCaps() {
     return rules;
 }
 
-// Credits n level wins, each with its own report.
-void WinLevels(SatoshiServer& server, const std::string& ticket, int n, const std::string& prefix = "win") {
-    for (int i = 0; i < n; ++i)
-        server.Cloud(ticket, "addPoint", {{"amount", 1}, {"reportId", prefix + std::to_string(i)}});
+// Opens a level play on the server; the id its win is paid against.
+std::string StartLevel(SatoshiServer& server, const std::string& ticket) {
+    const json answer = server.Cloud(ticket, "startLevel");
+    EXPECT_TRUE(answer["success"].get<bool>()) << answer.dump();
+    return answer["data"];
+}
+
+json WinLevel(SatoshiServer& server, const std::string& ticket, const std::string& levelId) {
+    return server.Cloud(ticket, "addPoint", {{"amount", 1}, {"levelId", levelId}});
+}
+
+// Plays and wins n levels, each under the id the server made at its start.
+void WinLevels(SatoshiServer& server, const std::string& ticket, int n) {
+    for (int i = 0; i < n; ++i) WinLevel(server, ticket, StartLevel(server, ticket));
 }
 
 TEST(GameBackendWire, LoginKeepsOnePlayerPerCustomIdAndTicketsExpire) {
@@ -106,26 +116,55 @@ TEST(GameBackendWire, CallsBeyondTheRateAreRefusedWith429) {
     EXPECT_EQ(ErrorOf(server.Call("GetUserInventory", json::object(), ticket)), "");
 }
 
-TEST(AddPoint, CreditsOneSatPerWonLevelReportWithinTheDailyCap) {
+TEST(AddPoint, CreditsOneSatPerLevelPlayTheServerOpenedWithinTheDailyCap) {
     SatoshiServer server(SmallCaps());
     const std::string ticket = server.Login("winner");
-    EXPECT_EQ(server.Cloud(ticket, "addPoint", {{"amount", 1}, {"reportId", "w1"}}),
-              json({{"type", "addPoint"}, {"success", true}, {"data", "1"}}));
-    EXPECT_FALSE(server.Cloud(ticket, "addPoint", {{"amount", 1}, {"reportId", "w1"}})["success"].get<bool>());
-    const json refused[] = {{{"amount", 50}, {"reportId", "w2"}},
+    const std::string play = StartLevel(server, ticket);
+    EXPECT_EQ(play.size(), 32u);
+    EXPECT_EQ(WinLevel(server, ticket, play), json({{"type", "addPoint"}, {"success", true}, {"data", "1"}}));
+    EXPECT_EQ(WinLevel(server, ticket, play)["data"], "This reward was already paid.");
+    const std::string open = StartLevel(server, ticket);
+    const json refused[] = {{{"amount", 50}, {"levelId", open}},
                             {{"amount", 1}},
-                            {{"amount", 0}, {"reportId", "w3"}},
-                            {{"amount", "1"}, {"reportId", "w4"}},
+                            {{"amount", 0}, {"levelId", open}},
+                            {{"amount", "1"}, {"levelId", open}},
+                            {{"amount", 1}, {"reportId", "made-by-the-client"}},
+                            {{"amount", 1}, {"levelId", "made-by-the-client"}},
                             json()};
     for (const auto& parameter : refused)
         EXPECT_FALSE(server.Cloud(ticket, "addPoint", parameter)["success"].get<bool>()) << parameter.dump();
+    EXPECT_EQ(server.Cloud(ticket, "getPoints")["data"], "1");
     WinLevels(server, ticket, 5);
     EXPECT_EQ(server.Cloud(ticket, "getPoints")["data"], "3") << "the cap of 3 a day holds";
     server.AdvanceDays(1);
-    WinLevels(server, ticket, 1, "next-day");
+    WinLevels(server, ticket, 1);
     EXPECT_EQ(server.Cloud(ticket, "getPoints")["data"], "4");
     const std::string player = PlayerOf(server, ticket);
     EXPECT_EQ(server.services().store().LedgerSum(player, "PT"), 4);
+}
+
+// Ids the server did not make for this player's open play pay nothing: made-up
+// ones, another player's, one replaced by a later start, or one claimed sooner
+// than a level can be won.
+TEST(AddPoint, OnlyThePlayersOpenLevelPlayPays) {
+    GameBackendRules rules = SmallCaps();
+    rules.shortestLevelSeconds = 20;
+    SatoshiServer server(rules);
+    const std::string ann = server.Login("ann"), bob = server.Login("bob");
+    const std::string bobsPlay = StartLevel(server, bob);
+    const std::string replaced = StartLevel(server, ann);
+    const std::string open = StartLevel(server, ann);
+    server.AdvanceSeconds(20);
+    EXPECT_EQ(WinLevel(server, ann, bobsPlay)["data"], "There is no such level play to pay.");
+    EXPECT_EQ(WinLevel(server, ann, replaced)["data"], "There is no such level play to pay.");
+    const std::string quick = StartLevel(server, ann);
+    EXPECT_EQ(WinLevel(server, ann, open)["data"], "There is no such level play to pay.") << "replaced by the start";
+    server.AdvanceSeconds(19);
+    EXPECT_EQ(WinLevel(server, ann, quick)["data"], "That level was won too quickly to pay.");
+    server.AdvanceSeconds(1);
+    EXPECT_TRUE(WinLevel(server, ann, quick)["success"].get<bool>()) << "still open after the early try";
+    EXPECT_TRUE(WinLevel(server, bob, bobsPlay)["success"].get<bool>());
+    EXPECT_EQ(server.Cloud(ann, "getPoints")["data"], "1");
 }
 
 TEST(HighScore, OnlyTheCloudFunctionWritesPlayerScore) {
@@ -178,7 +217,7 @@ TEST(Withdraw, AsksForTheZebedeeLinkThenPaysWithinTheDailyAllowance) {
     EXPECT_EQ(server.Cloud(ticket, "getPoints")["data"], "1");
 
     server.AdvanceDays(1);
-    WinLevels(server, ticket, 6, "day2-");
+    WinLevels(server, ticket, 6);
     EXPECT_EQ(server.Cloud(ticket, "getsatRedeemed")["data"], "0") << "a new server day starts the allowance again";
     EXPECT_TRUE(server.Cloud(ticket, "withdraw", {{"amount", 4}})["success"].get<bool>());
     EXPECT_EQ(server.Cloud(ticket, "withdraw", {{"amount", 2}})["data"],

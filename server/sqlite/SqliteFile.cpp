@@ -1,14 +1,14 @@
-#include "gamebackend/SqlStatement.h"
+#include "sqlite/SqliteFile.h"
 
 #include <cstdio>
 
-sqlite3* OpenSqliteFile(const std::string& file, const char* schema) {
+std::optional<SqliteFile> SqliteFile::Open(const std::filesystem::path& file, const char* schema) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open %s: %s\n", file.c_str(), db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
-        return nullptr;
+        return std::nullopt;
     }
     sqlite3_busy_timeout(db, 5000);
     char* error = nullptr;
@@ -16,7 +16,17 @@ sqlite3* OpenSqliteFile(const std::string& file, const char* schema) {
         std::fprintf(stderr, "cannot create the tables of %s: %s\n", file.c_str(), error ? error : "unknown error");
         sqlite3_free(error);
         sqlite3_close(db);
-        return nullptr;
+        return std::nullopt;
     }
-    return db;
+    return SqliteFile(db);
 }
+
+SqliteFile& SqliteFile::operator=(SqliteFile&& other) noexcept {
+    if (this != &other) {
+        sqlite3_close(db_);
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+SqliteFile::~SqliteFile() { sqlite3_close(db_); }

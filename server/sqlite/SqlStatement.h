@@ -67,6 +67,3 @@ private:
     bool begun_ = false;
     bool committed_ = false;
 };
-
-// Opens (creating) a database file and runs its schema; null with the reason on stderr.
-sqlite3* OpenSqliteFile(const std::string& file, const char* schema);
