@@ -54,6 +54,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+        // A replay that never finishes is played for its whole allowance before it is refused,
+        // which takes a while in a sanitizer build.
+        client->set_read_timeout(120);
         nlohmann::json body = {{"email", "ann@example.com"}, {"password", "secret5"}, {"referred_by", ""}};
         auto reply = client->Post("/user/register", body.dump(), "application/json");
         ASSERT_TRUE(reply && reply->status == 200);
