@@ -7,6 +7,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 set(BW_SUBSYSTEMS ${BW_LAYERS})
 list(REMOVE_ITEM BW_SUBSYSTEMS engine platform frontend app)
+# The layers a level is played on, headless in the level tool and the server too.
+set(BW_PLAY_LAYERS leveldata board level screens)
 
 function(bw_add_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -17,6 +19,9 @@ function(bw_add_subsystem name)
   bw_layer_includes(bw_${name} ${name})
   bw_layer_links(bw_${name} ${name})
   target_link_libraries(bw_${name} PRIVATE bw_warnings)
+  if(name IN_LIST BW_PLAY_LAYERS)
+    target_link_libraries(bw_${name} PRIVATE bw_play_maths)
+  endif()
   set_property(GLOBAL APPEND PROPERTY BW_GAME_LIBRARIES bw_${name})
 endfunction()
 

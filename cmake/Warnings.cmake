@@ -15,3 +15,10 @@ function(bw_link_whole target)
     set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
   endforeach()
 endfunction()
+
+# Play comes out the same in every build of one logic version: no fused
+# multiply-adds (-ffp-contract=off) and no fast maths, whatever the compiler's
+# default, for every library a level is played on (bw_add_subsystem adds it to
+# the play layers, src/engine to the engine).
+add_library(bw_play_maths INTERFACE)
+target_compile_options(bw_play_maths INTERFACE -ffp-contract=off -fno-fast-math)

@@ -17,6 +17,7 @@
 #include "push/PushStore.h"
 #include "referrals/ReferralProgram.h"
 #include "store/PurchaseCredit.h"
+#include "verify/WinVerification.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void BackendRoutes::Mount(httplib::Server& server) {
     server.Post("/user/forget", [this](const auto& req, auto& res) { ForgetPassword(req, res); });
     server.Post("/user/scores", [this](const auto& req, auto& res) { PostScore(req, res); });
     server.Get("/user/scores", [this](const auto& req, auto& res) { ReadTotal(req, res); });
+    server.Post("/user/tickets", [this](const auto& req, auto& res) { IssueTicket(req, res); });
 }
 
 void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Response& res) {
@@ -136,12 +138,10 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     if (auto existing = store_.FindByEmail(*email)) {
         return Reply(res, existing->blocked ? ErrorReplies::kAccountBlocked : ErrorReplies::kEmailAlreadyRegistered);
     }
-    std::optional<std::string> hash;
-    {
-        auto permit = throttle_.HashPermit();
-        if (!permit.ok()) return Reply(res, ErrorReplies::kHashesBusy, 1);
-        hash = PasswordHasher::Hash(*password);
-    }
+    const auto hashed =
+        throttle_.Hash<std::optional<std::string>>([typed = *password] { return PasswordHasher::Hash(typed); });
+    if (!hashed) return Reply(res, ErrorReplies::kHashesBusy, 1);
+    const std::optional<std::string>& hash = *hashed;
     if (!hash) return Reply(res, ErrorReplies::kStorageFailed);
     auto account = store_.CreateAccount(*email, *hash, *referredBy);
     // Lost a race with the same address: it is registered now either way.
@@ -164,8 +164,11 @@ void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {
     std::optional<Account> account;
     if (*loginType == "google" && google_) {
         auto userToken = Text(*record, "userToken");
-        auto resolved = google_->Resolve(userToken ? *userToken : std::string{});
-        if (auto* refused = std::get_if<ErrorReply>(&resolved)) return Reply(res, *refused);
+        auto resolved = google_->Resolve(userToken ? *userToken : std::string{}, throttle_);
+        if (auto* refused = std::get_if<ErrorReply>(&resolved)) {
+            if (refused->body == ErrorReplies::kHashesBusy.body) return Reply(res, *refused, 1);
+            return Reply(res, *refused);
+        }
         account = std::get<Account>(resolved);
     } else {
         account = LocalAccount(*loginType, *email, *password, res);
@@ -200,9 +203,7 @@ bool BackendRoutes::AddressThrottled(const httplib::Request& req, httplib::Respo
 }
 
 std::optional<bool> BackendRoutes::VerifyPassword(const std::string& hash, const std::string& password) {
-    auto permit = throttle_.HashPermit();
-    if (!permit.ok()) return std::nullopt;
-    return PasswordHasher::Verify(hash, password);
+    return throttle_.Hash<bool>([hash, password] { return PasswordHasher::Verify(hash, password); });
 }
 
 // The e-mail account a "local" login names, or nothing once the refusal is
@@ -265,9 +266,35 @@ void BackendRoutes::PostScore(const httplib::Request& req, httplib::Response& re
         case ReportCheck::Stale: return ReportRefusal::Time(res, Milliseconds(now_()));
         case ReportCheck::Valid: break;
     }
+    // A win with its replay is credited the score the server's replay reaches.
+    std::optional<VerifiedWin> win;
+    if (wins_ && record->contains("replay")) {
+        auto checked = wins_->Check(account->id, report.type, report.score, (*record)["replay"], Milliseconds(now_()));
+        if (!checked && checked.error() == WinVerification::kBusy) return WinVerification::AnswerBusy(res);
+        if (!checked) return ReportRefusal::Content(res, 400, checked.error());
+        win = checked.value();
+        report.score = static_cast<std::int32_t>(win->amount);
+    }
     auto entry = EntryFor(*account, report, *reportId, *purchaseToken, res);
     if (!entry) return;
-    AnswerCredit(store_.Credit(*entry), report, res);
+    if (win) entry->onceKey = win->onceKey;
+    const CreditResult credit = store_.Credit(*entry);
+    if (win && credit == CreditResult::OnceUsed)
+        return ReportRefusal::Content(res, 400, "this play was already credited");
+    AnswerCredit(credit, report, res);
+}
+
+// {"level": n} -> {"ticketId": ..., "seed": ..., "level": n}: the seed the level's board is built from.
+void BackendRoutes::IssueTicket(const httplib::Request& req, httplib::Response& res) {
+    auto account = Authenticate(req, res);
+    if (!account) return;
+    auto record = ParseObject(req.body);
+    auto level = record ? Number(*record, "level") : std::nullopt;
+    if (!wins_ || !level || !rules_.Check("LEVEL" + std::to_string(*level), 0).allowed)
+        return Reply(res, ErrorReplies::kBadRequest);
+    auto ticket = wins_->IssueTicket(account->id, static_cast<int>(*level), Milliseconds(now_()));
+    if (!ticket) return Reply(res, ErrorReplies::kStorageFailed);
+    Reply(res, nlohmann::ordered_json{{"ticketId", ticket->id}, {"seed", ticket->seed}, {"level", *level}});
 }
 
 std::optional<LedgerEntry> BackendRoutes::EntryFor(const Account& account, const ScoreReport& report,

@@ -21,6 +21,7 @@ struct Response;
 
 class GoogleLogin;
 class PushStore;
+class WinVerification;
 class PurchaseVerifier;
 class ReferralProgram;
 
@@ -36,6 +37,9 @@ public:
     void Mount(httplib::Server& server);
     // The "google" login type and the stored push switch in login replies.
     void AttachAccounts(GoogleLogin* google, PushStore* push) { google_ = google, push_ = push; }
+    const TokenSigner& tokens() const { return signer_; }
+    // Level wins with a replay credited the replay's score; play tickets handed out.
+    void AttachWins(WinVerification* wins) { wins_ = wins; }
     // Referral rewards paid at registration; coin purchases checked with the store.
     void AttachMoneySources(ReferralProgram* referrals, const PurchaseVerifier* purchases) {
         referrals_ = referrals, purchases_ = purchases;
@@ -51,6 +55,7 @@ private:
     void ForgetPassword(const httplib::Request& req, httplib::Response& res);
     void PostScore(const httplib::Request& req, httplib::Response& res);
     void ReadTotal(const httplib::Request& req, httplib::Response& res);
+    void IssueTicket(const httplib::Request& req, httplib::Response& res);
 
     // The ledger line a checked report asks for, or the refusal already set.
     std::optional<LedgerEntry> EntryFor(const Account& account, const ScoreReport& report, const std::string& reportId,
@@ -79,6 +84,7 @@ private:
     std::string dummyHash_;
     GoogleLogin* google_ = nullptr;
     PushStore* push_ = nullptr;
+    WinVerification* wins_ = nullptr;
     ReferralProgram* referrals_ = nullptr;
     const PurchaseVerifier* purchases_ = nullptr;
 };

@@ -2,9 +2,11 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "BackendRoutes.h"
 #include "CoinSources.h"
@@ -15,6 +17,7 @@
 #include "TokenSigner.h"
 #include "ads/AdsModule.h"
 #include "clock/ServerClock.h"
+#include "exchange/ExchangeServices.h"
 #include "gamebackend/SatoshiServices.h"
 #include "id/AccountModules.h"
 #include "limits/RequestRules.h"
@@ -22,6 +25,7 @@
 #include "push/PushRoutes.h"
 #include "push/PushStore.h"
 #include "tls/ServerListener.h"
+#include "verify/WinVerification.h"
 
 namespace {
 
@@ -59,10 +63,23 @@ std::unique_ptr<SatoshiServices> MountSatoshis(httplib::Server& server, const Se
     return satoshis;
 }
 
+// A port in the range the system hands out for outgoing connections can be
+// held for a moment by one of them; a few tries over two seconds ride that out.
+bool BindWithRetries(httplib::Server& server, const ServerOptions& options) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (server.bind_to_port(options.host, options.port)) return true;
+        if (options.port == 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
 // Listens until a signal stops the server; the process exit status.
 int Serve(httplib::Server& server, const ServerOptions& options) {
-    if (!server.bind_to_port(options.host, options.port)) {
-        std::cerr << "cannot listen on " << options.host << ":" << options.port << "\n";
+    if (!BindWithRetries(server, options)) {
+        std::cerr << "cannot listen on " << options.host << ":" << options.port
+                  << ": the port is taken (another copy of the services, or a connection this machine opened from "
+                     "that port); stop it, wait a minute, or choose another with --port\n";
         return 1;
     }
     runningServer = &server;
@@ -109,9 +126,12 @@ int LocalServer::Run(const ServerOptions& options) {
     // One clock for the whole server: a moved clock moves the report window and
     // the server day of once-a-day rewards with the time services.
     ServerClock clock(options.clockOffsetSeconds);
+    VerifyPool verifyPool(static_cast<std::size_t>(options.verifyThreads), 0);
+    WinVerification wins(options.contentFolder, PlayTickets(signer->KeyFor("play tickets")), verifyPool);
     BackendRoutes routes(*store, std::move(*signer), ScoreVerifier(options.signingKey),
                          CreditRules(LevelScoreCaps::Load(options.contentFolder)), {},
                          [&clock] { return clock.Now(); });
+    routes.AttachWins(&wins);
     routes.Mount(server);
     accounts->Mount(server, routes);
     auto coinSources = CoinSources::Open(options, *store, routes);
@@ -125,6 +145,9 @@ int LocalServer::Run(const ServerOptions& options) {
     ads.Mount(server);
     auto satoshis = MountSatoshis(server, options);
     if (!satoshis) return 1;
+    auto exchange = ExchangeServices::Open(options, *store, routes.tokens(), [&clock] { return clock.Now(); });
+    if (!exchange) return 1;
+    exchange->Mount(server);
 
     return Serve(server, options);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/AdsSettings.h"
+#include "exchange/ExchangeSettings.h"
 #include "gamebackend/GameBackendRules.h"
 
 class ServerStore;
@@ -22,11 +23,14 @@ struct ServerOptions {
     std::string database;                  // empty: the SQLite file in dataFolder; or "postgresql://..."
     std::filesystem::path contentFolder;   // the level files the credit rules read
     std::filesystem::path tokenSecretFile; // empty: the data folder's own secret
-    bool https = false;                    // HTTPS with the local certificate authority (made in dataFolder/tls)
+    bool https = true;                     // HTTPS with the local certificate authority (made in dataFolder/tls);
+                                           // false: plain http (--plain-http), for tests that need it
     GameBackendRules gameBackend;
     int tlsPort = 0;          // 0: no second https listener for the sat services
     std::string storeBaseUrl; // --store-base-url: where purchase tokens are verified; empty: this server's /store/
     std::int64_t referralReward = 500; // --referral-reward: coins a friend's registration pays
+    ExchangeSettings exchange;         // --exchange-delay, --exchange-outcome, --exchange-url, --currencies
+    int verifyThreads = 0;             // --verify-threads: the threads replays are checked on (0: one per core)
 };
 
 class LocalServer {
@@ -41,6 +45,12 @@ public:
     // Stores a message in the player's inbox and pushes it to the player's device.
     static int Notify(const ServerOptions& options, const std::string& email, const std::string& subject,
                       const std::string& message);
+
+    // The operator's support grant, a ledger line with its reason; and the
+    // account's ledger lines with their total (server/exchange/LedgerCommands).
+    static int Credit(const ServerOptions& options, const std::string& email, const std::string& amount,
+                      const std::string& reason);
+    static int Ledger(const ServerOptions& options, const std::string& email);
 
     static std::unique_ptr<ServerStore> OpenStore(const ServerOptions& options);
 };

@@ -41,10 +41,54 @@ enum class CreditResult {
     Failed,
 };
 
+// A withdrawal's payout to an exchange, recorded with the debit that pays for it.
+struct Payout {
+    std::int64_t id = 0;
+    std::int64_t accountId = 0;
+    std::string requestKey; // the signed request's signature: one payout per request
+    std::string address;
+    std::string symbol;
+    std::string market;
+    std::int64_t coins = 0; // what the ledger gave for it: the whole balance
+    double rate = 0;        // the currency's price in US dollars when it was asked for
+    std::string status;     // "pending", then "completed" or "failed"
+    std::string exchangeId; // the exchange's transaction id, once it answered one
+    std::int64_t createdAt = 0;
+};
+
+struct WithdrawalAsk {
+    std::int64_t accountId = 0;
+    std::string requestKey;
+    std::string address;
+    std::string symbol;
+    std::string market;
+    double rate = 0;
+    std::int64_t minimumCoins = 0;
+    std::int64_t timestampMs = 0;
+};
+
+enum class WithdrawResult { Recorded, Repeat, BelowMinimum, KeyTaken, Failed };
+
+struct WithdrawOutcome {
+    WithdrawResult result = WithdrawResult::Failed;
+    Payout payout;
+};
+
+// One ledger line as the operator's ledger command shows it.
+struct LedgerLine {
+    std::int64_t amount = 0;
+    std::string type;
+    std::string note; // a support grant's reason
+    std::int64_t createdAt = 0;
+};
+
 // A referral reward line of the ledger with the invitee it was paid for.
 struct ReferralReward {
     std::int64_t amount = 0;
     std::string inviteeEmail;
+    // The player's history also lists the operator's support grants, with their reason.
+    std::string type = "REFERRAL";
+    std::string note;
 };
 
 class ServerStore {
@@ -68,6 +112,19 @@ public:
     virtual CreditResult Credit(const LedgerEntry& entry) = 0;
     // The sum of the account's ledger lines; none when the storage failed.
     virtual std::optional<std::int64_t> Total(std::int64_t accountId) = 0;
+
+    // Withdrawals (exchange/PayoutRoutes): in one transaction the whole balance
+    // is debited and its payout recorded; the same request key pays once.
+    virtual WithdrawOutcome Withdraw(const WithdrawalAsk& ask) = 0;
+    virtual std::vector<Payout> Payouts(std::int64_t accountId) = 0; // newest first
+    virtual std::vector<Payout> PendingPayouts() = 0;
+    virtual bool SetExchangeId(std::int64_t payoutId, std::string_view exchangeId) = 0;
+    // Moves a pending payout to "completed" or "failed"; a failed payout's
+    // coins go back to the ledger in the same transaction, once.
+    virtual bool SettlePayout(std::int64_t payoutId, std::string_view status) = 0;
+    // The operator's support grant: a ledger line with its reason.
+    virtual CreditResult Grant(std::int64_t accountId, std::int64_t amount, std::string_view reason) = 0;
+    virtual std::vector<LedgerLine> Lines(std::int64_t accountId) = 0; // oldest first
 
     // Referrals: the account behind a code, the accounts registered with a
     // code (oldest first), and the reward lines paid to an account (newest

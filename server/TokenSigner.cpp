@@ -73,3 +73,7 @@ std::optional<std::int64_t> TokenSigner::Check(std::string_view token, std::int6
     if (claims["exp"].get<std::int64_t>() <= nowSeconds) return std::nullopt;
     return claims["sub"].get<std::int64_t>();
 }
+
+std::string TokenSigner::KeyFor(std::string_view purpose) const {
+    return ServerCrypto::HmacSha256(secret_, "key for: " + std::string(purpose));
+}

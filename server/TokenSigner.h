@@ -20,6 +20,8 @@ public:
     std::string Issue(std::int64_t accountId, std::int64_t nowSeconds) const;
     // The account the token names, if it is ours and not expired.
     std::optional<std::int64_t> Check(std::string_view token, std::int64_t nowSeconds) const;
+    // A key for another use of the server's secret (play tickets), apart from the tokens'.
+    std::string KeyFor(std::string_view purpose) const;
 
 private:
     std::string secret_;

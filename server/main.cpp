@@ -3,6 +3,8 @@
 //   brindlewick-server [--port N] [--data DIR] [--signing-key-file FILE] [--host ADDR] [--database URL]
 //   brindlewick-server block EMAIL --data DIR      (unblock EMAIL lifts it)
 //   brindlewick-server notify EMAIL SUBJECT MESSAGE --data DIR
+//   brindlewick-server credit EMAIL AMOUNT REASON --data DIR   (ledger EMAIL --data DIR shows the lines)
+//   brindlewick-server verify FILE [--content DIR]  (0: prints the replay's score; 1: refused, and why; 2: no replay)
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalServer.h"
+#include "verify/ReplayCheck.h"
 
 namespace {
 
@@ -67,8 +70,9 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentFolder, "the game's content folder: its default signing key and level files");
     app.add_option("--token-secret-file", options.tokenSecretFile,
                    "login-token secret shared by several servers (default: made in --data)");
-    app.add_flag("--https", options.https,
-                 "speak HTTPS with a local certificate authority made in --data/tls (the game trusts its ca.pem)");
+    app.add_flag("--https,!--plain-http", options.https,
+                 "speak HTTPS with a local certificate authority made in --data/tls, the default (the game trusts its "
+                 "ca.pem); --plain-http: plain http, for tests that need it");
     app.add_option("--database", options.database,
                    "postgresql://... to share one database (default: SQLite in --data)");
 
@@ -90,8 +94,24 @@ int main(int argc, char** argv) {
     notify->add_option("subject", subject, "the message's subject")->required();
     notify->add_option("message", message, "the message's text")->required();
     notify->add_option("--data", options.dataFolder, "the server's data folder");
+    std::string amount, reason;
+    CLI::App* credit = app.add_subcommand("credit", "grant a player coins (or take them back), with the reason");
+    credit->add_option("email", email, "the account's e-mail")->required();
+    credit->add_option("amount", amount, "coins, negative to take back")->required();
+    credit->add_option("reason", reason, "why, shown in the player's history")->required();
+    credit->add_option("--data", options.dataFolder, "the server's data folder");
+    CLI::App* ledger = app.add_subcommand("ledger", "print an account's ledger lines and total");
+    ledger->add_option("email", email, "the account's e-mail")->required();
+    ledger->add_option("--data", options.dataFolder, "the server's data folder");
+    options.exchange.AddOptions(app);
     app.add_option("--client-id", options.clientId, "the game's sign-in client id (default brindlewick-desktop)");
 
+    std::string replayFile;
+    CLI::App* verify = app.add_subcommand("verify", "check a replay as a score report's is checked");
+    verify->add_option("file", replayFile, "the replay file")->required();
+    verify->add_option("--content", contentFolder, "the game's content folder: the level files");
+    app.add_option("--verify-threads", options.verifyThreads, "threads that check replays (default: one per core)")
+        ->check(CLI::Range(0, 256));
     app.add_option("--store-base-url", options.storeBaseUrl,
                    "the in-app store that verifies purchase tokens (default: this server's /store/)");
     app.add_option("--referral-reward", options.referralReward,
@@ -104,6 +124,9 @@ int main(int argc, char** argv) {
     if (block->parsed()) return LocalServer::SetBlocked(options, email, true);
     if (unblock->parsed()) return LocalServer::SetBlocked(options, email, false);
     if (notify->parsed()) return LocalServer::Notify(options, email, subject, message);
+    if (credit->parsed()) return LocalServer::Credit(options, email, amount, reason);
+    if (ledger->parsed()) return LocalServer::Ledger(options, email);
+    if (verify->parsed()) return ReplayCheck::VerifyFile(contentFolder, replayFile, std::cout, std::cerr);
 
     if (!signingKeyFile.empty() && !KeyFromFile(signingKeyFile, options.signingKey)) return 2;
     if (options.signingKey.empty())

@@ -30,11 +30,11 @@ void Refuse(httplib::Response& res, int status, const std::string& why) {
     res.set_content(nlohmann::json{{"error", why}}.dump(), "application/json");
 }
 
-// The addresses in the answer point back at the host the game used to reach us.
+// The addresses in the answer point back at the host and the scheme the game used to reach us.
 std::string BaseUrlOf(const httplib::Request& req) {
     std::string host = req.get_header_value("Host");
     if (host.empty() || host.size() > 255 || !AllOf(host, HostChar)) host = "127.0.0.1";
-    return "http://" + host;
+    return (req.ssl ? "https://" : "http://") + host;
 }
 
 } // namespace

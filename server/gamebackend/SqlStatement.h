@@ -28,6 +28,11 @@ public:
     bool Row() { return Step() == SQLITE_ROW; }
     bool Done() { return Step() == SQLITE_DONE; }
     std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    double Real(int column) const { return sqlite3_column_double(stmt_, column); }
+    SqlStatement& BindReal(int index, double value) {
+        sqlite3_bind_double(stmt_, index, value);
+        return *this;
+    }
     std::string Text(int column) const {
         const auto* text = sqlite3_column_text(stmt_, column);
         return text ? reinterpret_cast<const char*>(text) : "";

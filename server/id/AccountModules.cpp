@@ -18,7 +18,8 @@ std::unique_ptr<AccountModules> AccountModules::Open(const ServerOptions& option
 AccountModules::AccountModules(std::unique_ptr<PushStore> push, IdentityKeys keys, const ServerOptions& options,
                                ServerStore& store, const TokenSigner& signer)
     : push_(std::move(push)),
-      identity_(std::move(keys), "http://" + options.host + ":" + std::to_string(options.port) + "/id",
+      identity_(std::move(keys),
+                (options.https ? "https://" : "http://") + options.host + ":" + std::to_string(options.port) + "/id",
                 options.clientId),
       google_(identity_.Verifier(), store),
       vendor_(identity_.Verifier()),

@@ -6,7 +6,7 @@
 #include "PasswordHasher.h"
 #include "ServerCrypto.h"
 
-std::variant<Account, ErrorReply> GoogleLogin::Resolve(const std::string& idToken) {
+std::variant<Account, ErrorReply> GoogleLogin::Resolve(const std::string& idToken, AuthThrottle& throttle) {
     using namespace std::chrono;
     const auto now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
     IdTokenCheck check = verifier_.Verify(idToken, now);
@@ -17,7 +17,10 @@ std::variant<Account, ErrorReply> GoogleLogin::Resolve(const std::string& idToke
     if (auto account = store_.FindByEmail(check.claims.email))
         return account->blocked ? std::variant<Account, ErrorReply>(ErrorReplies::kAccountBlocked) : *account;
     // A Google account has no password of its own: it gets a random one nobody knows.
-    auto hash = PasswordHasher::Hash(ServerCrypto::RandomHex(32));
+    const auto hashed =
+        throttle.Hash<std::optional<std::string>>([] { return PasswordHasher::Hash(ServerCrypto::RandomHex(32)); });
+    if (!hashed) return ErrorReplies::kHashesBusy;
+    const std::optional<std::string>& hash = *hashed;
     if (!hash) return ErrorReplies::kStorageFailed;
     if (auto created = store_.CreateAccount(check.claims.email, *hash, "")) return *created;
     if (auto raced = store_.FindByEmail(check.claims.email)) return *raced;

@@ -36,6 +36,8 @@ public:
     void get_remote_ip_and_port(std::string& ip, int& port) const override;
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return sock_; }
+    // The TLS session; null for plain HTTP.
+    ssl_st* tls() const { return tls_; }
 
 private:
     bool Poll(short events, std::chrono::milliseconds timeout) const;

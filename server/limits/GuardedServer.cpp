@@ -94,7 +94,9 @@ bool Guarded<Base>::ServeRequests(DeadlineStream& stream) {
         if (!stream.WaitForRequest(wait)) break;
         stream.SetDeadline(DeadlineStream::Clock::now() + limits_.headerDeadline);
         bool closed = false;
-        served = this->process_request(stream, left == 1, closed, nullptr);
+        // A route can tell an HTTPS request by its session, as the plain SSLServer lets it.
+        served = this->process_request(stream, left == 1, closed,
+                                       [&stream](httplib::Request& req) { req.ssl = stream.tls(); });
         if (!served || closed) break;
         wait = std::chrono::seconds(this->keep_alive_timeout_sec_);
     }

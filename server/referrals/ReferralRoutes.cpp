@@ -53,8 +53,8 @@ void ReferralRoutes::History(const httplib::Request& req, httplib::Response& res
     ordered_json data = ordered_json::array();
     for (const ReferralReward& reward : store_.ReferralRewards(account->id, *page * *size, *size))
         data.push_back({{"amount", reward.amount},
-                        {"type", ReferralProgram::kType},
-                        {"description", "referral reward"},
+                        {"type", reward.type},
+                        {"description", reward.type == ReferralProgram::kType ? "referral reward" : reward.note},
                         {"email", reward.inviteeEmail}});
     const auto count = data.size();
     Answer(res, 200, {{"code", 200}, {"message", "history"}, {"data", std::move(data)}, {"count", count}});

@@ -41,6 +41,22 @@ CREATE OR REPLACE FUNCTION ledger_append_only() RETURNS trigger AS $$
 DROP TRIGGER IF EXISTS ledger_no_change ON ledger;
 CREATE TRIGGER ledger_no_change BEFORE UPDATE OR DELETE ON ledger
   FOR EACH ROW EXECUTE FUNCTION ledger_append_only();
+ALTER TABLE ledger ADD COLUMN IF NOT EXISTS note TEXT;
+CREATE TABLE IF NOT EXISTS payouts (
+  id BIGSERIAL PRIMARY KEY,
+  account_id BIGINT NOT NULL REFERENCES accounts(id),
+  request_key TEXT NOT NULL UNIQUE,
+  address TEXT NOT NULL,
+  symbol TEXT NOT NULL,
+  market TEXT NOT NULL,
+  coins BIGINT NOT NULL CHECK (coins > 0),
+  rate DOUBLE PRECISION NOT NULL,
+  status TEXT NOT NULL DEFAULT 'pending',
+  exchange_id TEXT NOT NULL DEFAULT '',
+  created_at BIGINT NOT NULL DEFAULT EXTRACT(EPOCH FROM now())::BIGINT
+);
+CREATE INDEX IF NOT EXISTS payouts_account ON payouts (account_id);
+CREATE INDEX IF NOT EXISTS payouts_status ON payouts (status);
 )sql";
 
 constexpr const char* kAccountColumns = "SELECT id, email, password_hash, referral_code, blocked FROM accounts ";
@@ -273,6 +289,152 @@ std::optional<std::int64_t> PostgresStore::Total(std::int64_t accountId) {
     return Sum(lease.get(), accountId);
 }
 
+// --- withdrawals and payouts
+
+namespace {
+
+constexpr const char* kPayoutColumns =
+    "SELECT id, account_id, request_key, address, symbol, market, coins, rate, "
+    "status, exchange_id, created_at FROM payouts ";
+
+std::vector<Payout> ReadPayouts(const Outcome& rows) {
+    std::vector<Payout> payouts;
+    for (int r = 0; r < rows.Rows(); ++r)
+        payouts.push_back(Payout{rows.Int(r, 0), rows.Int(r, 1), rows.Text(r, 2), rows.Text(r, 3), rows.Text(r, 4),
+                                 rows.Text(r, 5), rows.Int(r, 6), std::strtod(rows.Text(r, 7).c_str(), nullptr),
+                                 rows.Text(r, 8), rows.Text(r, 9), rows.Int(r, 10)});
+    return payouts;
+}
+
+std::optional<Payout> PayoutByKey(pg_conn* c, const std::string& key) {
+    Outcome found(Run(c, (std::string(kPayoutColumns) + "WHERE request_key = $1").c_str(), {key}));
+    auto payouts = ReadPayouts(found);
+    if (payouts.empty()) return std::nullopt;
+    return payouts.front();
+}
+
+bool AddLine(pg_conn* c, std::int64_t accountId, std::int64_t amount, const std::string& type,
+             const std::string& signature, const std::string& note) {
+    Outcome insert(Run(c,
+                       "INSERT INTO ledger (account_id, amount, type, signature, timestamp_ms, note) "
+                       "VALUES ($1, $2, $3, $4, (EXTRACT(EPOCH FROM now()) * 1000)::BIGINT, $5)",
+                       {std::to_string(accountId), std::to_string(amount), type, signature, note}));
+    return insert.ok();
+}
+
+bool LockAccount(pg_conn* c, std::int64_t accountId) {
+    Outcome locked(Run(c, "SELECT id FROM accounts WHERE id = $1 FOR UPDATE", {std::to_string(accountId)}));
+    return locked.Rows() == 1;
+}
+
+// Inside the transaction, with the account's row locked.
+WithdrawOutcome RecordWithdrawal(pg_conn* c, const WithdrawalAsk& ask) {
+    if (!LockAccount(c, ask.accountId)) return {};
+    if (auto earlier = PayoutByKey(c, ask.requestKey))
+        return {earlier->accountId == ask.accountId ? WithdrawResult::Repeat : WithdrawResult::KeyTaken, *earlier};
+    const auto total = Sum(c, ask.accountId);
+    if (!total) return {};
+    if (*total < ask.minimumCoins || *total <= 0) return {WithdrawResult::BelowMinimum, {}};
+    if (!AddLine(c, ask.accountId, -*total, "WITHDRAWAL", "withdrawal:" + ask.requestKey, {})) return {};
+    char rate[64];
+    std::snprintf(rate, sizeof rate, "%.17g", ask.rate);
+    Outcome insert(Run(c,
+                       "INSERT INTO payouts (account_id, request_key, address, symbol, market, coins, rate) "
+                       "VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                       {std::to_string(ask.accountId), ask.requestKey, ask.address, ask.symbol, ask.market,
+                        std::to_string(*total), std::string(rate)}));
+    auto recorded = insert.ok() ? PayoutByKey(c, ask.requestKey) : std::nullopt;
+    if (!recorded) return {};
+    return {WithdrawResult::Recorded, *recorded};
+}
+
+} // namespace
+
+WithdrawOutcome PostgresStore::Withdraw(const WithdrawalAsk& ask) {
+    Lease lease(*this);
+    if (!lease.get() || !Execute(lease.get(), "BEGIN")) return {};
+    WithdrawOutcome outcome = RecordWithdrawal(lease.get(), ask);
+    if (outcome.result == WithdrawResult::Recorded && Execute(lease.get(), "COMMIT")) return outcome;
+    Execute(lease.get(), "ROLLBACK");
+    return outcome.result == WithdrawResult::Recorded ? WithdrawOutcome{} : outcome;
+}
+
+std::vector<Payout> PostgresStore::Payouts(std::int64_t accountId) {
+    Lease lease(*this);
+    if (!lease.get()) return {};
+    Outcome rows(Run(lease.get(), (std::string(kPayoutColumns) + "WHERE account_id = $1 ORDER BY id DESC").c_str(),
+                     {std::to_string(accountId)}));
+    return ReadPayouts(rows);
+}
+
+std::vector<Payout> PostgresStore::PendingPayouts() {
+    Lease lease(*this);
+    if (!lease.get()) return {};
+    Outcome rows(Run(lease.get(), (std::string(kPayoutColumns) + "WHERE status = 'pending' ORDER BY id").c_str(), {}));
+    return ReadPayouts(rows);
+}
+
+bool PostgresStore::SetExchangeId(std::int64_t payoutId, std::string_view exchangeId) {
+    Lease lease(*this);
+    if (!lease.get()) return false;
+    Outcome update(Run(lease.get(), "UPDATE payouts SET exchange_id = $1 WHERE id = $2 AND exchange_id = ''",
+                       {std::string(exchangeId), std::to_string(payoutId)}));
+    return update.ok() && update.Changed() == 1;
+}
+
+namespace {
+
+bool MovePayout(pg_conn* c, std::int64_t payoutId, const std::string& status) {
+    Outcome moved(Run(c,
+                      "UPDATE payouts SET status = $1 WHERE id = $2 AND status = 'pending' "
+                      "RETURNING account_id, coins",
+                      {status, std::to_string(payoutId)}));
+    if (moved.Rows() != 1) return false;
+    if (status != "failed") return true;
+    return AddLine(c, moved.Int(0, 0), moved.Int(0, 1), "WITHDRAWAL_REFUND",
+                   "payout-refund:" + std::to_string(payoutId), {});
+}
+
+} // namespace
+
+bool PostgresStore::SettlePayout(std::int64_t payoutId, std::string_view status) {
+    if (status != "completed" && status != "failed") return false;
+    Lease lease(*this);
+    if (!lease.get() || !Execute(lease.get(), "BEGIN")) return false;
+    if (MovePayout(lease.get(), payoutId, std::string(status)) && Execute(lease.get(), "COMMIT")) return true;
+    Execute(lease.get(), "ROLLBACK");
+    return false;
+}
+
+CreditResult PostgresStore::Grant(std::int64_t accountId, std::int64_t amount, std::string_view reason) {
+    const std::string key = "grant:" + ServerCrypto::RandomHex(16);
+    Lease lease(*this);
+    if (key.size() == 6 || !lease.get() || !Execute(lease.get(), "BEGIN")) return CreditResult::Failed;
+    CreditResult result = CreditResult::Failed;
+    if (LockAccount(lease.get(), accountId)) {
+        const auto total = Sum(lease.get(), accountId);
+        if (total && *total + amount < 0) result = CreditResult::Overdrawn;
+        else if (total && AddLine(lease.get(), accountId, amount, "SUPPORT_GRANT", key, std::string(reason)))
+            result = CreditResult::Credited;
+    }
+    if (result == CreditResult::Credited && Execute(lease.get(), "COMMIT")) return result;
+    Execute(lease.get(), "ROLLBACK");
+    return result == CreditResult::Credited ? CreditResult::Failed : result;
+}
+
+std::vector<LedgerLine> PostgresStore::Lines(std::int64_t accountId) {
+    Lease lease(*this);
+    if (!lease.get()) return {};
+    Outcome rows(
+        Run(lease.get(),
+            "SELECT amount, type, COALESCE(note, ''), created_at FROM ledger WHERE account_id = $1 ORDER BY id",
+            {std::to_string(accountId)}));
+    std::vector<LedgerLine> lines;
+    for (int r = 0; r < rows.Rows(); ++r)
+        lines.push_back({rows.Int(r, 0), rows.Text(r, 1), rows.Text(r, 2), rows.Int(r, 3)});
+    return lines;
+}
+
 std::optional<Account> PostgresStore::FindByReferralCode(std::string_view code) {
     Lease lease(*this);
     if (!lease.get()) return std::nullopt;
@@ -299,9 +461,12 @@ std::vector<ReferralReward> PostgresStore::ReferralRewards(std::int64_t accountI
     std::vector<ReferralReward> rewards;
     if (!lease.get()) return rewards;
     Outcome outcome(Run(lease.get(),
-                        "SELECT l.amount, a.email FROM ledger l JOIN accounts a ON l.signature = 'referral:' || a.id "
-                        "WHERE l.account_id = $1 AND l.type = 'REFERRAL' ORDER BY l.id DESC LIMIT $2 OFFSET $3",
+                        "SELECT l.amount, COALESCE(a.email, ''), l.type, COALESCE(l.note, '') FROM ledger l "
+                        "LEFT JOIN accounts a ON l.type = 'REFERRAL' AND l.signature = 'referral:' || a.id "
+                        "WHERE l.account_id = $1 AND l.type IN ('REFERRAL', 'SUPPORT_GRANT') "
+                        "ORDER BY l.id DESC LIMIT $2 OFFSET $3",
                         {std::to_string(accountId), std::to_string(limit), std::to_string(offset)}));
-    for (int row = 0; row < outcome.Rows(); ++row) rewards.push_back({outcome.Int(row, 0), outcome.Text(row, 1)});
+    for (int row = 0; row < outcome.Rows(); ++row)
+        rewards.push_back({outcome.Int(row, 0), outcome.Text(row, 1), outcome.Text(row, 2), outcome.Text(row, 3)});
     return rewards;
 }

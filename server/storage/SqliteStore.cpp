@@ -115,7 +115,7 @@ bool SqliteStore::CreateSchema() {
         // Fails harmlessly where the column is there already.
         sqlite3_exec(db_, column, nullptr, nullptr, nullptr);
     }
-    return Execute(kReportIdIndexes);
+    return Execute(kReportIdIndexes) && CreatePayoutSchema();
 }
 
 std::optional<Account> SqliteStore::CreateAccount(std::string_view email, std::string_view passwordHash,
@@ -240,10 +240,13 @@ std::vector<Account> SqliteStore::ReferredBy(std::string_view code) {
 std::vector<ReferralReward> SqliteStore::ReferralRewards(std::int64_t accountId, int offset, int limit) {
     std::lock_guard lock(mutex_);
     Statement select(db_,
-                     "SELECT l.amount, a.email FROM ledger l JOIN accounts a ON l.signature = 'referral:' || a.id "
-                     "WHERE l.account_id = ? AND l.type = 'REFERRAL' ORDER BY l.id DESC LIMIT ? OFFSET ?");
+                     "SELECT l.amount, COALESCE(a.email, ''), l.type, COALESCE(l.note, '') FROM ledger l "
+                     "LEFT JOIN accounts a ON l.type = 'REFERRAL' AND l.signature = 'referral:' || a.id "
+                     "WHERE l.account_id = ? AND l.type IN ('REFERRAL', 'SUPPORT_GRANT') "
+                     "ORDER BY l.id DESC LIMIT ? OFFSET ?");
     select.Bind(1, accountId).Bind(2, std::int64_t{limit}).Bind(3, std::int64_t{offset});
     std::vector<ReferralReward> rewards;
-    while (select.Step() == SQLITE_ROW) rewards.push_back({select.Int(0), select.Text(1)});
+    while (select.Step() == SQLITE_ROW)
+        rewards.push_back({select.Int(0), select.Text(1), select.Text(2), select.Text(3)});
     return rewards;
 }

@@ -30,7 +30,18 @@ public:
     std::vector<Account> ReferredBy(std::string_view code) override;
     std::vector<ReferralReward> ReferralRewards(std::int64_t accountId, int offset, int limit) override;
 
+    // Withdrawals and payouts (storage/SqlitePayouts.cpp).
+    WithdrawOutcome Withdraw(const WithdrawalAsk& ask) override;
+    std::vector<Payout> Payouts(std::int64_t accountId) override;
+    std::vector<Payout> PendingPayouts() override;
+    bool SetExchangeId(std::int64_t payoutId, std::string_view exchangeId) override;
+    bool SettlePayout(std::int64_t payoutId, std::string_view status) override;
+    CreditResult Grant(std::int64_t accountId, std::int64_t amount, std::string_view reason) override;
+    std::vector<LedgerLine> Lines(std::int64_t accountId) override;
+
 private:
+    bool CreatePayoutSchema();
+    WithdrawOutcome RecordWithdrawal(const WithdrawalAsk& ask);
     explicit SqliteStore(sqlite3* db) : db_(db) {}
     bool CreateSchema();
     bool Execute(const char* sql);

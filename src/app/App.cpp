@@ -7,6 +7,7 @@
 
 #include "ads/AdSettings.h"
 #include "ads/OverlayAdPresenter.h"
+#include "backend/BackendSettings.h"
 #include "backend/ScoreOutbox.h"
 #include "engine/ContentStore.h"
 #include "engine/Log.h"
@@ -46,8 +47,8 @@ int App::Run() {
 }
 
 int App::RunGame() {
-    const auto sprites = frontend::PaintedSheetCache::LoadOrPaint();
-    frontend::Painter::Register(sprites, engine::SpriteCatalog::Get());
+    frontend::PaintedSheet sheet; // sizes only: each sprite is painted when first drawn
+    sheet.Register(engine::SpriteCatalog::Get());
     // Without --seed every game is different; with it a run can be replayed.
     auto recording = PlayRecording::Prepare(options_);
     if (!recording) {
@@ -68,19 +69,19 @@ int App::RunGame() {
         std::cerr << "brindlewick: cannot load the start scene: " << loaded.error() << "\n";
         return 2;
     }
-    const int exitCode = RunFrames(world, drawing, sprites);
+    const int exitCode = RunFrames(world, drawing, sheet);
     // Timers and counters write where they stand before the game closes.
     world.NotifyApplicationQuit();
     if (script_ && script_->exitCode() != 0) return script_->exitCode();
     return recording_->ExitCode(exitCode);
 }
 
-int App::RunFrames(World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites) {
+int App::RunFrames(World& world, Drawing drawing, frontend::PaintedSheet& sheet) {
     switch (drawing) {
         case Drawing::None: return RunHeadless(world);
-        case Drawing::Offscreen: return RunDrawn(world, WindowMode::Offscreen, sprites);
+        case Drawing::Offscreen: return RunDrawn(world, WindowMode::Offscreen, sheet);
         case Drawing::Window:
-            return RunDrawn(world, options_.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed, sprites);
+            return RunDrawn(world, options_.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed, sheet);
     }
     return 1;
 }
@@ -146,10 +147,9 @@ void App::ProvideStorage(World& world) {
 // One HTTP client for every request, polled once per frame on the main thread
 // so its continuations run there. The local services' clients will sit on it.
 void App::ProvideNetwork(World& world) {
-    // BRINDLEWICK_CA_FILE: trust exactly this authority (the local services' own under --https).
+    // HTTPS trusts exactly the authority the backend settings name (the local services' own).
     platform::CurlHttpClient::Options options;
-    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority)
-        options.caBundleFile = authority;
+    options.caBundleFile = BackendSettings::Load(world).AuthorityIn(dataFolder_.value_or("")).string();
     auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());
@@ -228,13 +228,14 @@ int App::RunHeadless(World& world) const {
     return 0;
 }
 
-int App::RunDrawn(World& world, WindowMode mode, const std::vector<frontend::PaintedSprite>& sprites) {
+int App::RunDrawn(World& world, WindowMode mode, frontend::PaintedSheet& sheet) {
     auto window = frontend::GameWindow::Open(mode);
     if (!window) {
         std::cerr << "brindlewick: " << window.error() << "\n";
         return 1;
     }
-    frontend::Renderer renderer(window.value()->renderer(), sprites);
+    frontend::PaintedSheetCache::LoadInto(sheet);
+    frontend::Renderer renderer(window.value()->renderer(), sheet);
     frontend::FrameLoop loop(*window.value(), renderer);
     frontend::FrameLoopOptions loopOptions;
     loopOptions.frames = options_.frames;
@@ -244,7 +245,9 @@ int App::RunDrawn(World& world, WindowMode mode, const std::vector<frontend::Pai
         if (script_) script_->BeforeUpdate(world);
     };
     if (script_) loopOptions.screenshotNow = [this] { return script_->TakeScreenshot(); };
-    return loop.Run(world, loopOptions);
+    const int exitCode = loop.Run(world, loopOptions);
+    frontend::PaintedSheetCache::SaveIfNew(sheet); // the next start paints none of these again
+    return exitCode;
 }
 
 } // namespace app

@@ -1,5 +1,5 @@
 #pragma once
-// The game's start: paints the sprites, makes the world and its services, loads
+// The game's start: measures the sprites (painted when first drawn), makes the world and its services, loads
 // the start scene and runs frames in a window, offscreen (headless with a
 // screenshot), or with no drawing at all (headless).
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "engine/Result.h"
 #include "engine/World.h"
 #include "frontend/GameWindow.h"
-#include "frontend/Painter.h"
+#include "frontend/PaintedSheet.h"
 
 namespace app {
 
@@ -47,9 +47,9 @@ private:
     void RemoveTemporaryData();
     engine::Result<bool> LoadStartScene(engine::World& world) const;
 
-    int RunFrames(engine::World& world, Drawing drawing, const std::vector<frontend::PaintedSprite>& sprites);
+    int RunFrames(engine::World& world, Drawing drawing, frontend::PaintedSheet& sheet);
     int RunHeadless(engine::World& world) const;
-    int RunDrawn(engine::World& world, frontend::WindowMode mode, const std::vector<frontend::PaintedSprite>& sprites);
+    int RunDrawn(engine::World& world, frontend::WindowMode mode, frontend::PaintedSheet& sheet);
 
     AppOptions options_;
     std::optional<PlayRecording> recording_;

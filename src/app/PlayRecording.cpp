@@ -49,7 +49,10 @@ engine::Result<PlayRecording> PlayRecording::Prepare(AppOptions& options) {
 void PlayRecording::Attach(engine::World& world, bool headless) {
     PlayInputs& inputs = PlayInputs::Of(world);
     if (seed_) inputs.UseSeed(*seed_);
-    if (replay_) inputs.Replay(replay_->inputs);
+    if (replay_) {
+        inputs.Replay(replay_->inputs);
+        world.LoadSceneAtClocks("game", replay_->clocks);
+    }
     if (traceTo_)
         inputs.TraceBoard([&world] {
             auto* field = world.Instance<Zephrane::Scripts::LevelHandle::Field>();
@@ -76,6 +79,8 @@ void PlayRecording::OnLevelEnd(engine::World& world, const LevelEnd& end, bool h
         replay.seed = inputs.seed();
         replay.autoPlayer = autoPlayer_;
         replay.inputs = inputs.recorded();
+        replay.ticket = inputs.ticket();
+        replay.clocks = inputs.clocks();
         if (auto written = replay.Write(*recordTo_); !written) {
             std::cerr << "brindlewick: --record: " << written.error() << "\n";
             state_->failed = true;

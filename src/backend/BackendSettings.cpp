@@ -23,6 +23,7 @@ BackendSettings BackendSettings::Load(const engine::World& world) {
         settings.identityBasePath = StringMember(*loaded.value(), "identityBasePath");
         settings.signInClientId = StringMember(*loaded.value(), "signInClientId");
         settings.pushBasePath = StringMember(*loaded.value(), "pushBasePath");
+        settings.caBundle = StringMember(*loaded.value(), "caBundle");
     } else {
         engine::Log::Warning("Settings/BackendSettings is missing; the backend is not configured");
     }
@@ -34,5 +35,13 @@ BackendSettings BackendSettings::Load(const engine::World& world) {
     }
     if (const char* fromEnvironment = std::getenv("BRINDLEWICK_SIGNING_KEY"); fromEnvironment && *fromEnvironment)
         settings.signingKey = fromEnvironment;
+    if (const char* authority = std::getenv("BRINDLEWICK_CA_FILE"); authority && *authority)
+        settings.caBundle = authority;
     return settings;
+}
+
+std::filesystem::path BackendSettings::AuthorityIn(const std::filesystem::path& dataFolder) const {
+    const std::filesystem::path named(caBundle);
+    if (named.empty() || named.is_absolute()) return named;
+    return dataFolder / named;
 }

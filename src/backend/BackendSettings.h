@@ -4,6 +4,12 @@
 // BRINDLEWICK_SIGNING_KEY replaces the key, so a deployment never needs it in
 // the content. BRINDLEWICK_BACKEND_URL (ending in "/") moves the backend, and
 // the identity and push modules under it, to another address.
+//
+// "caBundle" names the one certificate authority the game trusts for its
+// HTTPS calls: the local services' own (they make it on first start in their
+// data folder, inside the game's). A relative name is read from the game's
+// data folder; BRINDLEWICK_CA_FILE replaces it; empty: the system's store.
+#include <filesystem>
 #include <string>
 
 namespace engine {
@@ -18,6 +24,9 @@ struct BackendSettings {
     std::string identityBasePath;
     std::string signInClientId;
     std::string pushBasePath;
+    std::string caBundle;
 
     static BackendSettings Load(const engine::World& world);
+    // The authority file to trust, found from the game's data folder; empty: the system's store.
+    std::filesystem::path AuthorityIn(const std::filesystem::path& dataFolder) const;
 };

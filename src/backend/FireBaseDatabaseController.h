@@ -16,7 +16,7 @@ public:
 
     static FireBaseDatabaseController* instance();
 
-    std::string databaseUrl = "http://127.0.0.1:48620/rtdb/users/";
+    std::string databaseUrl = "https://127.0.0.1:48620/rtdb/users/";
 
     void Start() override;
     void OnDestroy() override;

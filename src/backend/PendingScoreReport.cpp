@@ -1,5 +1,9 @@
 #include "backend/PendingScoreReport.h"
 
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
 #include "backend/AccountSession.h"
 #include "backend/BackendSettings.h"
 #include "backend/JsonRecord.h"
@@ -8,6 +12,7 @@
 #include "backend/ScoreSigner.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "level/PlayTicketHold.h"
 #include "level/ScoreReports.h"
 #include "platform/Crypto.h"
 #include "platform/Preferences.h"
@@ -29,6 +34,20 @@ const bool kInstalled = [] {
     });
     return true;
 }();
+
+// A level's win carries its play as the added member "replay": the server plays
+// it again and credits the score it reaches (a server that knows no replays
+// reads the report as before).
+std::string WithReplay(engine::World& world, const std::string& type, std::string body) {
+    if (type.rfind("LEVEL", 0) != 0) return body;
+    const int level = std::atoi(type.c_str() + 5);
+    auto replay = Zephrane::Scripts::LevelHandle::PlayTicketHold::WonPlay(world, level);
+    if (!replay) return body;
+    auto record = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (!record.is_object()) return body;
+    record["replay"] = replay->ToJson();
+    return record.dump();
+}
 
 } // namespace
 
@@ -58,8 +77,8 @@ std::string PendingScoreReport::Send(engine::World& world, const std::string& ba
     preferences->SetInt("server", 0);
     preferences->SetString("type", "");
     preferences->Save();
-    outbox.Add({basePath + "user/scores", backend::ToBody(record), record.signature, record.reportId,
-                AccountSession::Current(world)},
+    outbox.Add({basePath + "user/scores", WithReplay(world, record.type, backend::ToBody(record)), record.signature,
+                record.reportId, AccountSession::Current(world)},
                std::move(onCredited));
     return record.message;
 }

@@ -36,6 +36,7 @@ void RestAPI::Start() { ScreenStart(); }
 void RestAPI::ScreenStart() {
     auto* preferences = world().Service<platform::Preferences>();
     if (preferences) preferences->DeleteKey("symbol");
+    userChoiceForWithdraw = "COINBASE";
     const bool signedIn = preferences && preferences->GetInt("signin", 0) == 1;
     if (world().activeSceneName() == "map") {
         ShowSignedInButtons(signedIn);
@@ -62,6 +63,7 @@ void RestAPI::AutomaticReLogin() {
 void RestAPI::Update() {
     auto* preferences = world().Service<platform::Preferences>();
     if (inAppButton) FormMarks::Show(inAppButton, preferences && preferences->GetInt("signin", 0) == 1);
+    WithdrawFrame();
 }
 
 void RestAPI::OnDestroy() { world().ClearInstance(*this); }
@@ -170,7 +172,6 @@ BW_REGISTER_COMPONENT(RestAPI, "RestAPI") {
     r.Field("loginButtonSettings", &RestAPI::loginButtonSettings);
     r.Field("logOutBtn", &RestAPI::logOutBtn);
     r.Field("cashoutButtonTopBar", &RestAPI::cashoutButtonTopBar);
-    r.Field("CashOutPanel", &RestAPI::CashOutPanel);
     r.Field("inAppButton", &RestAPI::inAppButton);
     r.Field("debugText", &RestAPI::debugText);
     r.Field("NoReferralHistoryFoundText", &RestAPI::NoReferralHistoryFoundText);
@@ -191,4 +192,5 @@ BW_REGISTER_COMPONENT(RestAPI, "RestAPI") {
     r.Operation("GetUpdatedScore", &RestAPI::GetUpdatedScore);
     r.Operation("callGetScores", &RestAPI::callGetScores);
     r.Operation("OpenURL", &RestAPI::OpenURL);
+    RestAPI::DescribeWithdrawForm(r);
 }

@@ -14,6 +14,9 @@
 namespace engine {
 class InputField;
 class Text;
+class Toggle;
+template <class T>
+class ClassBuilder;
 } // namespace engine
 
 class RestAPI : public engine::Component {
@@ -359,6 +362,31 @@ public:
     // Raised after an account-blocked reply (a 93-character failure body).
     engine::Event<> onAccountBlocked;
 
+    // --- the withdraw form and its lists (RestAPIWithdraw.cpp)
+    // The form checks the input it sends: address (addressInputField when that is unset).
+    engine::Ref<engine::InputField> addressInputField, address, amountInputField;
+    engine::Ref<engine::Text> EmptyField1, EmptyField2;
+    engine::Ref<engine::GameObject> withdrawButton, withdrawSuccess;
+    engine::Ref<engine::Toggle> Binance, Coinbase;
+    std::string userChoiceForWithdraw = "COINBASE";
+    int transactionEntries = 0;
+    int payoutEntries = 0;
+    engine::Ref<engine::GameObject> noHistoryFound, historyPanel, NoPayoutsText;
+
+    void onWithdrawButtonClicked();
+    void userWithdrawCoinbase();
+    void userWithdrawBinance();
+    void MaxValue();
+    void successOnWithDraw();
+    void failedOnWithdraw(const platform::HttpError& failure);
+    void clearallInputs();
+    void GetUserWithdrawTransactions();
+    void GetPayouts();
+    // "address=A&amountInQEV=N&symbol=S&market=M&timestamp=T&gameId=5&"
+    static std::string WithdrawalText(const std::string& address, int coins, const std::string& symbol,
+                                      const std::string& market, std::int64_t timestamp);
+    static void DescribeWithdrawForm(engine::ClassBuilder<RestAPI>& r);
+
 private:
     enum class LoginForm { Typed, Replay, GoogleFirst, GoogleRepeat };
 
@@ -376,6 +404,16 @@ private:
     void ShowLoginFailure(int category);
     void ShowSuccessNotice(const std::string& message);
     void AutomaticReLogin();
+
+    void WithdrawFrame();
+    void SendWithdrawal(const std::string& to, int coins, const std::string& symbol);
+    void SetWithdrawInFlight(bool inFlight);
+    void MarkField(const engine::Ref<engine::InputField>& field, const engine::Ref<engine::Text>& label,
+                   const std::string& message);
+    void ShowTransactions(const std::string& body);
+    void EnsureMarket();
+    // A withdrawal request is out: the button stays disabled until it is answered.
+    bool withdrawInFlight_ = false;
     // Call 12 with both list shapes; the invites count is the player's "TotalInvited".
     void LoadInvites(bool notificationPanel);
     void ShowInvites(const RootClassForInvite& reply, bool notificationPanel);

@@ -21,12 +21,30 @@
 
 namespace {
 
+// A win's replay goes with the report when it is signed again.
+std::string KeepReplay(const std::string& before, std::string after) {
+    const auto old = nlohmann::ordered_json::parse(before, nullptr, false);
+    if (!old.is_object() || !old.contains("replay")) return after;
+    auto record = nlohmann::ordered_json::parse(after, nullptr, false);
+    if (!record.is_object()) return after;
+    record["replay"] = old["replay"];
+    return record.dump();
+}
+
 // A text member of a JSON reply; empty when the reply is not such an object.
 std::string TextMember(const std::string& body, const char* name) {
     const auto parsed = nlohmann::json::parse(body, nullptr, false);
     if (!parsed.is_object()) return {};
     auto member = parsed.find(name);
     return member != parsed.end() && member->is_string() ? member->get<std::string>() : std::string{};
+}
+
+// A report kept before the backend spoke HTTPS goes to the same address over
+// https, never the other way: the plain one is no longer answered.
+std::string OverHttpsWhereTheBackendIs(const std::string& url, const std::string& basePath) {
+    if (url.rfind("http://", 0) != 0 || basePath.rfind("https://", 0) != 0) return url;
+    std::string secure = "https://" + url.substr(7);
+    return secure.rfind(basePath, 0) == 0 ? secure : url;
 }
 
 } // namespace
@@ -99,13 +117,15 @@ void ScoreOutbox::Load() {
     }
     serverOffsetMs_ = std::strtoll(preferences->GetString(kClockOffsetKey, "0").c_str(), nullptr, 10);
     reports_.clear();
+    const std::string basePath = BackendSettings::Load(world()).basePath;
     for (const auto& entry : stored) {
         if (!entry.is_object()) continue;
         auto text = [&](const char* name) {
             auto member = entry.find(name);
             return member != entry.end() && member->is_string() ? member->get<std::string>() : std::string{};
         };
-        Report report{text("url"), text("body"), text("signature"), text("reportId"), text("account")};
+        Report report{OverHttpsWhereTheBackendIs(text("url"), basePath), text("body"), text("signature"),
+                      text("reportId"), text("account")};
         if (!report.url.empty() && !report.body.empty()) reports_.push_back(std::move(report));
     }
 }
@@ -244,7 +264,7 @@ void ScoreOutbox::SignAgain() {
     signedAgain.message = ScoreSigner::CanonicalText(signedAgain.score, signedAgain.type, signedAgain.timestamp);
     signedAgain.signature = ScoreSigner::getHMACBase64Text(key, signedAgain.message);
     engine::Log::Info("score report signed again with the server's time: " + signedAgain.message);
-    report.body = backend::ToBody(signedAgain);
+    report.body = KeepReplay(report.body, backend::ToBody(signedAgain));
     report.signature = signedAgain.signature;
     Store();
     RetryLater();

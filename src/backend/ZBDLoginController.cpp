@@ -147,23 +147,35 @@ void ZBDLoginController::StartLogin() {
     if (auto* system = world().Service<platform::SystemServices>()) system->OpenUrl(address);
 }
 
-std::optional<std::string> ZBDLoginController::getParam(const std::string& url, const std::string& name) {
+// Where the value of the query member "name" starts at or after "from" (the
+// name must start a member, not end another one: "xcode="), and its length.
+std::optional<std::pair<std::size_t, std::size_t>> ZBDLoginController::FindParam(const std::string& url,
+                                                                                 const std::string& name,
+                                                                                 std::size_t from) {
     const std::string key = name + "=";
     if (url.size() < 6) return std::nullopt;
-    std::size_t at = url.find(key, 5);
-    // The name must start a query member, not end another one ("xcode=").
+    std::size_t at = url.find(key, std::max<std::size_t>(from, 5));
     while (at != std::string::npos && url[at - 1] != '?' && url[at - 1] != '&') at = url.find(key, at + 1);
     if (at == std::string::npos) return std::nullopt;
-    const std::size_t from = at + key.size();
-    const std::size_t to = url.find('&', from);
-    return url.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    const std::size_t value = at + key.size();
+    const std::size_t end = url.find('&', value);
+    return std::make_pair(value, (end == std::string::npos ? url.size() : end) - value);
 }
 
+std::optional<std::string> ZBDLoginController::getParam(const std::string& url, const std::string& name) {
+    const auto found = FindParam(url, name, 0);
+    if (!found) return std::nullopt;
+    return url.substr(found->first, found->second);
+}
+
+// Every "code" member loses its value, wherever the same text also stands.
 std::string ZBDLoginController::WithoutCode(const std::string& url) {
-    const auto code = getParam(url, "code");
-    if (!code || code->empty()) return url;
+    static const std::string removed = "(removed)";
     std::string out = url;
-    out.replace(out.find("code=" + *code) + 5, code->size(), "(removed)");
+    for (auto found = FindParam(out, "code", 0); found; found = FindParam(out, "code", found->first + 1)) {
+        if (found->second == 0) continue;
+        out.replace(found->first, found->second, removed);
+    }
     return out;
 }
 

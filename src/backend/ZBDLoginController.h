@@ -46,7 +46,7 @@ public:
 
     static ZBDLoginController* instance();
 
-    std::string baseUrl = "http://127.0.0.1:48620/zbd/";
+    std::string baseUrl = "https://127.0.0.1:48620/zbd/";
     std::string clientId = "brindlewick-local";
     // A loopback address without a port: the game picks a free port per login.
     std::string redirectUrl = "http://127.0.0.1/zbd-callback";
@@ -76,6 +76,8 @@ public:
     static std::string WithoutCode(const std::string& url);
 
 private:
+    static std::optional<std::pair<std::size_t, std::size_t>> FindParam(const std::string& url, const std::string& name,
+                                                                        std::size_t from);
     std::string RedirectForThisLogin();
     std::string AuthorisationAddress(const std::string& redirect, const std::string& challenge,
                                      const std::string& state) const;

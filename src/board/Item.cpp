@@ -108,6 +108,10 @@ void Item::ActivateItem() {
     LevelHandle::PlayInput tap;
     tap.kind = "tap";
     tap.cell = pos;
+    if (manager->BoosterArmed()) {
+        tap.kind = "booster";
+        tap.booster = manager->ArmedBooster();
+    }
     LevelHandle::PlayInputs::Of(world()).Ask(std::move(tap));
 }
 

@@ -13,8 +13,8 @@ namespace Zephrane::Scripts::Items {
 using LevelHandle::Field;
 using LevelHandle::LevelPlay;
 
-bool JellySpreading::jellyDestroyed = false;
-bool JellySpreading::jellySpreaded = false;
+thread_local bool JellySpreading::jellyDestroyed = false;
+thread_local bool JellySpreading::jellySpreaded = false;
 
 void JellySpreading::OnEnable() {
     Item::OnEnable();

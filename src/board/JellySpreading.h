@@ -10,8 +10,9 @@ namespace Zephrane::Scripts::Items {
 class JellySpreading : public Item {
 public:
     // Shared by every jelly on the screen: one spread per move, none after a move that destroyed one.
-    static bool jellyDestroyed;
-    static bool jellySpreaded;
+    // Per thread: the server checks replays on several threads at once.
+    static thread_local bool jellyDestroyed;
+    static thread_local bool jellySpreaded;
 
     void OnEnable() override;
     void DestroyItemStart(bool noScore = false, float delay = 0, bool noEffect = false,

@@ -53,6 +53,8 @@ public:
                                     std::function<void(bool)> callback = {}) = 0;
     // An in-game booster waits for the next tapped piece, which it takes instead of a move.
     virtual bool BoosterArmed() const { return false; }
+    // The armed booster's name; a tap while one is armed asks for a booster input instead.
+    virtual std::string ArmedBooster() const { return {}; }
 
     int32_t maxColors = 4;
     std::vector<Item*> matchedSquares;

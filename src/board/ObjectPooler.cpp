@@ -42,6 +42,7 @@ void ObjectPooler::LoadFromScriptable() {
     }
     AddFolder("Blocks");
     AddFolder("Prefabs");
+    FindExpandEntries();
 }
 
 // Each template of the folder says how it is pooled on its own PoolBehaviour entry.
@@ -62,10 +63,38 @@ void ObjectPooler::AddFolder(const std::string& folder) {
     }
 }
 
+// Each shelf learns which entry makes more of its template: the first one
+// that names it and may expand.
+void ObjectPooler::FindExpandEntries() {
+    for (const auto& [name, id] : ids_) shelves_[static_cast<std::size_t>(id)].expandEntry = ExpandEntryOf(name);
+}
+
+int ObjectPooler::ExpandEntryOf(const std::string& name) const {
+    for (std::size_t i = 0; i < itemsToPool.size(); ++i)
+        if (itemsToPool[i].shouldExpand && itemsToPool[i].TemplateName() == name) return static_cast<int>(i);
+    return -1;
+}
+
+ObjectPooler::TemplateId ObjectPooler::IdOf(const std::string& name) {
+    const auto [it, added] = ids_.try_emplace(name, static_cast<TemplateId>(shelves_.size()));
+    if (added) shelves_.push_back(Shelf{{}, ExpandEntryOf(name)});
+    return it->second;
+}
+
+ObjectPooler::Shelf* ObjectPooler::ShelfOf(const std::string& name) {
+    const auto it = ids_.find(name);
+    return it == ids_.end() ? nullptr : &shelves_[static_cast<std::size_t>(it->second)];
+}
+
+std::size_t ObjectPooler::CountOf(const std::string& name) {
+    Shelf* shelf = ShelfOf(name);
+    if (!shelf) return 0;
+    ClearNullElements(*shelf);
+    return shelf->objects.size();
+}
+
 void ObjectPooler::CreateObject(const ObjectPoolItem& item) {
-    const std::string name = item.TemplateName();
-    const auto have = std::count_if(pooledObjects.begin(), pooledObjects.end(),
-                                    [&](const auto& p) { return p && p->itemName == name; });
+    const auto have = static_cast<int32_t>(CountOf(item.TemplateName()));
     for (auto i = have; i < item.amountToPool; ++i) CreatePooledObject(item);
 }
 
@@ -94,47 +123,65 @@ engine::GameObject* ObjectPooler::CreatePooledObject(const ObjectPoolItem& item)
             obj->transform().localScale = scale;
         }
     obj->SetActive(false);
-    pooledObjects.push_back(marker->ref<PoolBehaviour>());
+    shelves_[static_cast<std::size_t>(IdOf(marker->itemName))].objects.push_back(marker->ref<PoolBehaviour>());
     return obj;
 }
 
 engine::GameObject* ObjectPooler::GetPooledObject(const std::string& name, engine::Component*, bool active,
                                                   bool canBeActive) {
-    ClearNullElements();
-    for (auto& p : pooledObjects) {
+    return GetPooledObject(IdOf(name), active, canBeActive);
+}
+
+// The first object of the shelf that is free to go out, else a new one when
+// the template may expand.
+engine::GameObject* ObjectPooler::GetPooledObject(TemplateId id, bool active, bool canBeActive) {
+    if (id < 0 || static_cast<std::size_t>(id) >= shelves_.size()) return nullptr;
+    if (engine::GameObject* obj = TakeFromShelf(shelves_[static_cast<std::size_t>(id)], active, canBeActive))
+        return obj;
+    if (!loaded_) LoadFromScriptable();
+    const int entry = shelves_[static_cast<std::size_t>(id)].expandEntry;
+    if (entry < 0) return nullptr;
+    engine::GameObject* obj = CreatePooledObject(itemsToPool[static_cast<std::size_t>(entry)]);
+    if (obj) {
+        obj->NextGeneration();
+        obj->SetActive(active);
+    }
+    return obj;
+}
+
+engine::GameObject* ObjectPooler::TakeFromShelf(Shelf& shelf, bool active, bool canBeActive) {
+    ClearNullElements(shelf);
+    for (auto& p : shelf.objects) {
         engine::GameObject& obj = p->gameObject();
-        if (p->itemName != name || (obj.activeSelf() && !canBeActive)) continue;
+        if (obj.activeSelf() && !canBeActive) continue;
         if (auto* item = obj.GetComponent<Items::Item>(); item && !item->canBePooled) continue;
         obj.NextGeneration();
         obj.SetActive(active);
         return &obj;
     }
-    if (!loaded_) LoadFromScriptable();
-    for (const auto& entry : itemsToPool) {
-        if (entry.TemplateName() != name || !entry.shouldExpand) continue;
-        engine::GameObject* obj = CreatePooledObject(entry);
-        if (obj) {
-            obj->NextGeneration();
-            obj->SetActive(active);
-        }
-        return obj;
-    }
     return nullptr;
 }
 
 void ObjectPooler::HideObjects(const std::string& tag) {
-    for (auto& p : pooledObjects)
-        if (p && p->itemName == tag) p->gameObject().SetActive(false);
+    if (Shelf* shelf = ShelfOf(tag))
+        for (auto& p : shelf->objects)
+            if (p) p->gameObject().SetActive(false);
 }
 
 void ObjectPooler::DestroyObjects(const std::string& tag) {
-    for (auto& p : pooledObjects)
-        if (p && p->itemName == tag) world().Destroy(p->gameObject());
-    std::erase_if(pooledObjects, [&](const auto& p) { return !p || p->itemName == tag; });
+    Shelf* shelf = ShelfOf(tag);
+    if (!shelf) return;
+    for (auto& p : shelf->objects)
+        if (p) world().Destroy(p->gameObject());
+    shelf->objects.clear();
 }
 
 void ObjectPooler::ClearNullElements() {
-    std::erase_if(pooledObjects, [](const auto& p) { return !p || p->gameObject().destroyRequested(); });
+    for (Shelf& shelf : shelves_) ClearNullElements(shelf);
+}
+
+void ObjectPooler::ClearNullElements(Shelf& shelf) {
+    std::erase_if(shelf.objects, [](const auto& p) { return !p || p->gameObject().destroyRequested(); });
 }
 
 BW_REGISTER_COMPONENT(PoolBehaviour, "PoolBehaviour") {

@@ -20,8 +20,14 @@ void PlayInputs::Replay(std::vector<PlayInput> inputs) {
 void PlayInputs::BoardBuilt() {
     // The given seed is the first board's; a level played again draws a new one.
     levelSeed_ = seed_ ? *seed_ : world().random().NextUInt();
+    levelTicket_ = seed_ ? nextTicket_ : std::string{};
+    levelClocks_ = world().clocksAtSceneLoad();
+    nextTicket_.clear();
     seed_.reset();
     world().random().Seed(levelSeed_);
+    // Effects draw apart from play, but some (a tween's random delay) decide when a
+    // piece lands: they start from the level's seed too, whatever ran before the board.
+    world().effectsRandom().Seed(levelSeed_ ^ 0x9e3779b97f4a7c15ULL);
     built_ = true;
     step_ = 0;
     asked_.clear();

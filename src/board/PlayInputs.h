@@ -51,6 +51,12 @@ public:
 
     // --- set up by whoever runs the world, before the level starts
     void UseSeed(uint64_t seed) { seed_ = seed; }
+    // The next board's seed came with the server's play ticket id.
+    void UseTicket(uint64_t seed, std::string ticket) {
+        seed_ = seed;
+        nextTicket_ = std::move(ticket);
+    }
+    bool seedGiven() const { return seed_.has_value(); }
     // Plays these inputs back; live input is ignored from now on.
     void Replay(std::vector<PlayInput> inputs);
     void OnLevelEnd(std::function<void(const LevelEnd&)> callback) { onEnd_ = std::move(callback); }
@@ -69,6 +75,10 @@ public:
 
     int step() const { return step_; }
     uint64_t seed() const { return levelSeed_; }
+    // The play ticket the board's seed came with; empty when the game drew the seed itself.
+    const std::string& ticket() const { return levelTicket_; }
+    // The clocks the board's scene was loaded at: a replay loads its scene at the same readings.
+    const engine::ClockReading& clocks() const { return levelClocks_; }
     bool replaying() const { return replaying_; }
     bool ended() const { return end_.has_value(); }
     const std::optional<LevelEnd>& end() const { return end_; }
@@ -87,6 +97,8 @@ private:
 
     std::optional<uint64_t> seed_;
     uint64_t levelSeed_ = 0;
+    std::string nextTicket_, levelTicket_;
+    engine::ClockReading levelClocks_;
     bool built_ = false;
     bool replaying_ = false;
     int step_ = 0;

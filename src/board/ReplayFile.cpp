@@ -47,6 +47,14 @@ engine::Result<PlayInput> InputFromJson(const engine::Json& row, const std::stri
     return input;
 }
 
+engine::Result<engine::ClockReading> ClocksFromJson(const engine::Json& doc, const std::string& sourceName) {
+    if (!doc.contains("clocks")) return engine::ClockReading{};
+    const engine::Json& c = doc["clocks"];
+    if (!c.is_array() || c.size() != 4 || !std::all_of(c.begin(), c.end(), [](const auto& v) { return v.is_number(); }))
+        return engine::Error{sourceName + ": clocks: expected four numbers"};
+    return engine::ClockReading{c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<double>()};
+}
+
 } // namespace
 
 engine::Json ReplayFile::ToJson() const {
@@ -54,6 +62,9 @@ engine::Json ReplayFile::ToJson() const {
     for (const PlayInput& input : inputs) rows.push_back(InputToJson(input));
     engine::Json doc = {{"format", kFormat}, {"level", level}, {"levelHash", levelHash}, {"seed", seed}};
     if (autoPlayer) doc["autoPlayer"] = true;
+    if (!ticket.empty()) doc["ticket"] = ticket;
+    if (clocks != engine::ClockReading{})
+        doc["clocks"] = {clocks.time, clocks.unscaledTime, clocks.fixedTime, clocks.physicsAccumulator};
     doc["inputs"] = std::move(rows);
     return doc;
 }
@@ -75,6 +86,11 @@ engine::Result<ReplayFile> ReplayFile::FromJson(const engine::Json& doc, const s
     if (doc.contains("autoPlayer") && !doc["autoPlayer"].is_boolean())
         return engine::Error{sourceName + ": autoPlayer: expected true or false"};
     replay.autoPlayer = doc.value("autoPlayer", false);
+    if (doc.contains("ticket") && !doc["ticket"].is_string())
+        return engine::Error{sourceName + ": ticket: expected the play ticket's id"};
+    replay.ticket = doc.value("ticket", std::string{});
+    if (auto clocks = ClocksFromJson(doc, sourceName); !clocks) return engine::Error{clocks.error()};
+    else replay.clocks = clocks.value();
     if (!doc.contains("inputs") || !doc["inputs"].is_array())
         return engine::Error{sourceName + ": inputs: expected a list"};
     for (std::size_t i = 0; i < doc["inputs"].size(); ++i) {

@@ -20,7 +20,7 @@ public:
     static ServerTime* THIS();
     static engine::WorldEvent<> OnDateReceived;
 
-    std::string timeScriptAddress = "http://127.0.0.1:48620/gettime.php";
+    std::string timeScriptAddress = "https://127.0.0.1:48620/gettime.php";
     DateTime serverTime = DateTime::MinValue();
     bool dateReceived = false;
     // Used instead of the fetched time only in an authoring build.

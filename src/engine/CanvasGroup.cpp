@@ -6,14 +6,14 @@
 namespace engine {
 namespace {
 // Visits the enabled groups from the object up, stopping after one that ignores
-// its parents or when visit says so.
+// its parents or when visit says so. Objects that never had a group are passed by.
 template <class Visit>
 void ForEachGroupUpwards(const GameObject& object, Visit visit) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        for (auto* group : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
-            if (!visit(*group) || group->ignoreParentGroups) return;
-        }
+        if (!t->gameObject().mayHaveCanvasGroup()) continue;
+        const bool goOn = t->gameObject().VisitComponents<CanvasGroup>(
+            [&](const CanvasGroup& group) { return !group.enabled() || (visit(group) && !group.ignoreParentGroups); });
+        if (!goOn) return;
     }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/GameObject.h"
 
+#include "engine/CanvasGroup.h"
 #include "engine/Component.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/World.h"
@@ -32,6 +33,7 @@ void GameObject::RefreshActiveState(bool wasActiveInHierarchy) {
 Component& GameObject::Attach(std::shared_ptr<Component> component) {
     Component& ref = *component;
     ref.owner_ = this;
+    mayHaveCanvasGroup_ = mayHaveCanvasGroup_ || dynamic_cast<const CanvasGroup*>(&ref) != nullptr;
     components_.push_back(std::move(component));
     if (!constructing_ && activeInHierarchy_) world_->AwakeAndEnable(ref);
     return ref;

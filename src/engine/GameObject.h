@@ -64,6 +64,14 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
         return out;
     }
+    // Calls visit(T&) for each component of that type, as GetComponents lists
+    // them, without making the list; false once a visit returned false.
+    template <class T, class Visit>
+    bool VisitComponents(Visit visit) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_ && !visit(*t)) return false;
+        return true;
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -72,6 +80,9 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Whether a canvas group was ever attached here: the groups' walk up the
+    // tree (each frame, for every button) looks only at such objects.
+    bool mayHaveCanvasGroup() const { return mayHaveCanvasGroup_; }
     Ref<GameObject> ref() { return Ref<GameObject>(weak_from_this()); }
 
     // Sends a named message to every component of this object that registered it.
@@ -91,6 +102,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // false until the world has finished building it
     bool constructing_ = true;
+    bool mayHaveCanvasGroup_ = false;
     bool destroyRequested_ = false;
     bool dontDestroyOnLoad_ = false;
     uint32_t generation_ = 0;

@@ -10,7 +10,9 @@
 
 namespace engine {
 namespace {
+// Most objects are not turned: they skip the sine and cosine.
 Vec2 RotateVec(Vec2 v, float degrees) {
+    if (degrees == 0) return v;
     const float r = degrees * Mathf::Deg2Rad;
     const float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};

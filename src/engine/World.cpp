@@ -18,7 +18,8 @@ std::size_t NextInstanceSlot() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 namespace {
-World* g_current = nullptr;
+// Each thread has its own current world: the server checks replays on several threads at once.
+thread_local World* g_current = nullptr;
 } // namespace
 
 World::World(WorldOptions options)
@@ -403,7 +404,19 @@ int World::activeSceneBuildIndex() const {
     return -1;
 }
 
+void World::NoteSceneClocks(const std::string& name) {
+    if (!clocksFor_.empty() && clocksFor_ == name) {
+        time_.time = clocksAt_.time;
+        time_.unscaledTime = clocksAt_.unscaledTime;
+        time_.fixedTime = clocksAt_.fixedTime;
+        physicsAccumulator_ = clocksAt_.physicsAccumulator;
+        clocksFor_.clear();
+    }
+    sceneLoadClocks_ = {time_.time, time_.unscaledTime, time_.fixedTime, physicsAccumulator_};
+}
+
 Result<bool> World::LoadSceneNow(const std::string& name) {
+    NoteSceneClocks(name);
     const std::string path = "Scenes/" + name;
     auto doc = content_.Load(path);
     if (!doc) return Error{doc.error()};

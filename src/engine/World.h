@@ -34,6 +34,17 @@ std::size_t InstanceSlot() {
     return slot;
 }
 
+// Where the world's clocks stand. Waits and physics steps fall on a step by these
+// readings, so a replay of a level loads its scene at the readings the play's
+// scene was loaded at, whatever ran in the world before it.
+struct ClockReading {
+    float time = 0;
+    float unscaledTime = 0;
+    float fixedTime = 0;
+    double physicsAccumulator = 0;
+    bool operator==(const ClockReading&) const = default;
+};
+
 struct WorldOptions {
     WorldOptions(std::filesystem::path root = "content", uint64_t seed_ = 0x5eed, std::shared_ptr<Clock> clock_ = {})
         : contentRoot(std::move(root)), seed(seed_), clock(std::move(clock_)) {}
@@ -121,6 +132,13 @@ public:
     std::string SceneNameAt(int buildIndex) const;
     // Loads a scene now, outside the frame loop (start-up, tests).
     Result<bool> LoadSceneNow(const std::string& name);
+    // The clocks when the current scene was loaded.
+    const ClockReading& clocksAtSceneLoad() const { return sceneLoadClocks_; }
+    // The next load of this scene sets the clocks to the reading first (a replay's scene).
+    void LoadSceneAtClocks(std::string scene, ClockReading reading) {
+        clocksFor_ = std::move(scene);
+        clocksAt_ = reading;
+    }
 
     // --- services
     Time& time() { return time_; }
@@ -202,6 +220,7 @@ private:
     void ProcessDestroys();
     void DestroyNow(GameObject& object);
     void ProcessSceneLoad();
+    void NoteSceneClocks(const std::string& name);
     GameObject& NewObject(std::string name, GameObject* parent, bool constructing);
     friend class TemplateBuilder;
 
@@ -242,6 +261,9 @@ private:
     std::string pendingScene_;
     bool sceneLoadPending_ = false;
     double physicsAccumulator_ = 0;
+    ClockReading sceneLoadClocks_;
+    std::string clocksFor_;
+    ClockReading clocksAt_;
     bool quitRequested_ = false;
     bool applicationPaused_ = false;
     bool quitNotified_ = false;

@@ -108,13 +108,14 @@ std::optional<std::filesystem::path> PaintedSheetCache::DefaultFile() {
 
 uint32_t PaintedSheetCache::CurrentVersion() { return Painter::kVersion * 0x9E3779B1u ^ BW_PAINTER_SOURCES_HASH; }
 
-std::vector<PaintedSprite> PaintedSheetCache::LoadOrPaint(const std::optional<std::filesystem::path>& file) {
-    const uint32_t version = CurrentVersion();
-    if (file)
-        if (auto kept = Load(*file, version)) return std::move(*kept);
-    auto sprites = Painter::PaintAll();
-    if (file) Save(*file, sprites, version); // a start without a writable cache just paints again
-    return sprites;
+void PaintedSheetCache::LoadInto(PaintedSheet& sheet, const std::optional<std::filesystem::path>& file) {
+    if (!file) return;
+    if (auto kept = Load(*file, CurrentVersion())) sheet.Keep(std::move(*kept));
+}
+
+// A start without a writable cache just paints again next time.
+void PaintedSheetCache::SaveIfNew(const PaintedSheet& sheet, const std::optional<std::filesystem::path>& file) {
+    if (file && sheet.paintedNew()) Save(*file, sheet.Painted(), CurrentVersion());
 }
 
 std::optional<std::vector<PaintedSprite>> PaintedSheetCache::Load(const std::filesystem::path& file, uint32_t version) {

@@ -1033,38 +1033,57 @@ PaintedSprite Painter::PaintBarFill() {
     return s;
 }
 
+namespace {
+
+// A recipe for each sprite painted alone, and one for each family painted together.
+template <class Paint>
+void AddOne(std::vector<Painter::Recipe>& recipes, Paint paint) {
+    recipes.emplace_back([paint] { return std::vector<PaintedSprite>{paint()}; });
+}
+
+void AddPieceRecipes(std::vector<Painter::Recipe>& recipes) {
+    for (int i = 0; i < Painter::kBlockColours; ++i) AddOne(recipes, [i] { return Painter::PaintBlock(i); });
+    for (auto paint : {&Painter::PaintRocket, &Painter::PaintBomb, &Painter::PaintPinwheel, &Painter::PaintPanel,
+                       &Painter::PaintButton, &Painter::PaintStar, &Painter::PaintCoin, &Painter::PaintHeart,
+                       &Painter::PaintCell, &Painter::PaintWhite, &Painter::PaintParticle})
+        AddOne(recipes, paint);
+    for (int kind = 0; kind < 3; ++kind)
+        for (int i = 0; i < Painter::kBlockColours; ++i) AddOne(recipes, [i, kind] { return PaintHint(i, kind); });
+    // the level screen's targets and score bar
+    for (auto paint : {&Painter::PaintCheck, &Painter::PaintStarSlot, &Painter::PaintBarTrack, &Painter::PaintBarFill})
+        AddOne(recipes, paint);
+}
+
+void AddEffectRecipes(std::vector<Painter::Recipe>& recipes) {
+    recipes.emplace_back(&PaintMapSprites); // the level map
+    recipes.emplace_back(&PaintObstacles);
+    AddOne(recipes, &PaintRocketTrail);
+    AddOne(recipes, &PaintBlast);
+    for (int i = 0; i < Painter::kBlockColours; ++i) AddOne(recipes, [i] { return PaintPinwheelBlade(i); });
+    for (int i = 0; i < Painter::kBlockColours; ++i) AddOne(recipes, [i] { return PaintPinwheelBack(i); });
+    AddOne(recipes, &PaintPinwheelHub);
+    recipes.emplace_back(&BoosterPainter::PaintAll);
+    recipes.emplace_back(&RewardPainter::PaintAll);  // ads and rewards
+    recipes.emplace_back(&SatsPainter::PaintAll);    // sats, the lucky wheel
+    recipes.emplace_back(&AccountPainter::PaintAll); // the account screens
+}
+
+} // namespace
+
+const std::vector<Painter::Recipe>& Painter::Recipes() {
+    static const std::vector<Recipe> recipes = [] {
+        std::vector<Recipe> all;
+        AddPieceRecipes(all);
+        AddEffectRecipes(all);
+        return all;
+    }();
+    return recipes;
+}
+
 std::vector<PaintedSprite> Painter::PaintAll() {
     std::vector<PaintedSprite> all;
-    for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintBlock(i));
-    all.push_back(PaintRocket());
-    all.push_back(PaintBomb());
-    all.push_back(PaintPinwheel());
-    all.push_back(PaintPanel());
-    all.push_back(PaintButton());
-    all.push_back(PaintStar());
-    all.push_back(PaintCoin());
-    all.push_back(PaintHeart());
-    all.push_back(PaintCell());
-    all.push_back(PaintWhite());
-    all.push_back(PaintParticle());
-    for (int kind = 0; kind < 3; ++kind)
-        for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintHint(i, kind));
-    // the level screen's targets and score bar
-    all.push_back(PaintCheck());
-    all.push_back(PaintStarSlot());
-    all.push_back(PaintBarTrack());
-    all.push_back(PaintBarFill());
-    for (auto& sprite : PaintMapSprites()) all.push_back(std::move(sprite)); // the level map
-    for (auto& sprite : PaintObstacles()) all.push_back(std::move(sprite));
-    all.push_back(PaintRocketTrail());
-    all.push_back(PaintBlast());
-    for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBlade(i));
-    for (int i = 0; i < kBlockColours; ++i) all.push_back(PaintPinwheelBack(i));
-    all.push_back(PaintPinwheelHub());
-    for (auto& sprite : BoosterPainter::PaintAll()) all.push_back(std::move(sprite));
-    for (auto& sprite : RewardPainter::PaintAll()) all.push_back(std::move(sprite));  // ads and rewards
-    for (auto& sprite : SatsPainter::PaintAll()) all.push_back(std::move(sprite));    // sats, the lucky wheel
-    for (auto& sprite : AccountPainter::PaintAll()) all.push_back(std::move(sprite)); // the account screens
+    for (const Recipe& recipe : Recipes())
+        for (auto& sprite : recipe()) all.push_back(std::move(sprite));
     return all;
 }
 

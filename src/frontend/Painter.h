@@ -1,10 +1,11 @@
 #pragma once
-// Paints every picture of the game in code at start: the six blocks (each
-// colour with its own white symbol, so colour-blind players can tell them
-// apart), the bonus pieces, the UI panels and buttons, stars, coins, hearts and
-// the plain shapes effects are made of. The painting is SDL-free: it produces
-// RGBA images; SpriteTextures uploads them.
+// Paints every picture of the game in code: the six blocks (each colour with
+// its own white symbol, so colour-blind players can tell them apart), the bonus
+// pieces, the UI panels and buttons, stars, coins, hearts and the plain shapes
+// effects are made of. The painting is SDL-free: it produces RGBA images;
+// SpriteTextures uploads them when they are first drawn (see PaintedSheet).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,11 @@ public:
     // from an earlier version are then painted anew.
     static constexpr uint32_t kVersion = 1;
 
-    // Every sprite of the game, in a fixed order.
+    // Paints one sprite, or a family of sprites painted together.
+    using Recipe = std::function<std::vector<PaintedSprite>()>;
+    // Every recipe of the game, in a fixed order.
+    static const std::vector<Recipe>& Recipes();
+    // Every sprite of the game, in a fixed order: each recipe's in turn.
     static std::vector<PaintedSprite> PaintAll();
     // Enters the sprites' sizes, pivots and borders in the catalog, so the
     // engine knows them even when nothing is drawn (headless runs, tests).

@@ -7,7 +7,9 @@ using engine::Color;
 using engine::Vec2;
 
 PixelImage::PixelImage(int width, int height)
-    : width_(width), height_(height), premultiplied_(static_cast<std::size_t>(width * height) * 4, 0.f) {}
+    : width_(width),
+      height_(height),
+      premultiplied_(sizesOnly_ ? 0 : static_cast<std::size_t>(width * height) * 4, 0.f) {}
 
 Vec2 PixelImage::PointOf(int x, int y) const {
     return {static_cast<float>(x) + 0.5f - static_cast<float>(width_) / 2,
@@ -15,7 +17,7 @@ Vec2 PixelImage::PointOf(int x, int y) const {
 }
 
 void PixelImage::Blend(int x, int y, Color c, float coverage) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || premultiplied_.empty()) return;
     float* px = &premultiplied_[static_cast<std::size_t>(y * width_ + x) * 4];
     const float a = engine::Mathf::Clamp01(c.a * coverage);
     px[0] = c.r * a + px[0] * (1 - a);

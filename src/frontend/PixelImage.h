@@ -13,6 +13,20 @@ namespace frontend {
 
 class PixelImage {
 public:
+    // While one lives, images made on this thread keep their size but hold no
+    // pixels, and drawing into them does nothing: the painter then tells every
+    // sprite's size, pivot and borders without painting.
+    class SizesOnly {
+    public:
+        SizesOnly() : before_(sizesOnly_) { sizesOnly_ = true; }
+        ~SizesOnly() { sizesOnly_ = before_; }
+        SizesOnly(const SizesOnly&) = delete;
+        SizesOnly& operator=(const SizesOnly&) = delete;
+
+    private:
+        bool before_;
+    };
+
     PixelImage() = default;
     PixelImage(int width, int height);
 
@@ -26,6 +40,7 @@ public:
     // blur at the edge (1 is a crisp antialiased edge).
     template <class Distance, class Paint>
     void Draw(Distance distance, Paint colour, float softness = 1.f) {
+        if (premultiplied_.empty()) return; // sizes only
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) {
                 const engine::Vec2 p = PointOf(x, y);
@@ -50,7 +65,11 @@ public:
         return image;
     }
 
+    bool hasPixels() const { return !premultiplied_.empty(); }
+
 private:
+    static inline thread_local bool sizesOnly_ = false;
+
     int width_ = 0;
     int height_ = 0;
     std::vector<float> premultiplied_; // r, g, b, a per pixel

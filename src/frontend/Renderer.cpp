@@ -11,9 +11,9 @@
 
 namespace frontend {
 
-Renderer::Renderer(SDL_Renderer* renderer, const std::vector<PaintedSprite>& sprites)
+Renderer::Renderer(SDL_Renderer* renderer, PaintedSheet& sheet)
     : context_(renderer),
-      textures_(renderer, sprites),
+      textures_(renderer, sheet),
       text_(renderer, BW_FONT_FILE, BW_FONT_BOLD_FILE),
       world_(context_, textures_),
       ui_(context_, textures_, text_) {}

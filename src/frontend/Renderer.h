@@ -18,7 +18,7 @@ namespace frontend {
 
 class Renderer {
 public:
-    Renderer(SDL_Renderer* renderer, const std::vector<PaintedSprite>& sprites);
+    Renderer(SDL_Renderer* renderer, PaintedSheet& sheet);
 
     void Draw(engine::World& world, const Letterbox& letterbox);
     // After the frame is shown: lets the caches forget what is no longer drawn.

@@ -7,34 +7,39 @@
 
 namespace frontend {
 
-SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const std::vector<PaintedSprite>& sprites)
-    : renderer_(renderer) {
-    for (const auto& sprite : sprites) {
-        std::vector<uint8_t> bytes = sprite.image.Bytes();
-        const int w = sprite.image.width(), h = sprite.image.height();
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer, PaintedSheet& sheet) : renderer_(renderer), sheet_(&sheet) {}
+
+SDL_Texture* SpriteTextures::Upload(std::string_view name) const {
+    const PaintedSprite* sprite = sheet_->Get(name);
+    SDL_Texture* texture = nullptr;
+    if (sprite) {
+        std::vector<uint8_t> bytes = sprite->image.Bytes();
+        const int w = sprite->image.width(), h = sprite->image.height();
         SDL_Surface* surface =
             SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-        SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
+        texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
         if (surface) SDL_FreeSurface(surface);
-        if (!texture) {
-            engine::Log::Warning("sprite " + sprite.name + ": no texture (" + SDL_GetError() + ")");
-            continue;
-        }
+    }
+    if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        textures_[sprite.name] = texture;
+    } else {
+        engine::Log::Warning("sprite " + std::string(name) + ": no texture (" + SDL_GetError() + ")");
     }
+    textures_.emplace(std::string(name), texture);
+    return texture;
 }
 
 SpriteTextures::~SpriteTextures() {
-    for (auto& [name, texture] : textures_) SDL_DestroyTexture(texture);
+    for (auto& [name, texture] : textures_)
+        if (texture) SDL_DestroyTexture(texture);
     for (auto& [name, arrived] : arrived_)
         if (arrived.texture) SDL_DestroyTexture(arrived.texture);
 }
 
 SDL_Texture* SpriteTextures::Find(std::string_view name) const {
-    auto it = textures_.find(name);
-    return it == textures_.end() ? FindArrived(name) : it->second;
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    return sheet_->Knows(name) ? Upload(name) : FindArrived(name);
 }
 
 SDL_Texture* SpriteTextures::FindArrived(std::string_view name) const {

@@ -1,6 +1,7 @@
 #pragma once
-// The painted sprites as SDL textures, by sprite name, and the pictures that
-// arrived while the game runs (decoded when first drawn).
+// The painted sprites as SDL textures, by sprite name, each painted and
+// uploaded when it is first drawn, and the pictures that arrived while the
+// game runs (decoded when first drawn).
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,13 +10,13 @@
 
 #include <SDL.h>
 
-#include "frontend/Painter.h"
+#include "frontend/PaintedSheet.h"
 
 namespace frontend {
 
 class SpriteTextures {
 public:
-    SpriteTextures(SDL_Renderer* renderer, const std::vector<PaintedSprite>& sprites);
+    SpriteTextures(SDL_Renderer* renderer, PaintedSheet& sheet);
     ~SpriteTextures();
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
@@ -24,10 +25,13 @@ public:
     SDL_Texture* Find(std::string_view name) const;
 
 private:
+    SDL_Texture* Upload(std::string_view name) const;
     SDL_Texture* FindArrived(std::string_view name) const;
 
     SDL_Renderer* renderer_;
-    std::map<std::string, SDL_Texture*, std::less<>> textures_;
+    PaintedSheet* sheet_;
+    // Null for a sprite whose upload failed, so it is not tried every frame.
+    mutable std::map<std::string, SDL_Texture*, std::less<>> textures_;
     struct Arrived {
         std::uint64_t version = 0;
         SDL_Texture* texture = nullptr;

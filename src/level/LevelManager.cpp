@@ -17,10 +17,13 @@
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
+#include "level/BoostType.h"
+#include "level/BoosterInputs.h"
 #include "level/DebugSettings.h"
 #include "level/GUICounter.h"
 #include "level/GameManager.h"
 #include "level/GameSettings.h"
+#include "level/PlayTicketHold.h"
 #include "level/PopupRequests.h"
 #include "level/TargetObject.h"
 #include "leveldata/MapProgress.h"
@@ -34,7 +37,7 @@ engine::WorldEvent<> LevelManager::OnLevelLoaded;
 engine::WorldEvent<Item*> LevelManager::OnItemTouched;
 engine::WorldEvent<std::string, engine::Vec2, Item*, std::function<void(bool)>> LevelManager::OnDestroySprite;
 engine::WorldEvent<int, int, int, bool> LevelManager::WinLoseEvent;
-engine::WorldHook<void(int, Item&)> LevelManager::proceedBoost;
+engine::WorldHook<void(int, Item*)> LevelManager::proceedBoost;
 
 namespace {
 // A quick start that keeps accelerating, so blocks drop with weight and land.
@@ -150,8 +153,10 @@ engine::Result<bool> LevelManager::PlayLevel(Level record, int overrideColor, in
         return std::nullopt;
     };
     field->updateTargets = [this] { UpdateTargets(); };
+    PlayTicketHold::UseFor(world(), levelNum);
     field->LoadLevel(level);
     TakeStartInputs();
+    BoosterInputs::Take(*this);
     OnLevelLoaded.Invoke();
     levelLoaded = true;
     return true;
@@ -192,13 +197,16 @@ void LevelManager::ActivateItem(Item& item) {
     shufflesWithoutMove_ = 0;
     OnItemTouched.Invoke(&item);
     lastTouchPosition = item.gameObject().transform().position();
-    if (auto* game = GameManager::Instance(); game && !game->boostTypesGame.empty()) {
-        // The armed booster takes the piece instead of a move.
-        if (proceedBoost) proceedBoost(game->boostTypesGame.front(), item);
-        game->boostTypesGame.clear();
-        return;
-    }
     if (MovesLeft() >= 1) StartCoroutine(MoveRoutine(item.ref<Item>()));
+}
+
+// Only a booster input uses a booster (BoosterInputs), so a replay uses it on the same step.
+void LevelManager::UseBooster(int type, Item& item) {
+    shufflesWithoutMove_ = 0;
+    OnItemTouched.Invoke(&item);
+    lastTouchPosition = item.gameObject().transform().position();
+    if (proceedBoost) proceedBoost(type, &item);
+    if (auto* game = GameManager::Instance()) game->boostTypesGame.clear();
 }
 
 bool LevelManager::GroupsStillOnBoard() const {
@@ -214,6 +222,12 @@ bool LevelManager::GroupsStillOnBoard() const {
 bool LevelManager::BoosterArmed() const {
     const auto* game = GameManager::Instance();
     return game && !game->boostTypesGame.empty();
+}
+
+std::string LevelManager::ArmedBooster() const {
+    const auto* game = GameManager::Instance();
+    if (!game || game->boostTypesGame.empty()) return {};
+    return Boosts::BoostTypeName(static_cast<Boosts::BoostType>(game->boostTypesGame.front()));
 }
 
 engine::Routine LevelManager::MoveRoutine(engine::Ref<Item> tapped) {
@@ -489,6 +503,8 @@ void LevelManager::ReportLevelEnd(bool won) {
 
 void LevelManager::EnterGameOver() {
     ReportLevelEnd(false);
+    // The try after this one is played on a ticket of its own.
+    PlayTicketHold::Ask(world(), levelNum);
     engine::Log::Info("Lost level " + std::to_string(levelNum) + "  score" + std::to_string(Score()) + " stars " +
                       std::to_string(EarnedStars()));
     ShowPopup("lose");
@@ -620,6 +636,7 @@ void LevelManager::RestartLevel() {
     auto* game = GameManager::Instance();
     if (game && !game->CheckLife()) return;
     if (game) game->restartedLevel = levelNum;
+    if (!PlayTicketHold::Held(world(), levelNum)) PlayTicketHold::Ask(world(), levelNum);
     world().LoadScene("game");
 }
 

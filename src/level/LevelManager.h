@@ -58,7 +58,7 @@ public:
     // score, stars, moves left, fail
     static engine::WorldEvent<int, int, int, bool> WinLoseEvent;
     // The in-game booster that takes the next tapped piece (booster type, piece).
-    static engine::WorldHook<void(int, Item&)> proceedBoost;
+    static engine::WorldHook<void(int, Item*)> proceedBoost;
     // sprite, position, piece, and a callback the counting target runs when its picture arrives
     static engine::WorldEvent<std::string, engine::Vec2, Item*, std::function<void(bool)>> OnDestroySprite;
 
@@ -95,6 +95,9 @@ public:
     engine::Result<bool> PlayLevel(Level record, int overrideColor = 0, int overrideMoves = 0);
     void ActivateItem(Item& item) override;
     bool BoosterArmed() const override;
+    std::string ArmedBooster() const override;
+    // A booster input: the booster of the given type takes the piece instead of a move.
+    void UseBooster(int type, Item& item);
     void AddMatches() override;
     void ShowScorePop(int value, engine::Vec3 position) override;
     void DestroySpriteEvent(const std::string& sprite, engine::Vec2 position, Item* item,

@@ -21,7 +21,7 @@ public:
     DateTime targetDate = DateTime::MinValue();
     double timeOffset = 0; // seconds: time service minus device
     bool StartNow = false;
-    std::string serverTimeEndpoint = "http://127.0.0.1:48620/api/ip";
+    std::string serverTimeEndpoint = "https://127.0.0.1:48620/api/ip";
 
     void Start() override;
     void Update() override;

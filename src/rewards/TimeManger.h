@@ -14,8 +14,8 @@ class TimeManger : public engine::Component {
 public:
     static TimeManger* sharedInstance();
 
-    std::string _url = "http://127.0.0.1:48620/timemanager.php"; // the makers' time script
-    std::string serverTimeEndpoint = "http://127.0.0.1:48620/api/ip";
+    std::string _url = "https://127.0.0.1:48620/timemanager.php"; // the makers' time script
+    std::string serverTimeEndpoint = "https://127.0.0.1:48620/api/ip";
     DateTime serverTime = DateTime::MinValue();
     // The same instant on the UTC wall clock: what the cash-out lock compares,
     // so a change of the phone's time zone neither lifts nor extends it.

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "board/Item.h"
+#include "board/PlayInputs.h"
 #include "engine/Button.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "level/BoostSettings.h"
+#include "level/BoosterInputs.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "leveldata/MapProgress.h"
@@ -19,6 +21,7 @@
 
 namespace Zephrane::Scripts::Boosts {
 
+using LevelHandle::BoosterInputs;
 using LevelHandle::LevelManager;
 
 namespace {
@@ -62,8 +65,8 @@ void BoostButton::Awake() {
     parameters.boostType = boostType;
     if (parameters.name.empty()) parameters.name = BoostTypeName(boostType);
     // The level hands the next tapped piece to the armed booster.
-    LevelManager::proceedBoost = [](int type, Items::Item& item) {
-        ProceedBoost(item.world(), static_cast<BoostType>(type), &item);
+    LevelManager::proceedBoost = [](int type, Items::Item* item) {
+        ProceedBoost(engine::World::Current(), static_cast<BoostType>(type), item);
     };
     if (UnlockingLevel(world()) < parameters.openLevel) Lock();
 }
@@ -164,9 +167,10 @@ void BoostButton::SpendBoostGame() {
     selected = true;
     armedInGame_ = true;
     SetCount(count_ - 1);
-    if (auto* game = GameManager::Instance()) game->boostTypesGame.push_back(static_cast<int>(boostType));
     OnSelected.Invoke();
-    if (boostType == BoostType::Random) ProceedBoost(world(), BoostType::Random, nullptr);
+    // The recolouring needs no piece: it is a booster input of its own at the next step.
+    if (boostType == BoostType::Random) return LevelHandle::PlayInputs::Of(world()).Ask(BoosterInputs::Shuffle());
+    if (auto* game = GameManager::Instance()) game->boostTypesGame.push_back(static_cast<int>(boostType));
 }
 
 void BoostButton::Unselect() {

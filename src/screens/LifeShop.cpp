@@ -13,7 +13,7 @@
 
 namespace Zephrane::Scripts::Popups {
 
-engine::Ref<LifeShop> LifeShop::popup;
+thread_local engine::Ref<LifeShop> LifeShop::popup;
 
 BW_REGISTER_COMPONENT(LifeShop, "LifeShop") {
     r.Base<Popup>();

@@ -15,7 +15,7 @@ class RewardPopup;
 
 class LifeShop : public Popup {
 public:
-    static engine::Ref<LifeShop> popup; // the shop on screen, for the rewarded-video routing
+    static thread_local engine::Ref<LifeShop> popup; // the shop on screen, for the rewarded-video routing
 
     GameSettings gameSettings;
     engine::Ref<engine::Text> price;

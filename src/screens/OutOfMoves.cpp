@@ -9,7 +9,7 @@
 
 namespace Zephrane::Scripts::Popups {
 
-engine::Ref<OutOfMoves> OutOfMoves::popup;
+thread_local engine::Ref<OutOfMoves> OutOfMoves::popup;
 
 BW_REGISTER_COMPONENT(OutOfMoves, "OutOfMoves") {
     r.Base<Popup>();

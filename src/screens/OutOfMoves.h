@@ -13,7 +13,7 @@ namespace Zephrane::Scripts::Popups {
 
 class OutOfMoves : public Popup {
 public:
-    static engine::Ref<OutOfMoves> popup; // the offer on screen, for the rewarded-video routing
+    static thread_local engine::Ref<OutOfMoves> popup; // the offer on screen, for the rewarded-video routing
 
     engine::Ref<GUICounter> coinsPriceGUI;
     GameSettings gameSettings;

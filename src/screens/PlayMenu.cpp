@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "level/PlayTicketHold.h"
 #include "leveldata/MapProgress.h"
 #include "platform/Preferences.h"
 #include "screens/BoostButton.h"
@@ -38,6 +39,8 @@ void PlayMenu::ShowBeforeAnimation() {
     const auto* level = LevelHandle::LevelManager::Instance();
     const int number = level ? level->levelNum : MapScripts::MapProgress::Of(world()).CurrentLevel();
     label->text = "Level " + std::to_string(number);
+    // The server's ticket for this play, asked for while the player reads the popup.
+    LevelHandle::PlayTicketHold::Ask(world(), number);
 }
 
 void PlayMenu::StartLevel() {

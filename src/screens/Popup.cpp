@@ -12,7 +12,7 @@
 
 namespace Zephrane::Scripts::Popups {
 
-engine::Ref<Popup> Popup::mypopup;
+thread_local engine::Ref<Popup> Popup::mypopup;
 engine::WorldEvent<std::string> Popup::OnShowPopup;
 engine::WorldEvent<std::string> Popup::OnHidePopup;
 

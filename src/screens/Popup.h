@@ -39,7 +39,7 @@ public:
     engine::Ref<engine::Button> backButton; // pressed by the back key
     engine::Event<> OnHide;                 // run when the popup has finished hiding
 
-    static engine::Ref<Popup> mypopup; // the popup shown last
+    static thread_local engine::Ref<Popup> mypopup; // the popup shown last
     static engine::WorldEvent<std::string> OnShowPopup;
     static engine::WorldEvent<std::string> OnHidePopup;
 

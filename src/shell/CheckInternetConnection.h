@@ -17,7 +17,7 @@ class CheckInternetConnection : public engine::Component {
 public:
     static CheckInternetConnection* instance();
 
-    std::string probeAddress = "http://127.0.0.1:48620/";
+    std::string probeAddress = "https://127.0.0.1:48620/";
     engine::Ref<engine::GameObject> ConnectionErrorText;
     engine::Ref<engine::Button> InternetCheckButton;
     engine::Ref<engine::GameObject> nointernetBackground;

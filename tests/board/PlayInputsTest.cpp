@@ -104,13 +104,17 @@ TEST(ReplayFile, RoundTripsAndNamesABadField) {
     replay.levelHash = std::string(64, 'a');
     replay.seed = 123456789012ULL;
     replay.autoPlayer = true;
-    replay.inputs = {PlayInput{10, "start", {-1, -1}, {}}, Tap(40, 3, 4), PlayInput{90, "booster", {1, 2}, "hammer"}};
-    auto back = ReplayFile::FromJson(replay.ToJson(), "play.json");
+    replay.inputs = {PlayInput{10, "start", {-1, -1}, {}}, Tap(40, 3, 4), PlayInput{90, "booster", {1, 2}, "Hammer"}};
+    replay.ticket = "42.3.99.1700000000000.mac";
+    replay.clocks = {12.349999f, 12.349999f, 12.34f, 0.0099999999999997868}; // bit for bit, as played
+    auto back = ReplayFile::FromJson(engine::Json::parse(replay.ToJson().dump()), "play.json");
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back.value().level, 7);
     EXPECT_EQ(back.value().seed, replay.seed);
     EXPECT_TRUE(back.value().autoPlayer);
     EXPECT_EQ(back.value().inputs, replay.inputs);
+    EXPECT_EQ(back.value().ticket, replay.ticket);
+    EXPECT_EQ(back.value().clocks, replay.clocks);
 
     const std::vector<std::pair<std::string, std::string>> bad{
         {R"({"format":2})", "play.json: format"},
@@ -122,6 +126,10 @@ TEST(ReplayFile, RoundTripsAndNamesABadField) {
          "play.json: inputs[0]: a tap has 4 entries"},
         {R"({"format":1,"level":3,"levelHash":")" + std::string(64, 'a') + R"(","seed":1,"inputs":[[4,"jump"]]})",
          "play.json: inputs[0]: unknown kind \"jump\""},
+        {R"({"format":1,"level":3,"levelHash":")" + std::string(64, 'a') + R"(","seed":1,"ticket":5,"inputs":[]})",
+         "play.json: ticket"},
+        {R"({"format":1,"level":3,"levelHash":")" + std::string(64, 'a') + R"(","seed":1,"clocks":[1,2],"inputs":[]})",
+         "play.json: clocks"},
     };
     for (const auto& [text, expected] : bad) {
         auto parsed = ReplayFile::FromJson(engine::Json::parse(text), "play.json");

@@ -35,21 +35,34 @@ protected:
     std::shared_ptr<platform::FakeAudio> audio = std::make_shared<platform::FakeAudio>();
 };
 
+struct KeptReport {
+    const char* kept;
+    const char* sentTo;
+};
+
+class BootstrapKeptReportTest : public BootstrapTest, public ::testing::WithParamInterface<KeptReport> {};
+
 // A report kept from an earlier run (the game closed before the backend
-// answered) goes out when the game starts again, without waiting for a win.
-TEST_F(BootstrapTest, AScoreReportKeptFromTheLastRunIsSentAtTheStart) {
-    const std::string url = "http://127.0.0.1:48620/user/scores";
-    prefs->SetString(ScoreOutbox::kPreferenceKey,
-                     R"([{"url": ")" + url + R"(", "body": "{\"score\":\"1530\"}", "signature": "abc"}])");
+// answered) goes out when the game starts again, without waiting for a win;
+// one kept before the services spoke HTTPS goes to the same address over https.
+TEST_P(BootstrapKeptReportTest, AScoreReportKeptFromTheLastRunIsSentAtTheStart) {
+    prefs->SetString(ScoreOutbox::kPreferenceKey, std::string(R"([{"url": ")") + GetParam().kept +
+                                                      R"(", "body": "{\"score\":\"1530\"}", "signature": "abc"}])");
     // Signed in (a signed-out player's reports wait for the next sign-in).
     auto secrets = std::make_shared<platform::FakeProtectedStorage>();
     secrets->Set("idtoken", "token-1");
     harness.world().ProvideService<platform::ProtectedStorage>(secrets);
     StartOn("map");
     bool sent = false;
-    for (const auto& request : http->Requests()) sent = sent || request.url == url;
-    EXPECT_TRUE(sent) << "the kept report waited for the next win";
+    for (const auto& request : http->Requests()) sent = sent || request.url == GetParam().sentTo;
+    EXPECT_TRUE(sent) << "the kept report did not go out to " << GetParam().sentTo;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bootstrap, BootstrapKeptReportTest,
+    ::testing::Values(KeptReport{"https://127.0.0.1:48620/user/scores", "https://127.0.0.1:48620/user/scores"},
+                      KeptReport{"http://127.0.0.1:48620/user/scores", "https://127.0.0.1:48620/user/scores"},
+                      KeptReport{"http://elsewhere.test/user/scores", "http://elsewhere.test/user/scores"}));
 
 // Sound switched off in the pause popup stays off at the next start.
 TEST_F(BootstrapTest, SoundSwitchedOffStaysOffAtTheNextStart) {

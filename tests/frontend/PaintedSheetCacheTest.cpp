@@ -1,7 +1,7 @@
 // Painted sprites kept between starts: what comes back from the file is
 // exactly what was painted, and a file of another painter version, cut short
-// or with a damaged byte is ignored (the sprites are painted anew and the file
-// rewritten), never shown.
+// or with a damaged byte is ignored, never shown (PaintedSheetTest: what is
+// painted then is written anew).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -85,15 +85,6 @@ TEST_F(PaintedSheetCacheTest, AnotherVersionOrNoFileIsNotUsed) {
     EXPECT_FALSE(PaintedSheetCache::Load(file, 7)) << "no file yet";
     ASSERT_TRUE(PaintedSheetCache::Save(file, sprites, 6));
     EXPECT_FALSE(PaintedSheetCache::Load(file, 7)) << "painted by an older painter";
-}
-
-TEST_F(PaintedSheetCacheTest, AStaleFileIsPaintedOverWithTheCurrentSprites) {
-    ASSERT_TRUE(PaintedSheetCache::Save(file, sprites, PaintedSheetCache::CurrentVersion() + 1));
-    const auto painted = PaintedSheetCache::LoadOrPaint(file);
-    EXPECT_EQ(painted.size(), Painter::PaintAll().size());
-    const auto kept = PaintedSheetCache::Load(file, PaintedSheetCache::CurrentVersion());
-    ASSERT_TRUE(kept) << "the file is rewritten for the next start";
-    EXPECT_TRUE(Same(*kept, painted));
 }
 
 } // namespace

@@ -217,7 +217,7 @@ TEST_F(PlayfabGameControllerTest, APlayerNotLinkedToZebedeeGoesToItsLoginWithout
     sats.Frames(2);
     EXPECT_EQ(sats.CountCalls("withdraw"), 0);
     ASSERT_EQ(sats.system->opened.size(), 1u);
-    EXPECT_EQ(sats.system->opened[0].rfind("http://127.0.0.1:48620/zbd/v0/oauth2/authorize?", 0), 0u);
+    EXPECT_EQ(sats.system->opened[0].rfind("https://127.0.0.1:48620/zbd/v0/oauth2/authorize?", 0), 0u);
 }
 
 TEST_F(PlayfabGameControllerTest, AFullBarLocksTheCashOutOnlyOnTheNextSuccessfulWithdrawal) {

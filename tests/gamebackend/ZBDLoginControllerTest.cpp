@@ -75,7 +75,7 @@ TEST_F(ZBDLoginControllerTest, TheAuthorisationAddressIsBuiltAsZebedeeReadsIt) {
     const std::string challenge = platform::Base64UrlEncode(*platform::Sha256(verifier));
     EXPECT_EQ(
         address,
-        "http://127.0.0.1:48620/zbd/v0/oauth2/authorize?redirect_uri=http%3A%2F%2F127.0.0.1%3A40123%2Fzbd-callback"
+        "https://127.0.0.1:48620/zbd/v0/oauth2/authorize?redirect_uri=http%3A%2F%2F127.0.0.1%3A40123%2Fzbd-callback"
         "&scope=user&client_id=brindlewick-local&response_type=code&code_challenge=" +
             challenge + "&code_challenge_method=S256&state=" + state);
     EXPECT_EQ(sats.redirects->path, "/zbd-callback");
@@ -98,6 +98,22 @@ TEST_F(ZBDLoginControllerTest, QueryValuesAreReadInEitherOrder) {
         EXPECT_EQ(ZBDLoginController::getParam(c.url, "state"), c.state) << c.url;
     }
     EXPECT_FALSE(ZBDLoginController::getParam("brindlewick://zbd/callback?state=xyz", "code"));
+}
+
+// The log shows a redirect with the value of every "code" member removed, even
+// where the same text stands earlier in another member (found by fuzzing).
+TEST_F(ZBDLoginControllerTest, TheLoggedRedirectKeepsNoCode) {
+    const struct {
+        const char* url;
+        const char* logged;
+    } cases[] = {
+        {"brindlewick://zbd/callback?code=abc&state=xyz", "brindlewick://zbd/callback?code=(removed)&state=xyz"},
+        {"brindlewick://zbd/callback?xcode=abc&code=abc", "brindlewick://zbd/callback?xcode=abc&code=(removed)"},
+        {"brindlewick://zbd/callback?code=abc&code=def", "brindlewick://zbd/callback?code=(removed)&code=(removed)"},
+        {"brindlewick://zbd/callback?code=&state=xyz", "brindlewick://zbd/callback?code=&state=xyz"},
+        {"brindlewick://zbd/callback?state=xyz", "brindlewick://zbd/callback?state=xyz"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZBDLoginController::WithoutCode(c.url), c.logged) << c.url;
 }
 
 TEST_F(ZBDLoginControllerTest, TheRedirectFinishesTheLinkOnceAndItsCodeIsNotLogged) {
@@ -232,7 +248,7 @@ TEST(FireBaseDatabaseController, TheClientUploadIsOffUnlessTheBuildTurnsItOn) {
     link();
     ASSERT_EQ(http->Requests().size(), 1u);
     EXPECT_EQ(http->Requests()[0].method, platform::HttpMethod::Put);
-    EXPECT_EQ(http->Requests()[0].url, "http://127.0.0.1:48620/rtdb/users/a_tag.json");
+    EXPECT_EQ(http->Requests()[0].url, "https://127.0.0.1:48620/rtdb/users/a_tag.json");
     EXPECT_EQ(http->Requests()[0].body, R"({"GamerTag":"a_tag","Email":"a@zbd.test"})");
 }
 

@@ -10,6 +10,10 @@
 // the game has said "No Internet". A page the game opens in the system browser
 // goes to browser/pick-account, which signs in as a player would.
 //
+// The services speak HTTPS as they do under `make play`: their data folder
+// sits inside the game's, where the shipped "caBundle" setting finds the
+// authority they make on first start.
+//
 // The server's clock: a run may move it forward before the game starts
 // (advanceBefore, seconds), or while the game plays, as soon as the game has
 // written a given line (moveWhile), so a script sees the next server day
@@ -58,6 +62,8 @@ struct GameRun {
     std::string flags;
     long advanceBefore = 0;
     std::optional<ClockMove> moveWhile = std::nullopt;
+    // An operator command of the services run before the game (e.g. "credit", an e-mail, amount, reason).
+    std::vector<std::string> before = {};
 };
 
 // What the player's save holds before the first run.
@@ -111,6 +117,15 @@ const Journey kJourneys[] = {
      Services::Up,
      kEveryAdFilled},
     {"SevenDailyRewardsOverSevenServerDays", SevenDailyRewards()},
+    {"RegisterCashOutToAnExchangePayoutCompletes",
+     {{"register_account", "--scene map"},
+      {"withdraw_to_exchange",
+       "--scene map",
+       0,
+       std::nullopt,
+       {"credit", "ann@example.com", "123456", "journey grant"}}},
+     Services::Up,
+     {"--ad-fill", "0", "--exchange-delay", "2"}},
 };
 
 void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
@@ -150,6 +165,8 @@ protected:
         ::setenv("BRINDLEWICK_SIGNING_KEY", kSigningKey, 1);
         // The browser xdg-open hands a sign-in page to: it picks the account in the page's form.
         ::setenv("BROWSER", BW_JOURNEY_BROWSER, 1);
+        // It trusts the authority the services make in their data folder, as the game does.
+        ::setenv("JOURNEY_BROWSER_CA", (folder / "data" / "server" / "tls" / "ca.pem").c_str(), 1);
         port = ServerProcess::FreePort();
         ASSERT_GT(port, 0);
         CopyContent(folder / "content", port);
@@ -157,6 +174,7 @@ protected:
     void TearDown() override {
         ::unsetenv("BRINDLEWICK_SIGNING_KEY");
         ::unsetenv("BROWSER");
+        ::unsetenv("JOURNEY_BROWSER_CA");
         std::error_code ignored;
         if (!HasFailure()) fs::remove_all(folder, ignored);
         else std::cerr << "the journey's folder is kept: " << folder << "\n";
@@ -175,11 +193,14 @@ protected:
     }
 
     void StartServices(const Journey& journey) {
-        server = std::make_unique<ServerProcess>(kSigningKey, port, journey.serverFlags);
+        server = std::make_unique<ServerProcess>(kSigningKey, port, journey.serverFlags,
+                                                 ServerProcess::Transport::Https, folder / "data" / "server");
     }
 
     bool MoveServerClock(long seconds) const {
-        httplib::Client admin("127.0.0.1", port);
+        httplib::Client admin("https://127.0.0.1:" + std::to_string(port));
+        admin.set_ca_cert_path(server->authority().c_str());
+        admin.enable_server_certificate_verification(true);
         auto reply = admin.Post("/admin/clock?advance=" + std::to_string(seconds), "", "text/plain");
         return reply && reply->status == 200;
     }
@@ -227,6 +248,10 @@ TEST_P(JourneyTest, TheRoadHasNoDeadEnd) {
     for (const GameRun& run : journey.runs) {
         if (run.advanceBefore) {
             ASSERT_TRUE(MoveServerClock(run.advanceBefore)) << run.script;
+        }
+        if (!run.before.empty() && server) {
+            const std::vector<std::string> more(run.before.begin() + 2, run.before.end());
+            ASSERT_EQ(server->RunCommand(run.before[0], run.before.at(1), more), 0) << run.before[0];
         }
         JourneyProcess game(folder, Arguments(run));
         if (!server) {

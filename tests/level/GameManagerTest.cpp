@@ -24,7 +24,8 @@ protected:
     std::unique_ptr<engine::Harness> StartApp() {
         auto harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR});
         auto http = std::make_shared<platform::FakeHttpClient>();
-        http->Reply(platform::HttpMethod::Get, "http://127.0.0.1:48620/", 200, "ok"); // the probe; clocks get no answer
+        http->Reply(platform::HttpMethod::Get, "https://127.0.0.1:48620/", 200,
+                    "ok"); // the probe; clocks get no answer
         harness->world().ProvideService<platform::Preferences>(prefs);
         harness->world().ProvideService<platform::HttpClient>(http);
         harness->beforeFrame = [http] { http->Poll(); };

@@ -10,6 +10,7 @@
 
 #include "backend/ScoreOutbox.h"
 #include "board/Field.h"
+#include "board/PlayInputs.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -340,15 +341,75 @@ TEST(BoostEffects, TheFlightsStartAndEndOutsideTheBoard) {
     EXPECT_FLOAT_EQ(BoostEffects::PotEnd(board, piece).x, piece.x);
 }
 
-TEST(BoostEffects, TheShuffleActsAtOnceAndRecoloursTheBoard) {
+TEST(BoostEffects, TheShuffleActsAtTheNextStepAndRecoloursTheBoard) {
     const std::vector<std::string> rows{"00000", "00000", "00000", "00000"};
     BoosterScreen screen(rows);
     screen.button("Random").SpendBoostGame();
     EXPECT_EQ(screen.owned("Random"), 0) << "taken when armed";
-    EXPECT_FALSE(screen.button("Random").selected) << "used at once";
+    screen.board.harness().Frame();
+    EXPECT_FALSE(screen.button("Random").selected) << "used at the next step, needing no piece";
     EXPECT_TRUE(screen.game().boostTypesGame.empty());
     screen.Settle();
     EXPECT_NE(screen.board.Colours(), rows);
+}
+
+// --- boosters as play inputs
+
+// A booster used in play is recorded as an input and a replay of those inputs
+// comes to the same board without anyone pressing a button.
+TEST(BoosterInputs, UsedBoostersAreRecordedAndReplayToTheSameBoard) {
+    using Zephrane::Scripts::LevelHandle::PlayInput;
+    using Zephrane::Scripts::LevelHandle::PlayInputs;
+    std::vector<PlayInput> recorded;
+    std::vector<std::string> colours;
+    {
+        BoosterScreen screen;
+        screen.button("Hammer").SpendBoostGame();
+        screen.board.at(1, 1)->ActivateItem();
+        screen.Settle();
+        screen.button("Random").SpendBoostGame();
+        screen.Settle();
+        recorded = PlayInputs::Of(screen.board.world()).recorded();
+        colours = screen.board.Colours();
+    }
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].kind, "booster");
+    EXPECT_EQ(recorded[0].booster, "Hammer");
+    EXPECT_EQ(recorded[0].cell, (Zephrane::Scripts::LevelHandle::Vector2Int{1, 1}));
+    EXPECT_EQ(recorded[1].booster, "Random");
+    EXPECT_EQ(recorded[1].cell, (Zephrane::Scripts::LevelHandle::Vector2Int{-1, -1}));
+
+    BoosterScreen replay;
+    PlayInputs& inputs = PlayInputs::Of(replay.board.world());
+    inputs.Replay(recorded);
+    replay.Settle();
+    replay.Settle();
+    EXPECT_EQ(inputs.failure(), "");
+    EXPECT_EQ(replay.board.Colours(), colours);
+    EXPECT_EQ(replay.owned("Hammer"), 1) << "a replay spends nothing the player owns";
+}
+
+// A recorded booster that cannot be used where and when it says fails the replay, naming the step.
+TEST(BoosterInputs, AnImpossibleBoosterFailsTheReplayWithTheReason) {
+    using Zephrane::Scripts::LevelHandle::PlayInput;
+    using Zephrane::Scripts::LevelHandle::PlayInputs;
+    struct Case {
+        PlayInput input;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {PlayInput{3, "booster", {9, 9}, "Hammer"}, "step 3: booster Hammer (9, 9): the cell is off the board"},
+        {PlayInput{3, "booster", {1, 1}, "Sword"}, "there is no booster \"Sword\""},
+        {PlayInput{3, "booster", {-1, -1}, "Rocket"}, "the level has started"},
+        {PlayInput{3, "booster", {1, 1}, "Random"}, "the recolouring names no cell"},
+    };
+    for (const Case& c : cases) {
+        BoosterScreen screen;
+        PlayInputs& inputs = PlayInputs::Of(screen.board.world());
+        inputs.Replay({c.input});
+        screen.board.harness().RunFor(0.2f);
+        EXPECT_NE(inputs.failure().find(c.reason), std::string::npos) << inputs.failure();
+    }
 }
 
 // --- before the level

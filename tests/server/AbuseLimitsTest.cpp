@@ -9,17 +9,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "BackendRoutes.h"
 #include "PasswordHasher.h"
 #include "ServerProcess.h"
+#include "id/GoogleLogin.h"
+#include "id/IdentityProvider.h"
 #include "limits/GuardedServer.h"
-#include "limits/HashGate.h"
+#include "limits/HashWorkers.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -179,14 +184,105 @@ TEST(LoginTiming, AnUnknownAddressCostsOnePasswordCheckLikeAWrongPassword) {
     EXPECT_EQ(PasswordHasher::Verifications() - before, 1u);
 }
 
-TEST(HashGate, NoMoreHashesRunThanItsBound) {
-    HashGate gate(2);
-    HashGate::Permit first(gate, std::chrono::milliseconds(10));
-    HashGate::Permit second(gate, std::chrono::milliseconds(10));
-    EXPECT_TRUE(first.ok() && second.ok());
-    HashGate::Permit third(gate, std::chrono::milliseconds(10));
-    EXPECT_FALSE(third.ok());
-    EXPECT_EQ(gate.Running(), 2u);
+// A stand-in for a hash that runs until the test lets it end.
+struct HeldHash {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::function<int()> Work(int answer) const {
+        return [gate = released, answer] {
+            gate.wait();
+            return answer;
+        };
+    }
+};
+
+TEST(HashWorkers, NoMoreHashesRunThanItsBoundAndEveryCallerGetsItsOwnAnswer) {
+    HashWorkers workers(2, 16);
+    std::atomic<int> running{0}, most{0};
+    std::vector<std::thread> callers;
+    std::vector<std::optional<int>> answers(6);
+    for (int i = 0; i < 6; ++i)
+        callers.emplace_back([&, i] {
+            answers[static_cast<std::size_t>(i)] = workers.Run<int>(
+                [&running, &most, i] {
+                    const int now = ++running;
+                    for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    --running;
+                    return i * 10;
+                },
+                std::chrono::milliseconds(20000));
+        });
+    for (auto& caller : callers) caller.join();
+    EXPECT_EQ(most.load(), 2) << "hashes running at once";
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(answers[static_cast<std::size_t>(i)], std::optional<int>(i * 10));
+}
+
+// A full queue is answered at once, and a hash whose caller stopped waiting
+// before a worker came free is never run.
+TEST(HashWorkers, AFullQueueIsRefusedAndAHashNobodyWaitsForIsSkipped) {
+    HashWorkers workers(1, 1);
+    HeldHash first;
+    auto busy = std::async(std::launch::async, [&] { return workers.Run(first.Work(1), std::chrono::seconds(20)); });
+    while (workers.Running() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::atomic<bool> skippedRan{false};
+    const auto gaveUp = workers.Run<int>(
+        [&skippedRan] {
+            skippedRan = true;
+            return 2;
+        },
+        std::chrono::milliseconds(50));
+    EXPECT_FALSE(gaveUp) << "no worker came free in the wait";
+    EXPECT_EQ(workers.Waiting(), 0u) << "the hash nobody waits for left the queue";
+    HeldHash second;
+    auto queued = std::async(std::launch::async, [&] { return workers.Run(second.Work(3), std::chrono::seconds(20)); });
+    while (workers.Waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(workers.Run<int>([] { return 4; }, std::chrono::seconds(20))) << "the queue was full";
+    first.release.set_value();
+    second.release.set_value();
+    EXPECT_EQ(busy.get(), std::optional<int>(1));
+    EXPECT_EQ(queued.get(), std::optional<int>(3));
+    EXPECT_FALSE(skippedRan) << "a hash nobody waited for any more ran";
+}
+
+// A first Google sign-in makes an account and hashes its password: it takes a
+// place under the same bound as register, and makes nothing while none is free.
+TEST(HashWorkers, AFirstGoogleSignInWaitsForAPlaceLikeRegister) {
+    TempFolder folder;
+    auto store = ServerStore::Open("", folder.path());
+    ASSERT_TRUE(store);
+    const IdentityKeys keys = *IdentityKeys::Generate();
+    const char* issuer = "https://127.0.0.1:1/id";
+    IdentityProvider provider(keys, issuer, "brindlewick-desktop");
+    GoogleLogin google(provider.Verifier(), *store);
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string token = provider.IssueIdToken("gail@example.com", "n0nce", now);
+    AuthThrottle throttle({.hashesAtOnce = 1, .hashWait = std::chrono::milliseconds(20)});
+    // Takes the only hash worker until released.
+    auto holdTheWorker = [&throttle](const HeldHash& held) {
+        auto holder = std::async(std::launch::async, [&throttle, &held] { return throttle.Hash(held.Work(0)); });
+        while (throttle.hashes().Running() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return holder;
+    };
+    {
+        HeldHash held;
+        auto holder = holdTheWorker(held);
+        auto refused = google.Resolve(token, throttle);
+        ASSERT_TRUE(std::holds_alternative<ErrorReply>(refused));
+        EXPECT_EQ(std::get<ErrorReply>(refused).status, ErrorReplies::kHashesBusy.status);
+        EXPECT_FALSE(store->FindByEmail("gail@example.com")) << "an account was made without its hash's place";
+        held.release.set_value();
+    }
+    auto made = google.Resolve(token, throttle);
+    ASSERT_TRUE(std::holds_alternative<Account>(made));
+    EXPECT_EQ(std::get<Account>(made).email, "gail@example.com");
+    // The account is there now: signing in again needs no hash, so a busy worker does not stop it.
+    HeldHash held;
+    auto holder = holdTheWorker(held);
+    EXPECT_TRUE(std::holds_alternative<Account>(google.Resolve(token, throttle)));
+    held.release.set_value();
 }
 
 } // namespace

@@ -34,20 +34,29 @@ namespace {
 
 constexpr const char* kKey = "LocalTestKey0123456789abcdefgh";
 
+// A client of the services at "https://HOST:PORT", trusting only their authority.
+std::unique_ptr<httplib::Client> ServicesAt(const std::string& origin, const std::string& authority) {
+    auto client = std::make_unique<httplib::Client>(origin);
+    client->set_ca_cert_path(authority.c_str());
+    client->enable_server_certificate_verification(true);
+    return client;
+}
+
 // The system browser: opens the page, picks the account, follows the redirect to the game.
 class StandInBrowser : public platform::SystemServices {
 public:
     std::string account = "grace@brindlewick.test";
+    std::string authority; // the services' certificate authority, which this browser was told to trust
     std::vector<std::string> opened;
 
     bool OpenUrl(const std::string& url) override {
         opened.push_back(url);
-        const auto hostEnd = url.find('/', 7);
-        httplib::Client provider(url.substr(0, hostEnd));
+        const auto hostEnd = url.find('/', std::string("https://").size());
+        auto provider = ServicesAt(url.substr(0, hostEnd), authority);
         const std::string path = url.substr(hostEnd);
-        auto page = provider.Get(path.c_str());
+        auto page = provider->Get(path.c_str());
         if (!page || page->status != 200) return true;
-        auto chosen = provider.Post(path.c_str(), httplib::Params{{"email", account}});
+        auto chosen = provider->Post(path.c_str(), httplib::Params{{"email", account}});
         if (!chosen || chosen->status != 303) return true;
         const std::string back = chosen->get_header_value("Location");
         const auto backHostEnd = back.find('/', 7);
@@ -71,7 +80,11 @@ protected:
         ASSERT_TRUE(server.running()) << "brindlewick-server did not start";
         ::setenv("BRINDLEWICK_SIGNING_KEY", kKey, 1);
         ::setenv("BRINDLEWICK_BACKEND_URL", server.baseUrl().c_str(), 1);
-        auto client = platform::CurlHttpClient::Create();
+        // Over HTTPS, as the game speaks to the services, trusting their authority alone.
+        platform::CurlHttpClient::Options trust;
+        trust.caBundleFile = server.authority().string();
+        browser->authority = trust.caBundleFile;
+        auto client = platform::CurlHttpClient::Create(trust);
         ASSERT_TRUE(client.ok());
         http = std::move(client).value();
         auto& world = harness.world();
@@ -104,6 +117,7 @@ protected:
         }
         return true;
     }
+    std::string Origin() const { return "https://127.0.0.1:" + std::to_string(server.port()); }
     bool Shown(const char* path) { return harness.world().Find(path) != nullptr; }
     void Type(const char* fieldPath, const std::string& text) {
         ASSERT_TRUE(harness.TapObject(fieldPath)) << fieldPath;
@@ -115,16 +129,16 @@ protected:
         return text ? text->text : "<missing " + std::string(path) + ">";
     }
     int TotalFor(const std::string& token) {
-        httplib::Client client("127.0.0.1", server.port());
-        auto total = client.Get("/user/scores?gameId=5", {{"jwt", token}});
+        auto client = ServicesAt(Origin(), server.authority().string());
+        auto total = client->Get("/user/scores?gameId=5", {{"jwt", token}});
         return total && total->status == 200 ? backend::FromBody<RestAPI::getTotalScores>(total->body).value().score
                                              : -1;
     }
     int ServerTotal(const std::string& email, const std::string& password) {
-        httplib::Client client("127.0.0.1", server.port());
+        auto client = ServicesAt(Origin(), server.authority().string());
         RestAPI::Login login;
         login.email = email, login.password = password, login.loginType = "local";
-        auto reply = client.Post("/user/login", backend::ToBody(login), "application/json");
+        auto reply = client->Post("/user/login", backend::ToBody(login), "application/json");
         if (!reply || reply->status != 200) return -1;
         return TotalFor(backend::FromBody<RestAPI::Login>(reply->body).value().token);
     }
@@ -140,7 +154,7 @@ protected:
     void TurnNotificationsOn();
     void ReceiveAMessageAndReadIt();
 
-    ServerProcess server{kKey};
+    ServerProcess server{kKey, 0, {}, ServerProcess::Transport::Https};
     engine::Harness harness{engine::WorldOptions{BW_CONTENT_DIR}};
     std::shared_ptr<platform::FakePreferences> prefs = std::make_shared<platform::FakePreferences>();
     std::shared_ptr<platform::FakeProtectedStorage> secrets = std::make_shared<platform::FakeProtectedStorage>();

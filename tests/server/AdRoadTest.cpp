@@ -37,8 +37,11 @@ constexpr const char* kKey = "AdRoadTestKey0123456789abcdefg";
 
 class AdRoad {
 public:
+    // Over HTTPS, trusting the services' own authority as the game does.
     explicit AdRoad(const ServerProcess& server) {
-        auto http = platform::CurlHttpClient::Create();
+        platform::CurlHttpClient::Options trust;
+        trust.caBundleFile = server.authority().string();
+        auto http = platform::CurlHttpClient::Create(trust);
         EXPECT_TRUE(http.ok());
         std::shared_ptr<platform::HttpClient> curl = std::move(http).value();
         world().ProvideService<platform::Preferences>(prefs);
@@ -93,7 +96,7 @@ public:
 } // namespace
 
 TEST(AdRoadTest, TheOffersVideoContinuesTheLevelAndTheShopsVideoRefillsTheLives) {
-    ServerProcess server(kKey, 0, {"--ad-min-watch", "0"});
+    ServerProcess server(kKey, 0, {"--ad-min-watch", "0"}, ServerProcess::Transport::Https);
     ASSERT_TRUE(server.running());
     AdRoad road(server);
     LevelManager& level = *LevelManager::Instance();
@@ -114,7 +117,7 @@ TEST(AdRoadTest, TheOffersVideoContinuesTheLevelAndTheShopsVideoRefillsTheLives)
 }
 
 TEST(AdRoadTest, TheWinsInterstitialComesUpAndClosesAfterFiveSeconds) {
-    ServerProcess server(kKey);
+    ServerProcess server(kKey, 0, {}, ServerProcess::Transport::Https);
     ASSERT_TRUE(server.running());
     AdRoad road(server);
     auto* ads = road.world().Service<platform::Ads>();

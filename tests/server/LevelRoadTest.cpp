@@ -1,7 +1,8 @@
 // One level's whole road against the real local services: from the map a pin
 // opens the level-start popup, the level is played by the automatic player to
-// a win (a lost try is retried), the stars land in the preferences and the
-// score on the server, and the next step walks the marker on to level 2.
+// a win (a lost try is retried), each try on the server's play ticket, the
+// stars land in the preferences and the score the server's replay of the win
+// reaches on the server, and the next step walks the marker on to level 2.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -16,9 +17,11 @@
 #include "backend/LoginSecrets.h"
 #include "backend/RestAPI.h"
 #include "backend/ScoreOutbox.h"
+#include "board/PlayInputs.h"
 #include "engine/Harness.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "level/PlayTicketHold.h"
 #include "leveldata/MapProgress.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/fake/FakePreferences.h"
@@ -33,6 +36,8 @@ namespace {
 using Zephrane::Scripts::LevelHandle::BoardLaunchOptions;
 using Zephrane::Scripts::LevelHandle::GameState;
 using Zephrane::Scripts::LevelHandle::LevelManager;
+using Zephrane::Scripts::LevelHandle::PlayInputs;
+using Zephrane::Scripts::LevelHandle::PlayTicketHold;
 namespace Popups = Zephrane::Scripts::Popups;
 
 constexpr const char* kKey = "LocalTestKey0123456789abcdefgh";
@@ -58,8 +63,21 @@ protected:
     void SetUp() override {
         ::setenv("BRINDLEWICK_SIGNING_KEY", kKey, 1);
         ASSERT_TRUE(server.running()) << "brindlewick-server did not start";
+        // Play tickets and reports both go to this server.
+        ::setenv("BRINDLEWICK_BACKEND_URL", server.baseUrl().c_str(), 1);
     }
-    void TearDown() override { ::unsetenv("BRINDLEWICK_SIGNING_KEY"); }
+    void TearDown() override {
+        ::unsetenv("BRINDLEWICK_SIGNING_KEY");
+        ::unsetenv("BRINDLEWICK_BACKEND_URL");
+    }
+
+    // The automatic player plays faster than real time here; the server's clock is moved on
+    // by an hour so that its report is not refused as too fast for its ticket.
+    void MoveServerClockOn() {
+        httplib::Client client("127.0.0.1", server.port());
+        auto reply = client.Post("/admin/clock?advance=3600", "", "text/plain");
+        ASSERT_TRUE(reply && reply->status == 200);
+    }
 
     std::string Register(const std::string& email) {
         httplib::Client client("127.0.0.1", server.port());
@@ -113,6 +131,9 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
     Zephrane::MapScripts::LevelsMap::OnLevelSelected(1);
     ASSERT_TRUE(RunUntil(
         harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 10));
+    // The popup asked for the play's ticket; the level starts once it is in.
+    ASSERT_TRUE(RunUntil(
+        harness, [&] { return PlayTicketHold::Held(world, 1); }, 10));
     Shown<Popups::PlayMenu>(world)->StartLevel();
 
     // Play until won; a lost try (continue declined) is played again.
@@ -121,6 +142,8 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
         ASSERT_TRUE(RunUntil(
             harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 10));
         LevelManager::Instance()->basePath = server.baseUrl();
+        EXPECT_FALSE(PlayInputs::Of(world).ticket().empty()) << "the board was built from the ticket's seed";
+        MoveServerClockOn();
         ASSERT_TRUE(RunUntil(
             harness,
             [&] {
@@ -131,8 +154,21 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
             },
             120));
         auto* manager = LevelManager::Instance();
-        if (manager->gameState() == GameState::Win) score = manager->Score();
-        else manager->RestartLevel();
+        if (manager->gameState() == GameState::Win) {
+            score = manager->Score();
+        } else {
+            ASSERT_TRUE(RunUntil(
+                harness, [&] { return PlayTicketHold::Held(world, 1); }, 10));
+            manager->RestartLevel();
+            // The level's scene loads again at the end of a frame: wait for the new try.
+            ASSERT_TRUE(RunUntil(
+                harness,
+                [&] {
+                    auto* next = LevelManager::Instance();
+                    return next && next->gameState() != GameState::GameOver;
+                },
+                10));
+        }
     }
     ASSERT_GT(score, 0) << "level 1 was not won in four tries";
 

@@ -68,9 +68,11 @@ bool WinTheLevel(engine::Harness& harness) {
 }
 
 TEST(SatsWinRoad, ALevelWonFromTheMapAddsASatThatTheHeaderShows) {
-    ServerProcess server{"LocalTestKey0123456789abcdefgh"};
+    ServerProcess server{"LocalTestKey0123456789abcdefgh", 0, {}, ServerProcess::Transport::Https};
     ASSERT_TRUE(server.running());
-    auto created = platform::CurlHttpClient::Create();
+    platform::CurlHttpClient::Options trust; // over HTTPS, as the game speaks to the services
+    trust.caBundleFile = server.authority().string();
+    auto created = platform::CurlHttpClient::Create(trust);
     ASSERT_TRUE(created.ok()) << created.error();
     std::shared_ptr<platform::HttpClient> curl = std::move(created).value();
     // On world seed 13 the automatic player wins level 1 (a play again deals the same board).

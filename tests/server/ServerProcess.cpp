@@ -18,11 +18,13 @@ const std::string kServer = std::string(BW_BINARY_DIR) + "/brindlewick-server";
 
 } // namespace
 
-ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector<std::string> extraArguments)
-    : signingKey_(std::move(signingKey)), extraArguments_(std::move(extraArguments)) {
+ServerProcess::ServerProcess(std::string signingKey, int wantedPort, std::vector<std::string> extraArguments,
+                             Transport transport, std::filesystem::path serverData)
+    : signingKey_(std::move(signingKey)), extraArguments_(std::move(extraArguments)), transport_(transport) {
     std::string pattern = (std::filesystem::temp_directory_path() / "bw-server-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     data_ = pattern;
+    serverData_ = serverData.empty() ? data_ / "data" : serverData;
     Launch(wantedPort > 0 ? wantedPort : FreePort());
 }
 
@@ -35,8 +37,8 @@ bool ServerProcess::Launch(int port) {
         ::close(out[0]);
         ::close(out[1]);
         ::setenv("BRINDLEWICK_SIGNING_KEY", signingKey_.c_str(), 1);
-        std::vector<std::string> arguments = {kServer, "--port", std::to_string(port), "--data",
-                                              (data_ / "data").string()};
+        std::vector<std::string> arguments = {kServer, "--port", std::to_string(port), "--data", serverData_.string()};
+        if (transport_ == Transport::PlainHttp) arguments.push_back("--plain-http");
         arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
@@ -108,7 +110,7 @@ bool ServerProcess::WaitForListening(int readFd) {
 
 int ServerProcess::RunCommand(const std::string& command, const std::string& email,
                               const std::vector<std::string>& more) const {
-    const std::string dataText = (data_ / "data").string();
+    const std::string dataText = serverData_.string();
     std::vector<std::string> words{kServer, command, email};
     words.insert(words.end(), more.begin(), more.end());
     words.insert(words.end(), {"--data", dataText});
@@ -128,7 +130,7 @@ int ServerProcess::RunCommand(const std::string& command, const std::string& ema
 int ServerProcess::RunCommand(const std::string& command, const std::string& email) const {
     pid_t child = ::fork();
     if (child == 0) {
-        const std::string dataText = (data_ / "data").string();
+        const std::string dataText = serverData_.string();
         ::execl(kServer.c_str(), kServer.c_str(), command.c_str(), email.c_str(), "--data", dataText.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);

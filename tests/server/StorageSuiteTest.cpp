@@ -108,6 +108,76 @@ TEST_P(StorageSuite, ConcurrentCopiesOfOneReportAndOneSpendChangeTheBalanceOnce)
     EXPECT_EQ(store->Total(ann), 70);
 }
 
+WithdrawalAsk Ask(std::int64_t account, std::string key) {
+    return WithdrawalAsk{account, std::move(key), "ann@exchange.com", "BTC", "COINBASE", 64000, 50000, 1};
+}
+
+TEST_P(StorageSuite, WithdrawalsTakeTheWholeBalanceOnceHoweverManyArriveAtOnce) {
+    const auto ann = NewAccount("ann@example.com");
+    ASSERT_EQ(store->Credit(Entry(ann, 70000, "seed")), CreditResult::Credited);
+    std::atomic<int> recorded{0}, belowMinimum{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 12; ++i)
+        threads.emplace_back([&, i] {
+            // Half press twice with one request, half make requests of their own.
+            const auto outcome = store->Withdraw(Ask(ann, i % 2 ? "same-request" : "request" + std::to_string(i)));
+            if (outcome.result == WithdrawResult::Recorded) ++recorded;
+            if (outcome.result == WithdrawResult::BelowMinimum) ++belowMinimum;
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(recorded.load(), 1);
+    EXPECT_GE(belowMinimum.load(), 5);
+    EXPECT_EQ(store->Total(ann), 0);
+    const auto payouts = store->Payouts(ann);
+    ASSERT_EQ(payouts.size(), 1u);
+    EXPECT_EQ(payouts[0].coins, 70000);
+    EXPECT_EQ(payouts[0].status, "pending");
+    const auto again = store->Withdraw(Ask(ann, payouts[0].requestKey));
+    EXPECT_EQ(again.result, WithdrawResult::Repeat);
+    EXPECT_EQ(again.payout.id, payouts[0].id);
+    EXPECT_EQ(store->Withdraw(Ask(NewAccount("bob@example.com"), payouts[0].requestKey)).result,
+              WithdrawResult::KeyTaken);
+}
+
+TEST_P(StorageSuite, AFailedPayoutIsCreditedBackOnceAndASettledOneStaysSettled) {
+    const auto ann = NewAccount("ann@example.com");
+    ASSERT_EQ(store->Credit(Entry(ann, 49999, "seed")), CreditResult::Credited);
+    EXPECT_EQ(store->Withdraw(Ask(ann, "short")).result, WithdrawResult::BelowMinimum);
+    ASSERT_EQ(store->Credit(Entry(ann, 1, "one more")), CreditResult::Credited);
+    const auto first = store->Withdraw(Ask(ann, "first"));
+    ASSERT_EQ(first.result, WithdrawResult::Recorded);
+    EXPECT_TRUE(store->SetExchangeId(first.payout.id, "EX-1"));
+    EXPECT_FALSE(store->SetExchangeId(first.payout.id, "EX-2")) << "an exchange id is written once";
+    EXPECT_FALSE(store->SettlePayout(first.payout.id, "lost")) << "only completed or failed";
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i) threads.emplace_back([&] { store->SettlePayout(first.payout.id, "failed"); });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(store->Total(ann), 50000) << "credited back once";
+    EXPECT_FALSE(store->SettlePayout(first.payout.id, "completed")) << "a failed payout stays failed";
+    EXPECT_TRUE(store->PendingPayouts().empty());
+    const auto second = store->Withdraw(Ask(ann, "second"));
+    ASSERT_EQ(second.result, WithdrawResult::Recorded);
+    EXPECT_TRUE(store->SettlePayout(second.payout.id, "completed"));
+    EXPECT_FALSE(store->SettlePayout(second.payout.id, "failed")) << "no refund after a completed payout";
+    EXPECT_EQ(store->Total(ann), 0);
+    std::int64_t sum = 0;
+    for (const LedgerLine& line : store->Lines(ann)) sum += line.amount;
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(store->Lines(ann).size(), 5u) << "two credits, two debits and one refund";
+}
+
+TEST_P(StorageSuite, AGrantKeepsItsReasonAndNeverTakesTheBalanceBelowZero) {
+    const auto ann = NewAccount("ann@example.com");
+    EXPECT_EQ(store->Grant(ann, 500, "sorry for the outage"), CreditResult::Credited);
+    EXPECT_EQ(store->Grant(ann, -600, "correction"), CreditResult::Overdrawn);
+    EXPECT_EQ(store->Grant(ann, -100, "correction"), CreditResult::Credited);
+    const auto lines = store->Lines(ann);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].type, "SUPPORT_GRANT");
+    EXPECT_EQ(lines[0].note, "sorry for the outage");
+    EXPECT_EQ(store->Total(ann), 400);
+}
+
 // The referral queries: who registered with a code, and the reward lines with the invitee each was for.
 TEST_P(StorageSuite, ReferralRewardsNameTheirInviteesNewestFirstAPageAtATime) {
     auto ann = store->CreateAccount("ann@example.com", "hash", "");

@@ -22,7 +22,7 @@ using platform::HttpMethod;
 
 namespace {
 
-constexpr const char* kProbe = "http://127.0.0.1:48620/";
+constexpr const char* kProbe = "https://127.0.0.1:48620/";
 
 class StartScreenTest : public ::testing::Test {
 protected:

@@ -8,20 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LevelSimulator.h"
-#include "board/BoardHash.h"
-#include "board/Field.h"
-#include "board/PlayInputs.h"
-#include "engine/Clock.h"
-#include "engine/World.h"
-#include "level/GameManager.h"
-#include "level/LevelManager.h"
-#include "platform/memory/MemoryPreferences.h"
+#include "level/HeadlessReplay.h"
 
 namespace levels {
 
-using Zephrane::Scripts::LevelHandle::BoardLaunchOptions;
-using Zephrane::Scripts::LevelHandle::PlayInputs;
 using Zephrane::Scripts::LevelHandle::ReplayFile;
 
 namespace {
@@ -46,14 +36,6 @@ ReplayResult FromJson(const nlohmann::json& j) {
     return r;
 }
 
-void TraceInto(engine::World& world, PlayInputs& inputs) {
-    engine::World* w = &world;
-    inputs.TraceBoard([w] {
-        auto* field = w->Instance<Zephrane::Scripts::LevelHandle::Field>();
-        return field ? Zephrane::Scripts::LevelHandle::BoardHash(*field).substr(0, 16) : std::string{};
-    });
-}
-
 } // namespace
 
 ReplayResult LevelReplayer::Play(const std::filesystem::path& file, bool trace) const {
@@ -64,40 +46,19 @@ ReplayResult LevelReplayer::Play(const std::filesystem::path& file, bool trace) 
     return result;
 }
 
-// The world the level tool plays in, with the replay's seed and inputs in place of the automatic player's taps.
+// The replay played the way the server checks it: the same headless world and steps.
 ReplayResult LevelReplayer::PlayReplay(const ReplayFile& replay, bool trace) const {
+    const auto outcome = Zephrane::Scripts::LevelHandle::HeadlessReplay::Play(contentDir_, replay, trace);
     ReplayResult result;
     result.level = replay.level;
-    auto hash = Zephrane::Scripts::LevelHandle::LevelFileHash(engine::ContentStore(contentDir_), replay.level);
-    if (!hash) return result.error = hash.error(), result;
-    if (hash.value() != replay.levelHash) return result.error = "it was played on another file of this level", result;
-    auto clock = std::make_shared<engine::ManualClock>(engine::Clock::TimePoint{std::chrono::seconds(1'800'000'000)});
-    engine::World world(engine::WorldOptions{contentDir_, replay.seed, clock});
-    world.ProvideService<platform::Preferences>(std::make_shared<platform::MemoryPreferences>());
-    auto launch = std::make_shared<BoardLaunchOptions>();
-    launch->ai = replay.autoPlayer;
-    launch->level = replay.level;
-    world.ProvideService(std::move(launch));
-    PlayInputs& inputs = PlayInputs::Of(world);
-    inputs.UseSeed(replay.seed);
-    inputs.Replay(replay.inputs);
-    if (trace) TraceInto(world, inputs);
-    world.CreateGameObject("GameManager").AddComponent<GameManager>();
-    if (auto loaded = world.LoadSceneNow("game"); !loaded) return result.error = loaded.error(), result;
-    while (!inputs.ended() && inputs.failure().empty() && world.time().frameCount < 60 * 60 * 60) {
-        clock->Advance(std::chrono::duration<double>(LevelSimulator::kFrameSeconds));
-        world.Step(LevelSimulator::kFrameSeconds);
-    }
-    result.trace = inputs.trace();
-    result.error = inputs.failure();
-    if (const auto& end = inputs.end()) {
-        result.finished = true;
-        result.score = end->score;
-        result.stars = end->stars;
-        result.movesLeft = end->movesLeft;
-        result.boardHash = end->boardHash;
-    } else if (result.error.empty()) {
-        result.error = "the inputs do not finish the level";
+    result.finished = outcome.finished;
+    result.error = outcome.error;
+    result.trace = outcome.trace;
+    if (outcome.finished) {
+        result.score = outcome.end.score;
+        result.stars = outcome.end.stars;
+        result.movesLeft = outcome.end.movesLeft;
+        result.boardHash = outcome.end.boardHash;
     }
     return result;
 }

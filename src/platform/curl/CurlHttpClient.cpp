@@ -105,6 +105,16 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
     }
 
+    // Peers and host names are always verified. A named authority is the only
+    // one trusted: the system's folder of authorities is left out too.
+    void SetTrust(CURL* easy) {
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (options.caBundleFile.empty()) return;
+        curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundleFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
+
     std::optional<std::string> Configure(Transfer& transfer) {
         CURL* easy = transfer.easy;
         const HttpRequest& request = transfer.request;
@@ -124,9 +134,7 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         SetRedirects(easy, request);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options.caBundleFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundleFile.c_str());
+        SetTrust(easy);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         if (!options.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.0, request.timeoutSeconds) * 1000.0));

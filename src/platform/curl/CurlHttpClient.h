@@ -17,7 +17,7 @@ class CurlHttpClient final : public HttpClient {
 public:
     struct Options {
         std::string userAgent; // empty: no User-Agent header (the backend's requests carry none)
-        // Empty: the system's certificate store.
+        // The one authority trusted for https; empty: the system's certificate store.
         std::string caBundleFile;
         long maxRedirects = 5;
         // Larger replies fail instead of filling memory.

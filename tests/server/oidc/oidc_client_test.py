@@ -44,10 +44,12 @@ class Server:
         self.process = subprocess.Popen(
             [SERVER, "--port", str(self.port), "--data", self.data.name],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
-        line = self.process.stdout.readline()
-        if "listening" not in line:
-            raise RuntimeError("the server did not start: " + line)
-        self.base = "http://127.0.0.1:%d" % self.port
+        # Over HTTPS, as the game speaks to it: every request trusts the authority the server made.
+        lines = [self.process.stdout.readline() for _ in range(2)]
+        if "listening" not in lines[-1]:
+            raise RuntimeError("the server did not start: " + "".join(lines))
+        os.environ["REQUESTS_CA_BUNDLE"] = os.path.join(self.data.name, "tls", "ca.pem")
+        self.base = "https://127.0.0.1:%d" % self.port
         return self
 
     def __exit__(self, *exc):
