@@ -611,10 +611,15 @@ bool Field::AnyFalling() const {
     return std::any_of(items.begin(), items.end(), [](Item* i) { return i && i->falling; });
 }
 
+// A group or a bonus under a cover that takes no taps is no move: a board whose
+// only groups are caged waits for a tap that can never come, so it is shuffled.
 bool Field::NoMoveCondition() const {
     auto* manager = Manager();
-    if (!manager || manager->gameState() != GameState::Playing || !manager->matches.empty()) return false;
-    return std::none_of(items.begin(), items.end(), [](Item* i) { return i && i->IsBonus(); });
+    if (!manager || manager->gameState() != GameState::Playing) return false;
+    const auto tappable = [](const Item* i) { return i && i->touchable; };
+    for (const Matches& group : manager->matches)
+        if (std::any_of(group.items.begin(), group.items.end(), tappable)) return false;
+    return std::none_of(items.begin(), items.end(), [](Item* i) { return i && i->IsBonus() && i->touchable; });
 }
 
 // Five confirmations in a row, half a second apart, before the board is shuffled.

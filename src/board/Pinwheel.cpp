@@ -137,6 +137,9 @@ void Pinwheel::RiseAboveTheBoard(bool pinwheelPair) {
     SetLayer(1, hasUiLayer ? "UI" : "Effects");
     for (auto* r : sr) r->sortingOrder = 1000 + layerMultiplicator;
     falling = true; // holds its column and keeps it out of groups
+    // It leaves its cell for good: a cover over it goes with it, or it would stay there rising for ever.
+    if (auto* field = Field::Instance())
+        if (OverlapItem* overlay = OverlayOf(*field, *this)) overlay->destroyWithItem = true;
     if (childTransform) engine::TweenManager::Of(world()).Scale(*childTransform, 1.2f, 1.f);
 }
 

@@ -29,6 +29,28 @@ TEST(BombAlone, InACornerBlastsOnlyTheBoardAndUncoversWhatItCannotDestroy) {
     EXPECT_EQ(b.Reports(bomb), 1);
 }
 
+// A pinwheel rises off its cell while it works; set off under ice without a tap
+// (the end-of-level sequence sets every bonus off so), it must still leave at the
+// end, taking the ice with it, or it stays "falling" and the level never ends.
+TEST(PinwheelAlone, UnderIceSetOffByTheEndOfLevelSequenceLeavesWithItsCover) {
+    BonusBoard b({"0123", "1230", "2301", "3012"});
+    Pinwheel* pinwheel = b.PlacePinwheel(1, 1, 2);
+    ASSERT_NE(pinwheel, nullptr);
+    Item* ice = b.LayOverlay(1, 1);
+    ASSERT_NE(ice, nullptr);
+    b.Snapshot();
+    b.manager().SetGameState(GameState::PreWinAnimation);
+    bool done = false;
+    pinwheel->ActivateBonus(false, [&done] { done = true; });
+    ASSERT_TRUE(b.board().harness().RunUntil([&] { return done; }, 10));
+    b.board().harness().RunFor(0.5f);
+
+    EXPECT_EQ(b.Reports(pinwheel), 1);
+    EXPECT_EQ(b.Reports(ice), 1);
+    EXPECT_NE(b.board().at(1, 1), pinwheel);
+    EXPECT_FALSE(b.field().AnyFalling()) << "a pinwheel left on the board rising holds the level for good";
+}
+
 TEST(BombAlone, DuringTheEndOfLevelSequenceLeavesBonusesInItsSquare) {
     BonusBoard b({"000", "000", "000"});
     Bomb* bomb = b.Place<Bomb>("Bomb", 1, 1);

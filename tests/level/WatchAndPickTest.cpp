@@ -48,6 +48,18 @@ TEST(NoMoveWatch, AGroupAppearingStopsTheConfirmations) {
     EXPECT_LT(SecondsUntilShuffle(board, 4), 0);
 }
 
+// The only group lies in cages, which take no taps: no player can move, so the
+// board counts as stuck and is shuffled instead of waiting for a tap for ever.
+TEST(NoMoveWatch, AGroupOnlyInCagesIsNoMoveAndIsShuffled) {
+    const engine::Json caged{{"type", "Item"}, {"prefab", "Item"}, {"color", 0}, {"overlapBlockObject", "Cage"}};
+    TestBoard board({"kk12", "1201", "2012"}, 3, 7, {{'k', caged}});
+    board.Play();
+    board.harness().Frames(2);
+    ASSERT_EQ(board.manager().matches.size(), 1u) << "the caged pair is the board's one group";
+    ASSERT_FALSE(board.at(0, 0)->touchable);
+    EXPECT_GE(SecondsUntilShuffle(board, 6), 0) << "the board waited for a tap no one can make";
+}
+
 // A board with no move and nothing a shuffle could recolour (boxes and holes
 // only) ends the level as lost with a message instead of shuffling for ever.
 TEST(Shuffle, ABoardWithNothingToShuffleEndsTheLevelAsLost) {
