@@ -52,19 +52,6 @@ std::string KeyIn(const std::filesystem::path& dataFolder) {
     return key.size() >= 32 ? key : std::string{};
 }
 
-bool Printable(const std::string& text, std::size_t longest) {
-    if (text.empty() || text.size() > longest) return false;
-    for (unsigned char c : text)
-        if (c <= ' ' || c == 0x7f) return false;
-    return true;
-}
-
-bool KnownMarket(const std::string& market) {
-    for (const char* known : ExchangeModule::kMarkets)
-        if (market == known) return true;
-    return false;
-}
-
 std::string Field(const json& body, const char* name) {
     auto member = body.find(name);
     return member != body.end() && member->is_string() ? member->get<std::string>() : std::string{};
@@ -144,4 +131,17 @@ void ExchangeModule::Show(const httplib::Request& req, httplib::Response& res) {
             {"symbol", select.Text(4)},
             {"amount", select.Text(5)},
             {"status", status}});
+}
+
+bool ExchangeModule::KnownMarket(const std::string& market) {
+    for (const char* known : kMarkets)
+        if (market == known) return true;
+    return false;
+}
+
+bool ExchangeModule::Printable(const std::string& text, std::size_t longest) {
+    if (text.empty() || text.size() > longest) return false;
+    for (unsigned char c : text)
+        if (c <= ' ' || c == 0x7f) return false;
+    return true;
 }

@@ -37,6 +37,9 @@ public:
     const std::string& apiKey() const { return key_; }
 
     static constexpr const char* kMarkets[] = {"COINBASE", "BINANCE"};
+    static bool KnownMarket(const std::string& market);
+    // Not empty, at most longest bytes, no spaces or control characters (an account, address, symbol, amount).
+    static bool Printable(const std::string& text, std::size_t longest);
 
 private:
     friend class SqliteFile;

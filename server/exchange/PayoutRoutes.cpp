@@ -20,16 +20,7 @@ void Reply(httplib::Response& res, const ordered_json& body) { JsonReplies::Send
 
 // An exchange account's e-mail or a wallet address: printable, no spaces.
 bool LooksLikeAddress(const std::string& address) {
-    if (address.size() < 3 || address.size() > 128) return false;
-    for (unsigned char c : address)
-        if (c <= ' ' || c == 0x7f) return false;
-    return true;
-}
-
-bool KnownMarket(const std::string& market) {
-    for (const char* known : ExchangeModule::kMarkets)
-        if (market == known) return true;
-    return false;
+    return address.size() >= 3 && ExchangeModule::Printable(address, 128);
 }
 
 double Dollars(std::int64_t coins) { return static_cast<double>(coins) * 0.0000002; }
@@ -87,7 +78,7 @@ std::optional<WithdrawalAsk> PayoutRoutes::AskFor(const Account& account, const 
     const char* refusal = nullptr;
     if (!currency) refusal = "choose one of the listed currencies";
     else if (currency->rate <= 0) refusal = "this currency has no rate today";
-    else if (!KnownMarket(request.market)) refusal = "the market must be COINBASE or BINANCE";
+    else if (!ExchangeModule::KnownMarket(request.market)) refusal = "the market must be COINBASE or BINANCE";
     else if (!LooksLikeAddress(request.address)) refusal = "the address is not an exchange account or wallet";
     if (refusal) return ReportRefusal::Content(res, 400, refusal), std::nullopt;
     return WithdrawalAsk{account.id,     request.signature, request.address, request.symbol,
