@@ -151,7 +151,10 @@ void App::ProvideStorage(World& world) {
 void App::ProvideNetwork(World& world) {
     // HTTPS trusts exactly the authority the backend settings name (the local services' own).
     platform::CurlHttpClient::Options options;
-    options.caBundleFile = BackendSettings::Load(world).AuthorityIn(dataFolder_.value_or("")).string();
+    std::vector<std::filesystem::path> folders{dataFolder_.value_or("")};
+    if (auto home = platform::DataFolder::Choose(std::nullopt, platform::DataFolderEnvironment::FromProcess()))
+        folders.push_back(home.value());
+    options.caBundleFile = BackendSettings::Load(world).AuthorityIn(folders).string();
     auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());

@@ -40,8 +40,12 @@ BackendSettings BackendSettings::Load(const engine::World& world) {
     return settings;
 }
 
-std::filesystem::path BackendSettings::AuthorityIn(const std::filesystem::path& dataFolder) const {
+std::filesystem::path BackendSettings::AuthorityIn(const std::vector<std::filesystem::path>& folders) const {
     const std::filesystem::path named(caBundle);
-    if (named.empty() || named.is_absolute()) return named;
-    return dataFolder / named;
+    if (named.empty() || named.is_absolute() || folders.empty()) return named;
+    for (const auto& folder : folders) {
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(folder / named, ignored)) return folder / named;
+    }
+    return folders.front() / named;
 }

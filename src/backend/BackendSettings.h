@@ -8,9 +8,12 @@
 // "caBundle" names the one certificate authority the game trusts for its
 // HTTPS calls: the local services' own (they make it on first start in their
 // data folder, inside the game's). A relative name is read from the game's
-// data folder; BRINDLEWICK_CA_FILE replaces it; empty: the system's store.
+// data folder, or else from the player's data home, where the services keep
+// their data when started by hand (a headless run plays in a temporary
+// folder); BRINDLEWICK_CA_FILE replaces it; empty: the system's store.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -27,6 +30,7 @@ struct BackendSettings {
     std::string caBundle;
 
     static BackendSettings Load(const engine::World& world);
-    // The authority file to trust, found from the game's data folder; empty: the system's store.
-    std::filesystem::path AuthorityIn(const std::filesystem::path& dataFolder) const;
+    // The authority file to trust: a relative name in the first of the folders that holds it (the first when
+    // none does, so the failure names where it was looked for); empty: the system's store.
+    std::filesystem::path AuthorityIn(const std::vector<std::filesystem::path>& folders) const;
 };

@@ -328,6 +328,29 @@ TEST_F(GameBinaryTest, HeadlessWithoutADataFolderLeavesThePlayersSaveAlone) {
     EXPECT_FALSE(fs::exists(home / ".local")) << "the run wrote into the player's data home";
 }
 
+// The services started by hand keep their data (and their HTTPS authority) in
+// the player's data home; a headless first start plays in a temporary folder
+// and still trusts them, answers the connectivity check and reaches the map.
+TEST_F(GameBinaryTest, AHeadlessFirstStartReachesTheMapOnServicesStartedByHand) {
+    const fs::path dataHome = folder / "data";
+    ::setenv("BRINDLEWICK_SIGNING_KEY", kSigningKey, 1);
+    const int port = ServerProcess::FreePort();
+    ServerProcess services(kSigningKey, port, {"--ad-fill", "0"}, ServerProcess::Transport::Https,
+                           dataHome / "brindlewick" / "server");
+    ASSERT_TRUE(services.running());
+    CopyContent(folder / "content", port);
+    const fs::path script = folder / "first.txt";
+    std::ofstream(script) << "wait 90\ntap-object /Canvas/Privacy/Accept\nexpect-scene map\nquit\n";
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    JourneyProcess game(folder,
+                        {"--headless", "--script", script.string(), "--content-dir", (folder / "content").string()});
+    const int status = game.Wait(kRunSeconds);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("BRINDLEWICK_SIGNING_KEY");
+    EXPECT_EQ(status, 0) << game.Output();
+    EXPECT_EQ(game.Output().find("No Internet"), std::string::npos) << game.Output();
+}
+
 } // namespace
 
 // The desktop opens a brindlewick:// link by starting the game once more: with
