@@ -9,6 +9,7 @@
 
 #include "ServerCrypto.h"
 #include "html/HtmlPage.h"
+#include "platform/Http.h"
 
 namespace {
 
@@ -17,20 +18,6 @@ using nlohmann::json;
 std::int64_t NowSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string UrlEncode(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 bool LooksLikeEmail(const std::string& email) {
@@ -159,8 +146,10 @@ void IdentityProvider::AuthorizeChoice(const httplib::Request& req, httplib::Res
         {clientId_, redirect, req.get_param_value("code_challenge"), email, req.get_param_value("nonce"), 0},
         NowSeconds());
     if (code.empty()) return Page(res, 500, "Sign in", "<p>No code could be made. Try again.</p>");
-    std::string target = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + UrlEncode(code) +
-                         "&state=" + UrlEncode(req.get_param_value("state")) + "&iss=" + UrlEncode(issuer_);
+    std::string target = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") +
+                         "code=" + platform::PercentEncoded(code) +
+                         "&state=" + platform::PercentEncoded(req.get_param_value("state")) +
+                         "&iss=" + platform::PercentEncoded(issuer_);
     res.status = 303;
     res.set_header("Location", target);
     res.set_header("Cache-Control", "no-store");

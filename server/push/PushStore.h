@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+#include "sqlite/SqliteFile.h"
 
 struct InboxMessage {
     std::int64_t id = 0;
@@ -41,7 +41,6 @@ public:
     static constexpr const char* kFileName = "push.sqlite";
 
     static std::unique_ptr<PushStore> Open(const std::filesystem::path& dataFolder);
-    ~PushStore();
     PushStore(const PushStore&) = delete;
     PushStore& operator=(const PushStore&) = delete;
 
@@ -61,9 +60,10 @@ public:
     std::vector<PushDelivery> TakeDeliveries(std::string_view deviceToken);
 
 private:
-    explicit PushStore(sqlite3* db) : db_(db) {}
-    bool CreateSchema();
+    friend class SqliteFile;
+    explicit PushStore(SqliteFile file) : file_(std::move(file)), db_(file_.db()) {}
 
+    SqliteFile file_;
     sqlite3* db_;
     std::mutex mutex_;
 };

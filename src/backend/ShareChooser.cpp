@@ -7,28 +7,10 @@
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/World.h"
+#include "platform/Http.h"
 #include "platform/SystemServices.h"
 
-namespace {
-
-// RFC 3986 unreserved characters stay; every other byte becomes %XX.
-std::string PercentEncoded(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-        out += escaped;
-    }
-    return out;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool ShareChooser::Open(engine::World& world, const std::string& subject, const std::string& text,
                         const std::string& chooserTitle) {
@@ -58,7 +40,7 @@ void ShareChooser::OpenEmail() {
 void ShareChooser::Close() { gameObject().SetActive(false); }
 
 std::string ShareChooser::MailtoAddress(const std::string& mailSubject, const std::string& body) {
-    return "mailto:?subject=" + PercentEncoded(mailSubject) + "&body=" + PercentEncoded(body);
+    return "mailto:?subject=" + platform::PercentEncoded(mailSubject) + "&body=" + platform::PercentEncoded(body);
 }
 
 BW_REGISTER_COMPONENT(ShareChooser, "ShareChooser") {

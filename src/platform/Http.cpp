@@ -1,6 +1,24 @@
 #include "platform/Http.h"
 
+#include <cstdio>
+
 namespace platform {
+
+std::string PercentEncoded(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        out += escaped;
+    }
+    return out;
+}
 
 const char* HttpMethodName(HttpMethod method) {
     switch (method) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace platform {
 enum class HttpMethod { Get, Post, Put };
 
 const char* HttpMethodName(HttpMethod method);
+
+// Text for a query value or a URL member (RFC 3986): the unreserved
+// characters stay, every other byte becomes %XX.
+std::string PercentEncoded(std::string_view text);
 
 struct HttpHeader {
     std::string name;

@@ -8,24 +8,10 @@ namespace platform {
 
 namespace {
 
-std::string UrlEncode(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 std::string Form(std::initializer_list<std::pair<const char*, std::string>> fields) {
     std::string out;
     for (const auto& [name, value] : fields)
-        out += (out.empty() ? "" : "&") + std::string(name) + "=" + UrlEncode(value);
+        out += (out.empty() ? "" : "&") + std::string(name) + "=" + platform::PercentEncoded(value);
     return out;
 }
 
