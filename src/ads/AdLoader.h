@@ -19,6 +19,9 @@ public:
 
     AdLoader(engine::Component& owner, AfterLoad afterLoad) : owner_(owner), afterLoad_(afterLoad) {}
 
+    // The banner's events, which both managers only log.
+    static platform::AdViewListener BannerListener();
+
     void Load(platform::FullScreenAdFormat format, const std::string& unit) const;
     void Loaded(int& attempt) const;
     // One more failure of this unit: counts it and loads again after its wait.

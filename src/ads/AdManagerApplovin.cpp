@@ -127,14 +127,7 @@ void AdManagerApplovin::InitializeRewardedAds() {
 
 void AdManagerApplovin::InitializeBannerAds() {
     platform::Ads* ads = Service();
-    platform::AdViewListener on;
-    on.onLoaded = [](const AdInfo&) { engine::Log::Info("Banner ad loaded"); };
-    on.onLoadFailed = [](const std::string&, const AdError& error) {
-        engine::Log::Info(std::string("Banner ad failed to load with error code: ") + error.name());
-    };
-    on.onClicked = [](const AdInfo&) { engine::Log::Info("Banner ad clicked"); };
-    on.onRevenuePaid = [](const AdInfo&) { engine::Log::Info("Banner ad revenue paid"); };
-    listeners_.push_back(ads->AddViewListener(platform::AdViewFormat::Banner, std::move(on)));
+    listeners_.push_back(ads->AddViewListener(platform::AdViewFormat::Banner, AdLoader::BannerListener()));
     ads->CreateAdView(platform::AdViewFormat::Banner, settings.bannerUnit, platform::AdViewPosition::BottomCenter);
     ads->SetAdViewBackgroundColor(platform::AdViewFormat::Banner, settings.bannerUnit, platform::AdColor{0, 0, 0, 255});
 }

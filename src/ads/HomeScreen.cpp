@@ -197,14 +197,7 @@ void HomeScreen::InitializeRewardedInterstitialAds() {
 
 void HomeScreen::InitializeBannerAds() {
     platform::Ads* ads = Service();
-    platform::AdViewListener on;
-    on.onLoaded = [](const AdInfo&) { engine::Log::Info("Banner ad loaded"); };
-    on.onLoadFailed = [](const std::string&, const AdError& error) {
-        engine::Log::Info(std::string("Banner ad failed to load with error code: ") + error.name());
-    };
-    on.onClicked = [](const AdInfo&) { engine::Log::Info("Banner ad clicked"); };
-    on.onRevenuePaid = [](const AdInfo&) { engine::Log::Info("Banner ad revenue paid"); };
-    listeners_.push_back(ads->AddViewListener(AdViewFormat::Banner, std::move(on)));
+    listeners_.push_back(ads->AddViewListener(AdViewFormat::Banner, AdLoader::BannerListener()));
     ads->CreateAdView(AdViewFormat::Banner, settings.bannerUnit, platform::AdViewPosition::BottomCenter);
     ads->SetAdViewBackgroundColor(AdViewFormat::Banner, settings.bannerUnit, platform::AdColor{0, 0, 0, 0});
 }
