@@ -413,39 +413,44 @@ bool Field::FloodsAlike(const std::vector<Item*>& group) const {
 }
 
 // One flood per group of one colour: the other pieces of such a group would
-// flood the very same pieces, so they take its size from the first. Groups
-// with a joker are flooded from each piece, as a joker joins neighbouring
-// groups of different colours.
+// flood the very same pieces, so they take its size from the first. Groups of
+// plain pieces are flooded over the gathered cells; groups with a joker (which
+// joins neighbouring groups of different colours), a piece of more than one
+// cell or a piece lying off its cell are flooded piece by piece from each piece.
 void Field::CheckMatches(int matchAmount) {
     auto* manager = Manager();
     if (!manager) return;
     for (Matches& group : manager->matches) spareGroups_.push_back(std::move(group.items));
     manager->matches.clear();
     const uint32_t rebuild = NextMark();
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            Item* item = items[At(x + size.x * y)];
-            if (!item || !item->matchable || item->falling) continue;
-            if (item->groupMark == rebuild) item->NoteGroupSize(item->groupSize);
-            else TakeGroup(*item, matchAmount, rebuild);
+    groups_.Gather(*this, manager->bonusMatch);
+    for (int y = 0; y < groups_.Height(); ++y)
+        for (int x = 0; x < groups_.Width(); ++x) {
+            const std::size_t cell = groups_.CellAt(x, y);
+            Item* item = groups_.StartAt(cell);
+            if (!item) continue;
+            if (item->groupMark == rebuild)
+                item->NoteGroupSize(item->groupSize, groups_.BonusFor(item->groupSize), manager->moveAfterCounter);
+            else TakeGroup(*item, cell, matchAmount, rebuild, *manager);
         }
 }
 
-void Field::TakeGroup(Item& start, int matchAmount, uint32_t rebuild) {
-    auto& group = Manager()->matchedSquares;
-    FloodGroup(start, group);
+void Field::TakeGroup(Item& start, std::size_t cell, int matchAmount, uint32_t rebuild, LevelPlay& manager) {
+    auto& group = manager.matchedSquares;
+    const bool plain = groups_.FloodPlainGroup(cell, group);
+    if (!plain) FloodGroup(start, group);
     const int count = static_cast<int>(group.size());
-    if (FloodsAlike(group))
+    if (plain || FloodsAlike(group))
         for (Item* piece : group) {
             piece->groupMark = rebuild;
             piece->groupSize = count;
         }
-    start.NoteGroupSize(count);
-    if (count >= matchAmount) ListGroup(group, rebuild);
+    start.NoteGroupSize(count, groups_.BonusFor(count), manager.moveAfterCounter);
+    if (count >= matchAmount) ListGroup(group, rebuild, manager);
 }
 
 // A group is listed unless one of its pieces is in a listed group already.
-void Field::ListGroup(const std::vector<Item*>& group, uint32_t rebuild) {
+void Field::ListGroup(const std::vector<Item*>& group, uint32_t rebuild, LevelPlay& manager) {
     for (const Item* piece : group)
         if (piece->matchedMark == rebuild) return;
     for (Item* piece : group) piece->matchedMark = rebuild;
@@ -455,7 +460,7 @@ void Field::ListGroup(const std::vector<Item*>& group, uint32_t rebuild) {
         spareGroups_.pop_back();
     }
     storage.assign(group.begin(), group.end());
-    Manager()->matches.push_back(Matches{std::move(storage)});
+    manager.matches.push_back(Matches{std::move(storage)});
 }
 
 void Field::FloodGroup(Item& start, std::vector<Item*>& group) {

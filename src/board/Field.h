@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/GroupRebuild.h"
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -34,6 +35,7 @@ struct BonusLife;
 namespace Zephrane::Scripts::LevelHandle {
 
 class CameraHandler;
+class LevelPlay;
 using Items::Item;
 using Items::OverlapItem;
 
@@ -166,10 +168,11 @@ private:
     void FloodFrom(const Item& from, int color, uint32_t mark, std::vector<Item*>& group);
     Item* MatchNeighbour(const Item& from, Vector2Int step, int color, uint32_t mark) const;
     bool FloodsAlike(const std::vector<Item*>& group) const;
-    void TakeGroup(Item& start, int matchAmount, uint32_t rebuild);
-    void ListGroup(const std::vector<Item*>& group, uint32_t rebuild);
+    void TakeGroup(Item& start, std::size_t cell, int matchAmount, uint32_t rebuild, LevelPlay& manager);
+    void ListGroup(const std::vector<Item*>& group, uint32_t rebuild, LevelPlay& manager);
 
     std::vector<std::vector<Item*>> spareGroups_; // the storage of last rebuild's groups
+    GroupRebuild groups_;
 };
 
 } // namespace Zephrane::Scripts::LevelHandle

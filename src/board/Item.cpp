@@ -137,11 +137,16 @@ int Item::CheckMatches() {
     return localMatches;
 }
 
-void Item::NoteGroupSize(int matched) {
-    auto* manager = LevelPlay::Current();
-    localMatches = static_cast<int32_t>(matched);
-    bonusNum = manager->bonusMatch.BonusNumFor(localMatches);
-    latestMoveCounterMatch = manager->moveAfterCounter;
+void Item::NoteGroupSize(int matched) { NoteGroupSize(matched, *LevelPlay::Current()); }
+
+void Item::NoteGroupSize(int matched, const LevelPlay& play) {
+    NoteGroupSize(matched, play.bonusMatch.BonusNumFor(matched), play.moveAfterCounter);
+}
+
+void Item::TellMatch() {
+    matchTold = true;
+    matchToldBonus = bonusNum;
+    matchToldListeners = OnMatch.AdditionStamp();
     OnMatch.Invoke(bonusNum);
 }
 

@@ -20,6 +20,9 @@ class Animator;
 namespace Zephrane::Scripts::Items::BonusItems {
 class BonusItem;
 }
+namespace Zephrane::Scripts::LevelHandle {
+class LevelPlay;
+}
 
 namespace Zephrane::Scripts::Items {
 
@@ -103,7 +106,18 @@ public:
     // Floods this piece's group and takes its size, as the group rebuild does for every piece.
     int CheckMatches();
     // Takes a group size found for this piece: its size, bonus and the move it was found in.
+    // OnMatch tells the bonus when it differs from the last one told, or when a
+    // listener came since (a listener that hears the same bonus again does nothing).
     void NoteGroupSize(int matched);
+    void NoteGroupSize(int matched, const LevelHandle::LevelPlay& play);
+    // The same with the bonus for that size and the move already looked up.
+    void NoteGroupSize(int matched, int bonusFound, int32_t moveAfterCounter) {
+        localMatches = static_cast<int32_t>(matched);
+        bonusNum = bonusFound;
+        latestMoveCounterMatch = moveAfterCounter;
+        if (matchTold && matchToldBonus == bonusFound && matchToldListeners == OnMatch.AdditionStamp()) return;
+        TellMatch();
+    }
 
     // The group rebuild's marks (see Field::CheckMatches): the flood that last
     // reached this piece, and the rebuild whose group of one colour it is in.
@@ -111,6 +125,11 @@ public:
     uint32_t groupMark = 0;
     uint32_t matchedMark = 0;
     int32_t groupSize = 0;
+    void TellMatch();
+    // The bonus OnMatch last told, and the event's listeners then.
+    bool matchTold = false;
+    int32_t matchToldBonus = 0;
+    uint64_t matchToldListeners = 0;
 
     // --- destruction
     virtual void DestroyItemStart(bool noScore = false, float delay = 0, bool noEffect = false,

@@ -2,6 +2,8 @@
 // Typed multicast events. A listener is either tied to a component (it detaches
 // itself when that component goes inactive or is destroyed) or held by a
 // Subscription token that detaches it when the token goes away.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -70,7 +72,7 @@ public:
 
     Event() = default;
     // A copy shares the listeners, never the state of a running invoke.
-    Event(const Event& other) : slots_(other.slots_) {
+    Event(const Event& other) : slots_(other.slots_), additionStamp_(NextAdditionStamp()) {
         slots_.insert(slots_.end(), other.added_.begin(), other.added_.end());
     }
     Event(Event&& other) noexcept : Event(static_cast<const Event&>(other)) {}
@@ -78,6 +80,7 @@ public:
         if (this != &other) {
             slots_ = other.slots_;
             slots_.insert(slots_.end(), other.added_.begin(), other.added_.end());
+            additionStamp_ = NextAdditionStamp();
         }
         return *this;
     }
@@ -119,6 +122,10 @@ public:
         }
     }
 
+    // Changes whenever a listener is added (and on a copy): a sender that skips
+    // repeating an unchanged value compares it to know whether someone new came.
+    std::uint64_t AdditionStamp() const { return additionStamp_; }
+
     std::size_t ListenerCount() const {
         std::size_t n = 0;
         for (auto& slot : slots_) n += slot.state->attached ? 1 : 0;
@@ -132,7 +139,14 @@ private:
         Listener fn;
     };
 
+    // Unique in the process, so two events never show the same stamp.
+    static std::uint64_t NextAdditionStamp() {
+        static std::atomic<std::uint64_t> stamps{0};
+        return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
     void Add(std::shared_ptr<SubscriptionState> state, Listener fn) {
+        additionStamp_ = NextAdditionStamp();
         if (invoking_ > 0) {
             added_.push_back({std::move(state), std::move(fn)});
             return;
@@ -153,6 +167,7 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<Slot> added_; // subscribed while an invoke was running
+    std::uint64_t additionStamp_ = 0;
     int invoking_ = 0;
     bool* gone_ = nullptr; // set when the event is destroyed during an invoke
 };

@@ -3,6 +3,7 @@
 
 #include "PlayBoard.h"
 #include "board/BonusItem.h"
+#include "board/Icon.h"
 #include "board/OverlapItem.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
@@ -101,6 +102,35 @@ TEST(GroupList, SearchFromAnyColourPieceFindsOnlyAnyColourPieces) {
     EXPECT_EQ(board.at(2, 0)->CheckMatches(), 3); // red takes both jokers
 }
 
+// The rebuild floods groups of plain pieces over the board's cells and the
+// others piece by piece; either way each listed group holds the very pieces,
+// in the very order, that a flood from its first piece takes.
+class GroupOrder : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupOrder, EveryListedGroupIsTheFloodOfItsFirstPiece) {
+    const auto& c = GetParam();
+    TestBoard board(c.rows);
+    if (c.x >= 0) board.at(c.x, c.y)->anyColor = true;
+    board.field().CheckMatches(2);
+    const std::vector<Matches> listed = board.manager().matches;
+    EXPECT_EQ(listed.size(), c.expected) << c.name;
+    for (const Matches& group : listed) {
+        ASSERT_FALSE(group.items.empty());
+        group.items.front()->CheckMatches();
+        EXPECT_EQ(board.manager().matchedSquares, group.items) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, GroupOrder,
+                         ::testing::Values(GroupCase{"winding groups", {"00110", "01100", "00120"}, -1, 0, 3},
+                                           GroupCase{"a joker between colours", {"00511", "22522", "30033"}, 2, 1, 4},
+                                           GroupCase{"holes", {"0.0.0", "00.11", "1.111"}, -1, 0, 2}),
+                         [](const ::testing::TestParamInfo<GroupCase>& param) {
+                             std::string n = param.param.name;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return n;
+                         });
+
 TEST(GroupList, FallingBlockJoinsNoGroup) {
     TestBoard board({"0012", "1230", "2301"});
     board.at(1, 0)->falling = true;
@@ -192,6 +222,23 @@ TEST(Hints, BigGroupShowsItsBonusPicturesAndDropsThemWhenItShrinks) {
     board.field().CheckMatches(2);
     EXPECT_EQ(board.at(0, 0)->sr[0]->sprite, "block_0");
     EXPECT_EQ(board.at(4, 0)->sr[0]->sprite, "block_3");
+}
+
+// A piece's hint starts over when its icon comes back (as when the piece comes
+// out of the pool: it shows the plain picture); the next rebuild tells it its
+// bonus again even though the group, and so the bonus, did not change.
+TEST(Hints, APieceThatComesBackShowsItsBonusAgain) {
+    TestBoard board({"00000", "12312", "23123"});
+    board.field().CheckMatches(2);
+    Item* piece = board.at(0, 0);
+    ASSERT_EQ(piece->sr[0]->sprite, "hint_rocket_0");
+    auto* icon = piece->gameObject().GetComponentInChildren<Zephrane::Scripts::Items::Icon>();
+    ASSERT_NE(icon, nullptr);
+    icon->SetEnabled(false);
+    icon->SetEnabled(true);
+    ASSERT_EQ(piece->sr[0]->sprite, "block_0") << "the icon no longer resets when it comes back";
+    board.field().CheckMatches(2);
+    EXPECT_EQ(piece->sr[0]->sprite, "hint_rocket_0");
 }
 
 TEST(Taps, BigGroupLeavesItsBonusInTheTappedCell) {
