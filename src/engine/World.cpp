@@ -268,6 +268,7 @@ void World::EnableComponent(Component& c) {
     c.enableNotified_ = true;
     c.updateSlot_ = static_cast<int>(enabled_.size());
     enabled_.push_back(&c);
+    ++enabledShape_;
     if (!c.started_) startQueue_.push_back(c.weak_from_this());
     c.OnEnable();
 }
@@ -459,17 +460,34 @@ void World::StartPending() {
             auto c = weak.lock();
             if (!c || c->started_ || !c->enableNotified_ || c->destroyRequested_) continue;
             c->started_ = true;
+            ++enabledShape_;
             c->Start();
         }
     }
 }
 
+// Calls the hook on every started, enabled component that runs it, in enable
+// order; components enabled during the pass wait for the next one. Only the
+// components that run the hook are visited: the list of them is kept until
+// the update list changes shape or one of them turns out to leave it empty.
 void World::ForEachEnabled(void (Component::*hook)(), uint8_t idle) {
-    const std::size_t count = enabled_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = enabled_[i];
-        if (c && c->started_ && !(c->idleHooks_ & idle)) (c->*hook)();
+    HookList& list = hookLists_[idle == Component::kIdleUpdate ? 0 : idle == Component::kIdleLateUpdate ? 1 : 2];
+    if (list.listedAt != enabledShape_) ListHook(list, idle);
+    for (const uint32_t slot : list.slots) {
+        Component* c = enabled_[slot];
+        if (!c || (c->idleHooks_ & idle)) continue;
+        (c->*hook)();
+        if (c->idleHooks_ & idle) list.listedAt = ~uint64_t{0}; // its class leaves the hook empty
     }
+}
+
+void World::ListHook(HookList& list, uint8_t idle) {
+    list.slots.clear();
+    for (std::size_t i = 0; i < enabled_.size(); ++i) {
+        const Component* c = enabled_[i];
+        if (c && c->started_ && !(c->idleHooks_ & idle)) list.slots.push_back(static_cast<uint32_t>(i));
+    }
+    list.listedAt = enabledShape_;
 }
 
 void World::RunPhysicsSteps() {
@@ -521,8 +539,13 @@ void World::EndFrame() {
     ProcessDestroys();
     ProcessSceneLoad();
     // Drop the slots of components disabled this frame.
-    std::erase(enabled_, nullptr);
-    for (std::size_t i = 0; i < enabled_.size(); ++i) enabled_[i]->updateSlot_ = static_cast<int>(i);
+    const auto firstGap = std::find(enabled_.begin(), enabled_.end(), nullptr);
+    if (firstGap != enabled_.end()) {
+        const auto from = static_cast<std::size_t>(firstGap - enabled_.begin());
+        enabled_.erase(std::remove(firstGap, enabled_.end(), nullptr), enabled_.end());
+        for (std::size_t i = from; i < enabled_.size(); ++i) enabled_[i]->updateSlot_ = static_cast<int>(i);
+        ++enabledShape_;
+    }
     input_.backRequested = false;
     input_.keysReleased.clear();
 }

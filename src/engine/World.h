@@ -238,6 +238,15 @@ private:
     std::unordered_map<uint64_t, std::shared_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> enabled_; // Update list; null slots are compacted each frame
+    // Per hook, the slots of enabled_ whose component was started and runs that
+    // hook, in enable order; listed again whenever enabled_ changes shape.
+    struct HookList {
+        std::vector<uint32_t> slots;
+        uint64_t listedAt = ~uint64_t{0};
+    };
+    HookList hookLists_[3];
+    uint64_t enabledShape_ = 0; // changes when a slot is added, one is started, or the list is compacted
+    void ListHook(HookList& list, uint8_t idle);
     std::vector<std::weak_ptr<Component>> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::weak_ptr<Component>> pendingComponentDestroys_;
