@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -199,6 +200,24 @@ TEST_F(CoinsIn, ARegistrationWithACodePaysTheFriendOnceAndShowsInBothLists) {
     EXPECT_EQ(Total(Register("cy@example.com", code).value("token", "")), 0);
     EXPECT_EQ(Total(annToken), 1000);
     EXPECT_TRUE(Get(annToken, "/user/transactions/history?pageNumber=0&pageSize=1000").is_null());
+}
+
+TEST_F(CoinsIn, OneAddressRegisteredAtOnceFromManyClientsPaysTheFriendOnce) {
+    const json ann = Register("ann@example.com");
+    const std::string code = ann.value("referralCode", "");
+    std::atomic<int> registered{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 8; ++i)
+        clients.emplace_back([&] {
+            httplib::Client own("127.0.0.1", server.port());
+            const json body = {{"email", "bob@example.com"}, {"password", "secret5"}, {"referred_by", code}};
+            auto reply = own.Post("/user/register", body.dump(), "application/json");
+            if (reply && reply->status == 200) ++registered;
+        });
+    for (auto& sender : clients) sender.join();
+    EXPECT_EQ(registered.load(), 1);
+    EXPECT_EQ(Total(ann.value("token", "")), 500);
+    EXPECT_EQ(Get(ann.value("token", ""), "/user/invites")["invites"].size(), 1u);
 }
 
 TEST_F(CoinsIn, ABlockedFriendEarnsNothing) {
