@@ -45,10 +45,16 @@ bool FrameLoop::RunFrame(engine::World& world, const FrameLoopOptions& options, 
     return !world.quitRequested();
 }
 
-// The log line tells how long the player waited for the game to appear; the
+// The log line tells how long the player waited for the game to appear (in a
+// window: offscreen the first frame is drawn only for a screenshot); the
 // wall-clock stamp lets a benchmark count from before the process began.
 void FrameLoop::FirstFrameShown(const FrameLoopOptions& options) {
     shownOne_ = true;
+    if (window_.mode() != WindowMode::Offscreen) LogFirstFrame();
+    if (options.afterFirstFrame) options.afterFirstFrame();
+}
+
+void FrameLoop::LogFirstFrame() {
     const auto now = std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(now - kProgramStart).count();
     const auto epoch = std::chrono::system_clock::now().time_since_epoch();
@@ -57,7 +63,6 @@ void FrameLoop::FirstFrameShown(const FrameLoopOptions& options) {
     std::snprintf(line, sizeof line, "first frame presented %.1f ms after the start (at %lld.%06lld s)", ms,
                   micros / 1000000, micros % 1000000);
     engine::Log::Info(line);
-    if (options.afterFirstFrame) options.afterFirstFrame();
 }
 
 // Offscreen one step a frame; in a window as many as the real time since the last frame holds

@@ -44,6 +44,7 @@ private:
     float NextFrameTime();
     void WaitForNextFrame(int targetFrameRate);
     void FirstFrameShown(const FrameLoopOptions& options);
+    static void LogFirstFrame();
 
     GameWindow& window_;
     Renderer& renderer_;
