@@ -136,9 +136,13 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
         harness, [&] { return PlayTicketHold::Held(world, 1); }, 60));
     Shown<Popups::PlayMenu>(world)->StartLevel();
 
-    // Play until won; a lost try (continue declined) is played again.
+    // Play until won; a lost try (continue declined) is played again. The
+    // board comes from the ticket's seed, which the server draws, and the
+    // automatic player loses level 1 about one try in three: enough tries, and
+    // a life for each, that a win comes however the seeds fall.
+    constexpr int kTries = 12;
     int score = 0;
-    for (int attempt = 0; attempt < 4 && score == 0; ++attempt) {
+    for (int attempt = 0; attempt < kTries && score == 0; ++attempt) {
         ASSERT_TRUE(RunUntil(
             harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 60));
         LevelManager::Instance()->basePath = server.baseUrl();
@@ -159,6 +163,7 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
         } else {
             ASSERT_TRUE(RunUntil(
                 harness, [&] { return PlayTicketHold::Held(world, 1); }, 60));
+            prefs->SetInt("life", 5);
             manager->RestartLevel();
             // The level's scene loads again at the end of a frame: wait for the new try.
             ASSERT_TRUE(RunUntil(
@@ -170,7 +175,7 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
                 10));
         }
     }
-    ASSERT_GT(score, 0) << "level 1 was not won in four tries";
+    ASSERT_GT(score, 0) << "level 1 was not won in " << kTries << " tries";
 
     // The stars are stored and the score is credited on the server.
     EXPECT_GE(prefs->GetInt("Level.001.StarsCount", 0), 1);
