@@ -138,7 +138,7 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
 
     // Play until won; a lost try (continue declined) is played again. The
     // board comes from the ticket's seed, which the server draws, and the
-    // automatic player loses level 1 about one try in three: enough tries, and
+    // automatic player loses level 1 about two tries in five: enough tries, and
     // a life for each, that a win comes however the seeds fall.
     constexpr int kTries = 12;
     int score = 0;
