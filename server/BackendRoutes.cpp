@@ -135,15 +135,19 @@ void BackendRoutes::RegisterAccount(const httplib::Request& req, httplib::Respon
     if (!hashed) return Reply(res, ErrorReplies::kHashesBusy, 1);
     const std::optional<std::string>& hash = *hashed;
     if (!hash) return Reply(res, ErrorReplies::kStorageFailed);
-    auto account = store_.CreateAccount(*email, *hash, *referredBy);
+    // The account and the friend's reward: one transaction.
+    const RegisterOutcome registered = referrals_
+                                           ? referrals_->Register(*email, *hash, *referredBy, Milliseconds(now_()))
+                                           : store_.Register({*email, *hash, *referredBy, 0, {}, Milliseconds(now_())});
     // Lost a race with the same address: it is registered now either way.
-    if (!account) return Reply(res, ErrorReplies::kEmailAlreadyRegistered);
-    if (referrals_) referrals_->Reward(*referredBy, *account, Milliseconds(now_()));
+    if (registered.result == RegisterResult::EmailTaken) return Reply(res, ErrorReplies::kEmailAlreadyRegistered);
+    if (!registered.account) return Reply(res, ErrorReplies::kStorageFailed);
+    const Account& account = *registered.account;
     Reply(res, nlohmann::ordered_json{{"code", 200},
                                       {"message", "registered"},
-                                      {"email", account->email},
-                                      {"token", signer_.Issue(account->id, Seconds(now_()))},
-                                      {"referralCode", account->referralCode}});
+                                      {"email", account.email},
+                                      {"token", signer_.Issue(account.id, Seconds(now_()))},
+                                      {"referralCode", account.referralCode}});
 }
 
 void BackendRoutes::LogIn(const httplib::Request& req, httplib::Response& res) {

@@ -91,6 +91,28 @@ struct ReferralReward {
     std::string note;
 };
 
+// What a registration with a friend's code did for the friend.
+enum class ReferralOutcome { Paid, AlreadyPaid, NoCode, UnknownCode, SelfReferral, ReferrerBlocked, NoReward, Failed };
+
+// A new account with the reward of the friend whose code it was registered
+// with: both are written in one transaction, or neither is.
+struct Registration {
+    std::string email;
+    std::string passwordHash;
+    std::string referredBy;  // the friend's code; empty: none
+    std::int64_t reward = 0; // coins the friend earns; 0: none
+    std::string rewardType = "REFERRAL";
+    std::int64_t timestampMs = 0;
+};
+
+enum class RegisterResult { Created, EmailTaken, Failed };
+
+struct RegisterOutcome {
+    RegisterResult result = RegisterResult::Failed;
+    std::optional<Account> account;                     // when Created
+    ReferralOutcome referral = ReferralOutcome::Failed; // what the friend got, when Created
+};
+
 class ServerStore {
 public:
     // database: empty for the SQLite file in dataFolder, a path ending in
@@ -100,8 +122,22 @@ public:
 
     virtual ~ServerStore() = default;
 
-    virtual std::optional<Account> CreateAccount(std::string_view email, std::string_view passwordHash,
-                                                 std::string_view referredBy) = 0;
+    // The account and the friend's reward in one transaction. The friend is
+    // looked up and checked inside it (the code's owner, not the new account
+    // itself, not blocked), so a stop part way leaves neither, and a reward
+    // refused is never mistaken for one lost.
+    virtual RegisterOutcome Register(const Registration& registration) = 0;
+    // An account that pays no friend anything.
+    std::optional<Account> CreateAccount(std::string_view email, std::string_view passwordHash,
+                                         std::string_view referredBy) {
+        return Register({std::string(email), std::string(passwordHash), std::string(referredBy), 0, {}, 0}).account;
+    }
+    // Why the code's owner earns nothing for the invitee; none: the reward is due.
+    static std::optional<ReferralOutcome> RefusedReferral(const Registration& registration,
+                                                          const std::optional<Account>& referrer,
+                                                          const Account& invitee);
+    // A reward line's signature names the invitee, so one invitee pays once.
+    static std::string ReferralSignature(std::int64_t inviteeId) { return "referral:" + std::to_string(inviteeId); }
     virtual std::optional<Account> FindByEmail(std::string_view email) = 0;
     virtual std::optional<Account> FindById(std::int64_t id) = 0;
     virtual bool ReferralCodeExists(std::string_view code) = 0;

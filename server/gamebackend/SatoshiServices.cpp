@@ -4,10 +4,12 @@
 
 #include <iostream>
 
+#include "ConnectionTuning.h"
 #include "gamebackend/CloudFunctions.h"
 #include "gamebackend/GameBackendRoutes.h"
 #include "gamebackend/GameBackendStore.h"
 #include "gamebackend/LocalCertificate.h"
+#include "limits/GuardedServer.h"
 #include "rtdb/RealtimeDatabase.h"
 #include "zbd/ZbdRegistration.h"
 #include "zbd/ZbdRoutes.h"
@@ -51,7 +53,10 @@ SatoshiServices::~SatoshiServices() {
 bool SatoshiServices::ServeTls(const std::filesystem::path& dataFolder, const std::string& host, int port) {
     auto certificate = LocalCertificate::OpenOrCreate(dataFolder);
     if (!certificate) return false;
-    tls_ = std::make_unique<httplib::SSLServer>(certificate->certificate.c_str(), certificate->privateKey.c_str());
+    // The same connection limits and tuning as the main listener.
+    tls_ = std::make_unique<GuardedTlsServer>(ConnectionLimits{}, certificate->certificate.c_str(),
+                                              certificate->privateKey.c_str());
+    ConnectionTuning::Apply(*tls_);
     Mount(*tls_);
     if (!tls_->is_valid() || !tls_->bind_to_port(host, port)) {
         std::cerr << "cannot listen with TLS on " << host << ":" << port << "\n";

@@ -84,14 +84,23 @@ ssize_t DeadlineStream::write(const char* ptr, size_t size) {
     return ::send(sock_, ptr, size, MSG_NOSIGNAL);
 }
 
-void DeadlineStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+void DeadlineStream::LearnAddresses() {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) Describe(address, ip, port);
+    if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        Describe(address, remoteIp_, remotePort_);
+    address = {};
+    length = sizeof address;
+    if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        Describe(address, localIp_, localPort_);
+}
+
+void DeadlineStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    ip = remoteIp_;
+    port = remotePort_;
 }
 
 void DeadlineStream::get_local_ip_and_port(std::string& ip, int& port) const {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) Describe(address, ip, port);
+    ip = localIp_;
+    port = localPort_;
 }

@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <string>
 
 struct ssl_st;
 
@@ -19,7 +20,9 @@ public:
           tls_(tls),
           readTimeout_(readTimeout),
           writeTimeout_(writeTimeout),
-          answerDeadline_(answerDeadline) {}
+          answerDeadline_(answerDeadline) {
+        LearnAddresses();
+    }
 
     void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
     // The stream this thread serves now, if any.
@@ -40,6 +43,8 @@ public:
     ssl_st* tls() const { return tls_; }
 
 private:
+    // Both ends' addresses, asked once a connection rather than for every request on it.
+    void LearnAddresses();
     bool Poll(short events, std::chrono::milliseconds timeout) const;
 
     ssize_t Receive(char* into, size_t size);
@@ -50,6 +55,10 @@ private:
     std::chrono::milliseconds writeTimeout_;
     std::chrono::milliseconds answerDeadline_;
     Clock::time_point deadline_ = Clock::time_point::max();
+    std::string remoteIp_;
+    std::string localIp_;
+    int remotePort_ = 0;
+    int localPort_ = 0;
     char buffer_[4096];
     size_t begin_ = 0;
     size_t end_ = 0;

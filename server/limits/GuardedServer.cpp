@@ -9,8 +9,11 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <thread>
 #include <type_traits>
 
+#include "limits/ConnectionThreads.h"
 #include "limits/DeadlineStream.h"
 
 namespace {
@@ -45,6 +48,14 @@ SSL* AcceptTls(SSL_CTX* context, socket_t sock, std::chrono::steady_clock::time_
 }
 
 } // namespace
+
+template <class Base>
+httplib::TaskQueue* Guarded<Base>::StartServing() {
+    // Listening again on a listening socket only changes its queue's length.
+    [[maybe_unused]] const int widened = ::listen(this->svr_sock_, limits_.listenBacklog);
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return new ConnectionThreads(cores, limits_.maxConnections + kRefusingThreads);
+}
 
 template <class Base>
 ssl_st* Guarded<Base>::Handshake(socket_t sock, bool& failed) {

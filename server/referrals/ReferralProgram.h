@@ -1,16 +1,15 @@
 #pragma once
 // What a referral earns: a new account registered with a friend's code pays
-// the friend the reward once. The reward line's signature names the invitee
-// ("referral:" and the invitee's id), and signatures are unique in the
-// ledger, so paying the same invitee again credits nothing. A code of one's
-// own earns nothing, nor does a blocked friend.
-#include <chrono>
+// the friend the reward once. The store writes the account and the reward in
+// one transaction and checks the friend inside it; the reward line's
+// signature names the invitee ("referral:" and the invitee's id), and
+// signatures are unique in the ledger, so one invitee pays once. A code of
+// one's own earns nothing, nor does a blocked friend.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ServerStore.h"
-
-enum class ReferralOutcome { Paid, AlreadyPaid, NoCode, UnknownCode, SelfReferral, ReferrerBlocked, NoReward, Failed };
 
 class ReferralProgram {
 public:
@@ -19,10 +18,11 @@ public:
 
     ReferralProgram(ServerStore& store, std::int64_t reward) : store_(store), reward_(reward) {}
 
-    // Pays the owner of code for the invitee, the first time only.
-    ReferralOutcome Reward(const std::string& code, const Account& invitee, std::int64_t nowMs);
+    // Registers the account and pays the owner of code for it, together.
+    RegisterOutcome Register(std::string_view email, std::string_view passwordHash, std::string_view code,
+                             std::int64_t nowMs);
 
-    static std::string SignatureFor(std::int64_t inviteeId) { return "referral:" + std::to_string(inviteeId); }
+    static std::string SignatureFor(std::int64_t inviteeId) { return ServerStore::ReferralSignature(inviteeId); }
 
 private:
     ServerStore& store_;

@@ -77,6 +77,10 @@ public:
         const char* state = PQresultErrorField(result_, PG_DIAG_SQLSTATE);
         return state && std::string_view(state) == "23505";
     }
+    bool Violates(std::string_view constraint) const {
+        const char* name = PQresultErrorField(result_, PG_DIAG_CONSTRAINT_NAME);
+        return UniqueViolation() && name && constraint == name;
+    }
     int Rows() const { return ok() ? PQntuples(result_) : 0; }
     std::string Text(int row, int column) const { return PQgetvalue(result_, row, column); }
     std::int64_t Int(int row, int column) const { return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10); }
@@ -181,20 +185,6 @@ bool PostgresStore::CreateSchema() {
     return false;
 }
 
-std::optional<Account> PostgresStore::CreateAccount(std::string_view email, std::string_view passwordHash,
-                                                    std::string_view referredBy) {
-    const std::string code = ServerCrypto::RandomHex(4);
-    Lease lease(*this);
-    if (code.empty() || !lease.get()) return std::nullopt;
-    Outcome outcome(
-        Run(lease.get(),
-            "INSERT INTO accounts (email, password_hash, referral_code, referred_by) VALUES ($1, $2, $3, $4) "
-            "RETURNING id",
-            {std::string(email), std::string(passwordHash), code, std::string(referredBy)}));
-    if (outcome.Rows() != 1) return std::nullopt;
-    return Account{outcome.Int(0, 0), std::string(email), std::string(passwordHash), code, false};
-}
-
 std::optional<Account> PostgresStore::FindByEmail(std::string_view email) {
     Lease lease(*this);
     if (!lease.get()) return std::nullopt;
@@ -281,6 +271,64 @@ CreditResult PostgresStore::Credit(const LedgerEntry& entry) {
         if (step == Step::Done) return result == CreditResult::Credited ? CreditResult::Failed : result;
     }
     return CreditResult::Failed;
+}
+
+namespace {
+
+// Inside the registration's transaction, with the friend's row locked and
+// the account's row written.
+ReferralOutcome PayReferrer(pg_conn* c, const Registration& registration, const std::optional<Account>& referrer,
+                            const Account& invitee) {
+    if (auto refused = ServerStore::RefusedReferral(registration, referrer, invitee)) return *refused;
+    const LedgerEntry entry{referrer->id,
+                            registration.reward,
+                            registration.rewardType,
+                            ServerStore::ReferralSignature(invitee.id),
+                            {},
+                            registration.timestampMs,
+                            {}};
+    switch (CheckAndInsert(c, entry).second) {
+        case CreditResult::Credited: return ReferralOutcome::Paid;
+        case CreditResult::Repeat:
+        case CreditResult::SignatureTaken: return ReferralOutcome::AlreadyPaid;
+        default: return ReferralOutcome::Failed;
+    }
+}
+
+// The friend's row is locked first: a block of the friend waits for this
+// registration, or this registration sees it.
+RegisterOutcome InsertRegistration(pg_conn* c, const Registration& registration, const std::string& code) {
+    std::optional<Account> referrer;
+    if (!registration.referredBy.empty()) {
+        Outcome found(Run(c, (std::string(kAccountColumns) + "WHERE referral_code = $1 FOR UPDATE").c_str(),
+                          {registration.referredBy}));
+        if (!found.ok()) return {};
+        referrer = ReadAccount(found);
+    }
+    Outcome insert(
+        Run(c,
+            "INSERT INTO accounts (email, password_hash, referral_code, referred_by) VALUES ($1, $2, $3, $4) "
+            "RETURNING id",
+            {registration.email, registration.passwordHash, code, registration.referredBy}));
+    if (insert.Violates("accounts_email")) return {RegisterResult::EmailTaken, std::nullopt, ReferralOutcome::Failed};
+    if (insert.Rows() != 1) return {};
+    const Account account{insert.Int(0, 0), registration.email, registration.passwordHash, code, false};
+    const ReferralOutcome referral = PayReferrer(c, registration, referrer, account);
+    if (referral == ReferralOutcome::Failed) return {};
+    return {RegisterResult::Created, account, referral};
+}
+
+} // namespace
+
+RegisterOutcome PostgresStore::Register(const Registration& registration) {
+    const std::string code = ServerCrypto::RandomHex(4);
+    Lease lease(*this);
+    if (code.empty() || !lease.get() || !Execute(lease.get(), "BEGIN")) return {};
+    const RegisterOutcome outcome = InsertRegistration(lease.get(), registration, code);
+    if (outcome.result == RegisterResult::Created && Execute(lease.get(), "COMMIT")) return outcome;
+    Execute(lease.get(), "ROLLBACK");
+    if (outcome.result == RegisterResult::Created) return {};
+    return {outcome.result, std::nullopt, ReferralOutcome::Failed};
 }
 
 std::optional<std::int64_t> PostgresStore::Total(std::int64_t accountId) {

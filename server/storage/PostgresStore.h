@@ -23,8 +23,7 @@ public:
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;
 
-    std::optional<Account> CreateAccount(std::string_view email, std::string_view passwordHash,
-                                         std::string_view referredBy) override;
+    RegisterOutcome Register(const Registration& registration) override;
     std::optional<Account> FindByEmail(std::string_view email) override;
     std::optional<Account> FindById(std::int64_t id) override;
     bool ReferralCodeExists(std::string_view code) override;

@@ -81,6 +81,16 @@ std::optional<Account> ReadAccount(Statement& statement) {
     return Account{statement.Int(0), statement.Text(1), statement.Text(2), statement.Text(3), statement.Int(4) != 0};
 }
 
+// The account on the statement's row, or none when there is no row; false
+// when the storage failed.
+bool ReadAccountOrNone(Statement& statement, std::optional<Account>& account) {
+    const int step = statement.Step();
+    if (step == SQLITE_ROW)
+        account =
+            Account{statement.Int(0), statement.Text(1), statement.Text(2), statement.Text(3), statement.Int(4) != 0};
+    return step == SQLITE_ROW || step == SQLITE_DONE;
+}
+
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file) {
@@ -118,15 +128,63 @@ bool SqliteStore::CreateSchema() {
     return Execute(kReportIdIndexes) && CreatePayoutSchema();
 }
 
-std::optional<Account> SqliteStore::CreateAccount(std::string_view email, std::string_view passwordHash,
-                                                  std::string_view referredBy) {
+RegisterOutcome SqliteStore::Register(const Registration& registration) {
+    const std::string code = ServerCrypto::RandomHex(4);
+    if (code.empty()) return {};
     std::lock_guard lock(mutex_);
+    // IMMEDIATE: the friend's row is read under the write lock, so no block
+    // or other credit slips in between the check and the reward line.
+    if (!Execute("BEGIN IMMEDIATE")) return {};
+    const RegisterOutcome outcome = InsertAccount(registration, code);
+    if (outcome.result == RegisterResult::Created && Execute("COMMIT")) return outcome;
+    Execute("ROLLBACK");
+    if (outcome.result == RegisterResult::Created) return {};
+    return {outcome.result, std::nullopt, ReferralOutcome::Failed};
+}
+
+RegisterOutcome SqliteStore::InsertAccount(const Registration& registration, const std::string& code) {
     Statement insert(db_,
                      "INSERT INTO accounts (email, password_hash, referral_code, referred_by) VALUES (?, ?, ?, ?)");
-    const std::string code = ServerCrypto::RandomHex(4);
-    insert.Bind(1, email).Bind(2, passwordHash).Bind(3, code).Bind(4, referredBy);
-    if (code.empty() || insert.Step() != SQLITE_DONE) return std::nullopt;
-    return Account{sqlite3_last_insert_rowid(db_), std::string(email), std::string(passwordHash), code, false};
+    insert.Bind(1, registration.email).Bind(2, registration.passwordHash).Bind(3, code);
+    insert.Bind(4, registration.referredBy);
+    const int step = insert.Step();
+    if (step != SQLITE_DONE) {
+        // Another registration of this address got in first; any other refusal is the storage's.
+        Statement taken(db_, "SELECT 1 FROM accounts WHERE email = ?");
+        taken.Bind(1, registration.email);
+        if (step == SQLITE_CONSTRAINT && taken.Step() == SQLITE_ROW)
+            return {RegisterResult::EmailTaken, std::nullopt, ReferralOutcome::Failed};
+        return {};
+    }
+    const Account account{sqlite3_last_insert_rowid(db_), registration.email, registration.passwordHash, code, false};
+    const ReferralOutcome referral = PayReferrer(registration, account);
+    if (referral == ReferralOutcome::Failed) return {};
+    return {RegisterResult::Created, account, referral};
+}
+
+// Inside the registration's transaction, after the account's row.
+ReferralOutcome SqliteStore::PayReferrer(const Registration& registration, const Account& invitee) {
+    std::optional<Account> referrer;
+    if (!registration.referredBy.empty()) {
+        Statement select(db_, (std::string(kAccountColumns) + "WHERE referral_code = ?").c_str());
+        select.Bind(1, registration.referredBy);
+        // A failed look-up is no unknown code: the registration fails whole.
+        if (!ReadAccountOrNone(select, referrer)) return ReferralOutcome::Failed;
+    }
+    if (auto refused = RefusedReferral(registration, referrer, invitee)) return *refused;
+    const LedgerEntry entry{referrer->id,
+                            registration.reward,
+                            registration.rewardType,
+                            ReferralSignature(invitee.id),
+                            {},
+                            registration.timestampMs,
+                            {}};
+    switch (CheckAndInsert(entry)) {
+        case CreditResult::Credited: return ReferralOutcome::Paid;
+        case CreditResult::Repeat:
+        case CreditResult::SignatureTaken: return ReferralOutcome::AlreadyPaid;
+        default: return ReferralOutcome::Failed;
+    }
 }
 
 std::optional<Account> SqliteStore::FindByEmail(std::string_view email) {

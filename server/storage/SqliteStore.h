@@ -17,8 +17,7 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    std::optional<Account> CreateAccount(std::string_view email, std::string_view passwordHash,
-                                         std::string_view referredBy) override;
+    RegisterOutcome Register(const Registration& registration) override;
     std::optional<Account> FindByEmail(std::string_view email) override;
     std::optional<Account> FindById(std::int64_t id) override;
     bool ReferralCodeExists(std::string_view code) override;
@@ -46,6 +45,8 @@ private:
     bool CreateSchema();
     bool Execute(const char* sql);
     CreditResult CheckAndInsert(const LedgerEntry& entry);
+    RegisterOutcome InsertAccount(const Registration& registration, const std::string& code);
+    ReferralOutcome PayReferrer(const Registration& registration, const Account& invitee);
     std::optional<std::int64_t> SumLocked(std::int64_t accountId);
 
     sqlite3* db_;

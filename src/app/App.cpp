@@ -250,6 +250,9 @@ int App::RunDrawn(World& world, WindowMode mode, frontend::PaintedSheet& sheet) 
         if (script_) script_->BeforeUpdate(world);
     };
     if (script_) loopOptions.screenshotNow = [this] { return script_->TakeScreenshot(); };
+    loopOptions.afterFirstFrame = [&world] { // the sound device opens once the game is on screen
+        if (auto* audio = dynamic_cast<frontend::SdlAudio*>(world.Service<platform::Audio>())) audio->AllowOpening();
+    };
     const int exitCode = loop.Run(world, loopOptions);
     frontend::PaintedSheetCache::SaveIfNew(sheet); // the next start paints none of these again
     return exitCode;

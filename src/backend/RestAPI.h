@@ -382,6 +382,9 @@ public:
     void clearallInputs();
     void GetUserWithdrawTransactions();
     void GetPayouts();
+    // Both lists again, when the last payout list had a pending payout and no
+    // list is still being loaded (PayoutWatch calls it while the list shows).
+    void RefreshPendingPayouts();
     // "address=A&amountInQEV=N&symbol=S&market=M&timestamp=T&gameId=5&"
     static std::string WithdrawalText(const std::string& address, int coins, const std::string& symbol,
                                       const std::string& market, std::int64_t timestamp);
@@ -414,6 +417,10 @@ private:
     void EnsureMarket();
     // A withdrawal request is out: the button stays disabled until it is answered.
     bool withdrawInFlight_ = false;
+    // The lists' loads still out, and whether the last payout list had a pending payout.
+    int listLoadsInFlight_ = 0;
+    bool payoutsPending_ = false;
+    void ShowPayouts(const std::string& body);
     // Call 12 with both list shapes; the invites count is the player's "TotalInvited".
     void LoadInvites(bool notificationPanel);
     void ShowInvites(const RootClassForInvite& reply, bool notificationPanel);

@@ -1,6 +1,7 @@
 // RestAPI's withdraw side: the form's checks, the signed withdrawal (call 8)
 // that always cashes out the whole total, the exchange toggles, the amount
 // refresh, and the transaction and payout lists (calls 9 and 10).
+#include <algorithm>
 #include <chrono>
 
 #include "backend/CoinValue.h"
@@ -182,11 +183,15 @@ void RestAPI::WithdrawFrame() {
 
 void RestAPI::GetUserWithdrawTransactions() {
     auto self = ref<RestAPI>();
+    ++listLoadsInFlight_;
     Send(platform::HttpMethod::Get, "user/transactions", {}, true, false)
         .Then([self](const platform::HttpResponse& reply) {
-            if (auto* api = self.get()) api->ShowTransactions(reply.body);
+            if (auto* api = self.get()) --api->listLoadsInFlight_, api->ShowTransactions(reply.body);
         })
-        .Catch([](const platform::HttpError& failure) { engine::Log::Info(failure.body); });
+        .Catch([self](const platform::HttpError& failure) {
+            engine::Log::Info(failure.body);
+            if (auto* api = self.get()) --api->listLoadsInFlight_;
+        });
 }
 
 void RestAPI::ShowTransactions(const std::string& body) {
@@ -210,18 +215,34 @@ void RestAPI::ShowTransactions(const std::string& body) {
 
 void RestAPI::GetPayouts() {
     auto self = ref<RestAPI>();
+    ++listLoadsInFlight_;
     Send(platform::HttpMethod::Get, "user/payouts", {}, true, true)
         .Then([self](const platform::HttpResponse& reply) {
-            auto* api = self.get();
-            auto list = backend::FromBody<Payouts>(reply.body);
-            if (!api || !list.ok()) return engine::Log::Info(reply.body);
-            api->payoutEntries = static_cast<int>(list.value().transactions.size());
-            FormMarks::Show(api->NoPayoutsText, api->payoutEntries == 0);
+            if (auto* api = self.get()) --api->listLoadsInFlight_, api->ShowPayouts(reply.body);
         })
         .Catch([self](const platform::HttpError& failure) {
             engine::Log::Info(failure.body);
-            if (auto* api = self.get(); api && IsBlocked(failure.body)) api->userBlocked();
+            auto* api = self.get();
+            if (!api) return;
+            --api->listLoadsInFlight_;
+            if (IsBlocked(failure.body)) api->userBlocked();
         });
+}
+
+void RestAPI::ShowPayouts(const std::string& body) {
+    auto list = backend::FromBody<Payouts>(body);
+    if (!list.ok()) return engine::Log::Info(body);
+    const auto& payouts = list.value().transactions;
+    payoutEntries = static_cast<int>(payouts.size());
+    FormMarks::Show(NoPayoutsText, payoutEntries == 0);
+    payoutsPending_ = std::any_of(payouts.begin(), payouts.end(),
+                                  [](const Transaction1& payout) { return payout.status == "pending"; });
+}
+
+void RestAPI::RefreshPendingPayouts() {
+    if (!payoutsPending_ || listLoadsInFlight_ > 0) return;
+    GetUserWithdrawTransactions();
+    GetPayouts();
 }
 
 void RestAPI::DescribeWithdrawForm(engine::ClassBuilder<RestAPI>& r) {

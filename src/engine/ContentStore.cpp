@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +47,32 @@ std::pair<int, int> LineAndColumn(const std::string& text, std::size_t byte) {
     }
     return {line, column};
 }
+
+// Documents parsed in this process, by file and the exact text parsed: every
+// world of the level tool and of the server's verification loads the same
+// scenes and templates, and parsing them was a tenth of a replay. A file
+// whose text changed is parsed again. Shared documents are never changed.
+class ParsedDocuments {
+public:
+    JsonPtr Find(const std::filesystem::path& file, const std::string& text) {
+        std::lock_guard lock(mutex_);
+        auto it = documents_.find(file.native());
+        return it != documents_.end() && it->second.first == text ? it->second.second : nullptr;
+    }
+    void Keep(const std::filesystem::path& file, const std::string& text, JsonPtr doc) {
+        std::lock_guard lock(mutex_);
+        documents_[file.native()] = {text, std::move(doc)};
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::pair<std::string, JsonPtr>> documents_;
+};
+
+ParsedDocuments& Parsed() {
+    static ParsedDocuments documents;
+    return documents;
+}
 } // namespace
 
 ContentStore::ContentStore(std::filesystem::path root) : root_(std::move(root)) {}
@@ -72,14 +100,17 @@ Result<JsonPtr> ContentStore::Load(std::string_view path) const {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
     const std::string name = DisplayName(path);
     if (!IsSafePath(path)) return Error{name + ": not a content path"};
-    std::ifstream in(FileFor(path), std::ios::binary);
+    const std::filesystem::path file = FileFor(path);
+    std::ifstream in(file, std::ios::binary);
     if (!in) return Error{name + ": no such content file"};
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
+    if (JsonPtr known = Parsed().Find(file, text)) return cache_.emplace(std::string(path), known).first->second;
     try {
         auto doc = std::make_shared<const Json>(Json::parse(text));
         cache_.emplace(std::string(path), doc);
+        Parsed().Keep(file, text, doc);
         return doc;
     } catch (const Json::parse_error& e) {
         auto [line, column] = LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1);

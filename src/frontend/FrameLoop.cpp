@@ -1,10 +1,17 @@
 #include "frontend/FrameLoop.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "engine/Log.h"
 
 namespace frontend {
+namespace {
+// Taken while the program's static objects are made, just before main: the
+// start that the first frame's log line counts from.
+const auto kProgramStart = std::chrono::steady_clock::now();
+} // namespace
 
 int FrameLoop::Run(engine::World& world, const FrameLoopOptions& options) {
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -31,10 +38,31 @@ bool FrameLoop::RunFrame(engine::World& world, const FrameLoopOptions& options, 
     if (wanted) Save(*wanted);
     if (quitting && options.screenshot) Save(*options.screenshot);
     window_.Present();
+    if (!shownOne_) FirstFrameShown(options);
     world.EndFrame();
     renderer_.EndFrame();
     if (window_.mode() != WindowMode::Offscreen) WaitForNextFrame(world.time().targetFrameRate);
     return !world.quitRequested();
+}
+
+// The log line tells how long the player waited for the game to appear (in a
+// window: offscreen the first frame is drawn only for a screenshot); the
+// wall-clock stamp lets a benchmark count from before the process began.
+void FrameLoop::FirstFrameShown(const FrameLoopOptions& options) {
+    shownOne_ = true;
+    if (window_.mode() != WindowMode::Offscreen) LogFirstFrame();
+    if (options.afterFirstFrame) options.afterFirstFrame();
+}
+
+void FrameLoop::LogFirstFrame() {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - kProgramStart).count();
+    const auto epoch = std::chrono::system_clock::now().time_since_epoch();
+    const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(epoch).count();
+    char line[128];
+    std::snprintf(line, sizeof line, "first frame presented %.1f ms after the start (at %lld.%06lld s)", ms,
+                  micros / 1000000, micros % 1000000);
+    engine::Log::Info(line);
 }
 
 // Offscreen one step a frame; in a window as many as the real time since the last frame holds

@@ -22,6 +22,8 @@ struct FrameLoopOptions {
     std::function<void()> beforeUpdate;              // the HTTP client's poll, once per frame
     // Asked after each update: a picture of this frame is wanted here (an input script's screenshot).
     std::function<std::optional<std::filesystem::path>()> screenshotNow;
+    // Once, right after the first frame is on screen: what may wait until the player sees the game (the sound).
+    std::function<void()> afterFirstFrame;
 };
 
 class FrameLoop {
@@ -41,6 +43,8 @@ private:
     void Save(const std::filesystem::path& file);
     float NextFrameTime();
     void WaitForNextFrame(int targetFrameRate);
+    void FirstFrameShown(const FrameLoopOptions& options);
+    static void LogFirstFrame();
 
     GameWindow& window_;
     Renderer& renderer_;
@@ -49,6 +53,7 @@ private:
     uint64_t frameStart_ = 0;
     double behind_ = 0; // real time not yet stepped, in seconds
     bool screenshotFailed_ = false;
+    bool shownOne_ = false;
 };
 
 } // namespace frontend

@@ -29,9 +29,25 @@ void QuietAlsaErrors() {
 
 std::shared_ptr<SdlAudio> SdlAudio::Open(bool wanted, bool muted) {
     std::shared_ptr<SdlAudio> audio(new SdlAudio());
+    audio->wanted_ = wanted;
     audio->muted_ = muted;
-    if (wanted && audio->OpenDevice()) audio->LoadClips();
     return audio;
+}
+
+void SdlAudio::AllowOpening() {
+    allowed_ = true;
+    OpenWhenDue();
+}
+
+void SdlAudio::SetMuted(bool muted) {
+    muted_ = muted;
+    OpenWhenDue();
+}
+
+void SdlAudio::OpenWhenDue() {
+    if (!wanted_ || !allowed_ || muted_ || tried_) return;
+    tried_ = true;
+    if (OpenDevice()) LoadClips();
 }
 
 bool SdlAudio::OpenDevice() {

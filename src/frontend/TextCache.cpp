@@ -1,6 +1,8 @@
 #include "frontend/TextCache.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "engine/Log.h"
 
@@ -8,6 +10,13 @@ namespace frontend {
 namespace {
 constexpr int64_t kKeepFrames = 120;
 constexpr int kMaxPixelSize = 400;
+
+// The whole file, or empty when it cannot be read.
+std::vector<uint8_t> ReadWhole(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 } // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string regularFontFile, std::string boldFontFile)
@@ -36,12 +45,24 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) const {
     if (!ready_) return nullptr;
     auto [it, added] = fonts_.try_emplace({pixelSize, bold}, nullptr);
     if (added) {
-        it->second = TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), pixelSize);
+        it->second = OpenFace(bold, pixelSize);
         // A missing bold face still shows the text, just not bold.
-        if (!it->second && bold) it->second = TTF_OpenFont(regularFile_.c_str(), pixelSize);
+        if (!it->second && bold) it->second = OpenFace(false, pixelSize);
         if (it->second) TTF_SetFontHinting(it->second, TTF_HINTING_LIGHT);
     }
     return it->second;
+}
+
+// One size of a face, from the file's bytes read once (the font keeps pointing into them).
+TTF_Font* TextCache::OpenFace(bool bold, int pixelSize) const {
+    auto& bytes = bold ? boldBytes_ : regularBytes_;
+    if (!bytes) bytes = ReadWhole(bold ? boldFile_ : regularFile_);
+    if (bytes->empty()) {
+        TTF_SetError("cannot read %s", (bold ? boldFile_ : regularFile_).c_str());
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    return source ? TTF_OpenFontRW(source, 1, pixelSize) : nullptr;
 }
 
 TextCache::Glyphs TextCache::Render(const std::string& utf8, float size, bool bold) {

@@ -3,10 +3,13 @@
 // rendered once per pixel size and style and kept as a texture while it is in
 // use, so an unchanged label costs no font rendering per frame. It also measures
 // text for TextLayout, at the pixel size it will be drawn at.
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -52,9 +55,12 @@ private:
     };
 
     TTF_Font* Font(int pixelSize, bool bold) const;
+    TTF_Font* OpenFace(bool bold, int pixelSize) const;
 
     SDL_Renderer* renderer_;
     std::string regularFile_, boldFile_;
+    // Each font file is read once, the first time a size of it is wanted; every size opens from these bytes.
+    mutable std::optional<std::vector<uint8_t>> regularBytes_, boldBytes_;
     bool ready_ = false;
     float pixelsPerUnit_ = 1;
     int64_t frame_ = 0;

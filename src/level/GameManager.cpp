@@ -30,7 +30,7 @@ std::string ServerTimeText(engine::World& world) {
 }
 } // namespace
 
-std::string GameManager::DateOfExit;
+thread_local std::string GameManager::DateOfExit;
 
 BW_REGISTER_COMPONENT(GameManager, "GameManager") {
     r.Field("coins", &GameManager::coins);

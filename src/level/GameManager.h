@@ -24,7 +24,7 @@ public:
     // Booster type numbers: chosen in the level-start popup / armed in play.
     std::vector<int> boostTypes;
     std::vector<int> boostTypesGame;
-    static std::string DateOfExit;
+    static thread_local std::string DateOfExit; // one per world's thread: replays run side by side
     float RestLifeTimer = 0;
     int restartedLevel = 0;
     bool win = false;

@@ -16,7 +16,7 @@
 
 using Zephrane::Scripts::ServerTime;
 
-float LifeTimer::TimeLeft = 0;
+thread_local float LifeTimer::TimeLeft = 0;
 
 BW_REGISTER_COMPONENT(LifeTimer, "LifeTimer") {
     r.Field("text", &LifeTimer::text);

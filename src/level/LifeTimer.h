@@ -15,7 +15,7 @@ class Text;
 class LifeTimer : public engine::Component {
 public:
     engine::Ref<engine::Text> text;
-    static float TimeLeft;
+    static thread_local float TimeLeft;
     float TotalTimeForRestLife = 900.0f;
     bool startTimer = false;
     GameSettings gameSettings;

@@ -4,7 +4,8 @@
 // displays, and the mends: the form checks the field it sends, nothing goes
 // out before a currency is chosen, a rate of 0 shows a dash, a second press
 // while the request is out sends nothing, the amount refresh stops when the
-// panel hides, and a reloaded list shows each transaction once.
+// panel hides, a reloaded list shows each transaction once, and a shown
+// pending payout is loaded again by itself.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "backend/CoinValue.h"
 #include "backend/FormMarks.h"
+#include "backend/PayoutWatch.h"
 #include "backend/RestAPI.h"
 #include "backend/SatoshiCounter.h"
 #include "backend/ScoreSigner.h"
@@ -316,6 +318,52 @@ TEST_F(WithdrawFormTest, TheTransactionListShowsEachWithdrawalOnceWithItsStatus)
     EXPECT_NE(harness.world().Find("/Accounts/HistoryPanel/Window/NoHistory"), nullptr);
     EXPECT_NE(harness.world().Find("/Accounts/HistoryPanel/Window/NoPayouts"), nullptr);
     EXPECT_EQ(harness.world().Find("/Accounts/HistoryPanel/Window/List"), nullptr);
+}
+
+// While the payout list shows a pending payout it loads itself again, one
+// load at a time, until nothing is pending or the list is hidden.
+TEST_F(WithdrawFormTest, AShownPendingPayoutIsLoadedAgainUntilItSettlesOneLoadAtATime) {
+    const char* pending = R"({"transactions":[{"id":7,"to":"ann@exchange.com","market":"COINBASE",)"
+                          R"("status":"pending"}]})";
+    const char* completed = R"({"transactions":[{"id":7,"to":"ann@exchange.com","market":"COINBASE",)"
+                            R"("status":"completed"}]})";
+    auto answer = [&](const char* transactions, const char* payouts) {
+        http->Reply(HttpMethod::Get, Url("user/transactions"), 200, transactions);
+        http->Reply(HttpMethod::Get, Url("user/payouts"), 200, payouts);
+    };
+    const std::string status = "/Accounts/HistoryPanel/Window/List/Rows/payout(Clone)/statusText";
+    SetCoins(0);
+    Open();
+    Panel("HistoryPanel").SetActive(true); // as the History button does
+    answer(pending, pending);
+    api->GetUserWithdrawTransactions();
+    api->GetPayouts();
+    harness.Frames(3);
+    EXPECT_EQ(Label(status), "pending");
+    // The network holds the next load: no second load goes out meanwhile.
+    harness.beforeFrame = {};
+    harness.RunFor(4 * PayoutWatch::kEverySeconds);
+    EXPECT_EQ(Sent(HttpMethod::Get, Url("user/payouts")), 2u) << "one load out, none beside it";
+    EXPECT_EQ(Sent(HttpMethod::Get, Url("user/transactions")), 2u);
+    answer(completed, completed);
+    harness.beforeFrame = [this] { http->Poll(); };
+    harness.Frames(3);
+    EXPECT_EQ(Label(status), "completed") << "no Refresh pressed";
+    harness.RunFor(3 * PayoutWatch::kEverySeconds);
+    EXPECT_EQ(Sent(HttpMethod::Get, Url("user/payouts")), 2u) << "nothing pending: no more loads";
+
+    // Pending again, then hidden: hiding stops the loads.
+    answer(pending, pending);
+    api->GetUserWithdrawTransactions();
+    api->GetPayouts();
+    harness.Frames(3);
+    Panel("HistoryPanel").SetActive(false);
+    harness.RunFor(3 * PayoutWatch::kEverySeconds);
+    EXPECT_EQ(Sent(HttpMethod::Get, Url("user/payouts")), 3u) << "hidden: no load";
+    answer(pending, pending);
+    Panel("HistoryPanel").SetActive(true);
+    harness.RunFor(PayoutWatch::kEverySeconds + 0.5f);
+    EXPECT_EQ(Sent(HttpMethod::Get, Url("user/payouts")), 4u) << "shown again: loading again";
 }
 
 TEST_F(WithdrawFormTest, TheThresholdDisplaysFollowTheCoins) {

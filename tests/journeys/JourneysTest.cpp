@@ -107,6 +107,7 @@ const Journey kJourneys[] = {
     {"ReferralCodeSharedFriendRegisteredShowsInInvitesAndHistory", {{"referral_invite", ""}}},
     {"ServicesDownNoInternetRetryMap", {{"services_down_retry", "--seed 6"}}, Services::ComeLate},
     {"SatsLevelWinHeaderWithdrawPanelLeaderboard", {{"sats_win_header_leaderboard", "--ai --seed 2"}}},
+    {"SatsZebedeeLinkedThroughTheProviderPageAndWithdrawn", {{"sats_link_zebedee_withdraw", "--ai --seed 2"}}},
     {"LuckyWheelSpinClaimReopen", {{"lucky_wheel_spin_claim", "--scene map"}}},
     {"LuckyWheelPrizeClaimedWithAVideo", {{"lucky_wheel_video_claim", "--scene map"}}, Services::Up, kEveryAdFilled},
     {"RegisterSignOutSignInWithGoogleAlertsInbox", {{"accounts_register_google", "--scene map"}}},

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,31 @@ TEST(GuardedServer, ConnectionsBeyondTheCapGetA503) {
     serving.join();
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->status, 503);
+}
+
+// The library listens with a queue of 5: the rest of a burst of new
+// connections is dropped, and each dropped client's first request then waits
+// a second for TCP to send it again. The queue holds a burst as large as the cap.
+TEST(GuardedServer, TheListeningQueueHoldsABurstAsLargeAsTheCap) {
+    struct Listening : GuardedServer {
+        int Socket() const { return svr_sock_; }
+    };
+    Listening server;
+    server.Get("/time", [](const httplib::Request&, httplib::Response& res) { res.set_content("now", "text/plain"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    httplib::Client client("127.0.0.1", port);
+    auto answered = client.Get("/time"); // the accept loop has begun
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    const bool read = ::getsockopt(server.Socket(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+    server.stop();
+    serving.join();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(read);
+    // A listening socket tells the length of its queue in tcpi_sacked.
+    EXPECT_GE(info.tcpi_sacked, server.limits().maxConnections);
 }
 
 // An unknown address is checked against a dummy hash, so it takes as long as

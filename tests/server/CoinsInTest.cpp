@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -201,6 +202,24 @@ TEST_F(CoinsIn, ARegistrationWithACodePaysTheFriendOnceAndShowsInBothLists) {
     EXPECT_TRUE(Get(annToken, "/user/transactions/history?pageNumber=0&pageSize=1000").is_null());
 }
 
+TEST_F(CoinsIn, OneAddressRegisteredAtOnceFromManyClientsPaysTheFriendOnce) {
+    const json ann = Register("ann@example.com");
+    const std::string code = ann.value("referralCode", "");
+    std::atomic<int> registered{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 8; ++i)
+        clients.emplace_back([&] {
+            httplib::Client own("127.0.0.1", server.port());
+            const json body = {{"email", "bob@example.com"}, {"password", "secret5"}, {"referred_by", code}};
+            auto reply = own.Post("/user/register", body.dump(), "application/json");
+            if (reply && reply->status == 200) ++registered;
+        });
+    for (auto& sender : clients) sender.join();
+    EXPECT_EQ(registered.load(), 1);
+    EXPECT_EQ(Total(ann.value("token", "")), 500);
+    EXPECT_EQ(Get(ann.value("token", ""), "/user/invites")["invites"].size(), 1u);
+}
+
 TEST_F(CoinsIn, ABlockedFriendEarnsNothing) {
     const json ann = Register("ann@example.com");
     ASSERT_EQ(server.RunCommand("block", "ann@example.com"), 0);
@@ -210,27 +229,50 @@ TEST_F(CoinsIn, ABlockedFriendEarnsNothing) {
     EXPECT_EQ(Get(ann.value("token", ""), "/user/invites")["invites"].size(), 1u);
 }
 
-// The program's own rules, on a store of its own.
-TEST(ReferralProgram, PaysOnceNeverTheInviteeThemselvesNorABlockedFriend) {
+// The program's own rules, on a store of its own: what each registration
+// pays the code's owner, and that the ledger says the same.
+TEST(ReferralProgram, PaysOnceNeverABlockedFriendAndNeverMoreThanTheMost) {
     const auto folder = std::filesystem::temp_directory_path() / ("bw-referrals-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto store = ServerStore::Open("", folder);
     ASSERT_TRUE(store);
     auto ann = store->CreateAccount("ann@example.com", "hash", "");
-    auto bob = store->CreateAccount("bob@example.com", "hash", ann->referralCode);
+    ASSERT_TRUE(ann);
     ReferralProgram program(*store, 500);
-    EXPECT_EQ(program.Reward(ann->referralCode, *bob, 1), ReferralOutcome::Paid);
-    EXPECT_EQ(program.Reward(ann->referralCode, *bob, 2), ReferralOutcome::AlreadyPaid);
-    EXPECT_EQ(program.Reward(ann->referralCode, *ann, 3), ReferralOutcome::SelfReferral);
-    EXPECT_EQ(program.Reward("nope", *bob, 4), ReferralOutcome::UnknownCode);
-    EXPECT_EQ(program.Reward("", *bob, 5), ReferralOutcome::NoCode);
-    EXPECT_EQ(*store->Total(ann->id), 500);
-    store->SetBlocked("ann@example.com", true);
-    auto cy = store->CreateAccount("cy@example.com", "hash", ann->referralCode);
-    EXPECT_EQ(program.Reward(ann->referralCode, *cy, 6), ReferralOutcome::ReferrerBlocked);
-    EXPECT_EQ(*store->Total(ann->id), 500);
-    ASSERT_EQ(store->ReferralRewards(ann->id, 0, 10).size(), 1u);
-    EXPECT_EQ(store->ReferredBy(ann->referralCode).size(), 2u);
+    ReferralProgram generous(*store, ReferralProgram::kMostReward * 10);
+    ReferralProgram stingy(*store, 0);
+    struct Case {
+        ReferralProgram* program;
+        const char* email;
+        std::string code;
+        bool blockAnnFirst;
+        RegisterResult result;
+        ReferralOutcome referral;
+        std::int64_t annTotal;
+    };
+    const Case cases[] = {
+        {&program, "bob@example.com", ann->referralCode, false, RegisterResult::Created, ReferralOutcome::Paid, 500},
+        {&program, "BOB@example.com", ann->referralCode, false, RegisterResult::EmailTaken, ReferralOutcome::Failed,
+         500},
+        {&program, "cy@example.com", "", false, RegisterResult::Created, ReferralOutcome::NoCode, 500},
+        {&program, "di@example.com", "nope", false, RegisterResult::Created, ReferralOutcome::UnknownCode, 500},
+        {&stingy, "ed@example.com", ann->referralCode, false, RegisterResult::Created, ReferralOutcome::NoReward, 500},
+        {&generous, "fay@example.com", ann->referralCode, false, RegisterResult::Created, ReferralOutcome::Paid,
+         500 + ReferralProgram::kMostReward},
+        {&program, "gus@example.com", ann->referralCode, true, RegisterResult::Created,
+         ReferralOutcome::ReferrerBlocked, 500 + ReferralProgram::kMostReward},
+    };
+    for (const Case& c : cases) {
+        if (c.blockAnnFirst) store->SetBlocked("ann@example.com", true);
+        const RegisterOutcome outcome = c.program->Register(c.email, "hash", c.code, 1);
+        EXPECT_EQ(outcome.result, c.result) << c.email;
+        if (outcome.result == RegisterResult::Created) {
+            EXPECT_EQ(outcome.referral, c.referral) << c.email;
+        }
+        EXPECT_EQ(*store->Total(ann->id), c.annTotal) << c.email;
+    }
+    EXPECT_EQ(store->ReferralRewards(ann->id, 0, 10).size(), 2u);
+    EXPECT_EQ(store->ReferredBy(ann->referralCode).size(), 4u) << "bob, ed, fay and gus";
     store.reset();
     std::filesystem::remove_all(folder);
 }

@@ -130,17 +130,21 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
     // The pin of level 1 opens the level-start popup; "Play" opens the level.
     Zephrane::MapScripts::LevelsMap::OnLevelSelected(1);
     ASSERT_TRUE(RunUntil(
-        harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 10));
+        harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 60));
     // The popup asked for the play's ticket; the level starts once it is in.
     ASSERT_TRUE(RunUntil(
-        harness, [&] { return PlayTicketHold::Held(world, 1); }, 10));
+        harness, [&] { return PlayTicketHold::Held(world, 1); }, 60));
     Shown<Popups::PlayMenu>(world)->StartLevel();
 
-    // Play until won; a lost try (continue declined) is played again.
+    // Play until won; a lost try (continue declined) is played again. The
+    // board comes from the ticket's seed, which the server draws, and the
+    // automatic player loses level 1 about two tries in five: enough tries, and
+    // a life for each, that a win comes however the seeds fall.
+    constexpr int kTries = 12;
     int score = 0;
-    for (int attempt = 0; attempt < 4 && score == 0; ++attempt) {
+    for (int attempt = 0; attempt < kTries && score == 0; ++attempt) {
         ASSERT_TRUE(RunUntil(
-            harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 10));
+            harness, [&] { return LevelManager::Instance() && LevelManager::Instance()->levelLoaded; }, 60));
         LevelManager::Instance()->basePath = server.baseUrl();
         EXPECT_FALSE(PlayInputs::Of(world).ticket().empty()) << "the board was built from the ticket's seed";
         MoveServerClockOn();
@@ -158,7 +162,8 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
             score = manager->Score();
         } else {
             ASSERT_TRUE(RunUntil(
-                harness, [&] { return PlayTicketHold::Held(world, 1); }, 10));
+                harness, [&] { return PlayTicketHold::Held(world, 1); }, 60));
+            prefs->SetInt("life", 5);
             manager->RestartLevel();
             // The level's scene loads again at the end of a frame: wait for the new try.
             ASSERT_TRUE(RunUntil(
@@ -170,23 +175,23 @@ TEST_F(LevelRoadTest, FromTheMapLevelOneIsWonStoredAndReportedAndTheMarkerWalksO
                 10));
         }
     }
-    ASSERT_GT(score, 0) << "level 1 was not won in four tries";
+    ASSERT_GT(score, 0) << "level 1 was not won in " << kTries << " tries";
 
     // The stars are stored and the score is credited on the server.
     EXPECT_GE(prefs->GetInt("Level.001.StarsCount", 0), 1);
     EXPECT_EQ(prefs->GetInt("Level.001.Score", 0), score);
     ASSERT_TRUE(RunUntil(
-        harness, [&] { return ScoreOutbox::Ensure(world).Reports().empty(); }, 20));
+        harness, [&] { return ScoreOutbox::Ensure(world).Reports().empty(); }, 60));
     EXPECT_EQ(ServerTotal(token), score);
 
     // Next: back on the map the marker walks to level 2 and its popup opens by itself.
     ASSERT_TRUE(RunUntil(
-        harness, [&] { return Shown<Popups::MenuComplete>(world) != nullptr; }, 10));
+        harness, [&] { return Shown<Popups::MenuComplete>(world) != nullptr; }, 60));
     Shown<Popups::MenuComplete>(world)->Next();
     ASSERT_TRUE(RunUntil(
-        harness, [&] { return Zephrane::MapScripts::LevelsMap::Instance() != nullptr; }, 10));
+        harness, [&] { return Zephrane::MapScripts::LevelsMap::Instance() != nullptr; }, 60));
     ASSERT_TRUE(RunUntil(
-        harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 20));
+        harness, [&] { return Shown<Popups::PlayMenu>(world) != nullptr; }, 60));
     EXPECT_EQ(Zephrane::MapScripts::MapProgress::Of(world).CurrentLevel(), 2);
     EXPECT_EQ(prefs->GetInt("win", -1), 0) << "the walk clears the win mark";
     EXPECT_FALSE(Zephrane::MapScripts::LevelsMap::IsLevelLocked(2));

@@ -1,9 +1,13 @@
 // The same storage suite on both engines: SQLite in a temporary file, and
 // PostgreSQL in a throwaway cluster.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +40,36 @@ protected:
     static LedgerEntry Entry(std::int64_t account, std::int64_t amount, std::string signature,
                              std::string reportId = {}, std::string onceKey = {}) {
         return LedgerEntry{account, amount, "LEVEL1", std::move(signature), std::move(reportId), 1, std::move(onceKey)};
+    }
+
+    // Runs SQL on the same database through a connection of the test's own.
+    bool Sql(const std::string& sql) {
+        if (GetParam() == Engine::Postgres) {
+            PGconn* connection = PQconnectdb(cluster->address().c_str());
+            PGresult* result = PQexec(connection, sql.c_str());
+            const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+            if (!ok) ADD_FAILURE() << PQerrorMessage(connection);
+            PQclear(result);
+            PQfinish(connection);
+            return ok;
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open((folder.path() / "brindlewick-server.sqlite").c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) ADD_FAILURE() << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return ok;
+    }
+
+    std::int64_t LedgerSum(std::int64_t account) {
+        std::int64_t sum = 0;
+        for (const LedgerLine& line : store->Lines(account)) sum += line.amount;
+        return sum;
+    }
+
+    RegisterOutcome Register(const std::string& email, const std::string& code) {
+        return store->Register({email, "hash", code, 500, "REFERRAL", 1});
     }
 
     TempFolder folder;
@@ -204,6 +238,101 @@ TEST_P(StorageSuite, ReferralRewardsNameTheirInviteesNewestFirstAPageAtATime) {
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].inviteeEmail, "bob@example.com");
     EXPECT_EQ(*store->Total(ann->id), 3 * 500 + 70);
+}
+
+// A statement of the registration made to fail, as a stop of the process
+// part way would: the account and the friend's reward go in together or not
+// at all, and once the fault is gone the same registration pays.
+TEST_P(StorageSuite, ARegistrationStoppedPartWayLeavesNeitherTheAccountNorTheReward) {
+    struct Fault {
+        const char* what;
+        const char* table;
+        const char* when;
+    };
+    const Fault faults[] = {
+        {"the friend's reward line", "ledger", "NEW.type = 'REFERRAL'"},
+        {"the new account's row", "accounts", "NEW.email = 'bob@example.com'"},
+    };
+    auto ann = store->CreateAccount("ann@example.com", "hash", "");
+    ASSERT_TRUE(ann);
+    const bool postgres = GetParam() == Engine::Postgres;
+    if (postgres) {
+        ASSERT_TRUE(
+            Sql("CREATE FUNCTION injected_fault() RETURNS trigger AS $$ "
+                "BEGIN RAISE EXCEPTION 'injected fault'; END $$ LANGUAGE plpgsql"));
+    }
+    for (const Fault& fault : faults) {
+        const std::string table = fault.table, when = fault.when;
+        ASSERT_TRUE(Sql(postgres ? "CREATE TRIGGER injected BEFORE INSERT ON " + table + " FOR EACH ROW WHEN (" + when +
+                                       ") EXECUTE FUNCTION injected_fault()"
+                                 : "CREATE TRIGGER injected BEFORE INSERT ON " + table + " WHEN " + when +
+                                       " BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
+        const RegisterOutcome stopped = Register("bob@example.com", ann->referralCode);
+        EXPECT_EQ(stopped.result, RegisterResult::Failed) << fault.what << ": a failure, not a taken address";
+        EXPECT_FALSE(store->FindByEmail("bob@example.com")) << fault.what;
+        EXPECT_TRUE(store->ReferredBy(ann->referralCode).empty()) << fault.what;
+        EXPECT_EQ(store->Total(ann->id), 0) << fault.what;
+        ASSERT_TRUE(Sql(postgres ? "DROP TRIGGER injected ON " + table : std::string("DROP TRIGGER injected")));
+    }
+    const RegisterOutcome registered = Register("bob@example.com", ann->referralCode);
+    ASSERT_EQ(registered.result, RegisterResult::Created);
+    EXPECT_EQ(registered.referral, ReferralOutcome::Paid);
+    EXPECT_EQ(store->Total(ann->id), 500);
+    EXPECT_EQ(LedgerSum(ann->id), 500);
+    ASSERT_EQ(store->ReferralRewards(ann->id, 0, 10).size(), 1u);
+    EXPECT_EQ(store->ReferralRewards(ann->id, 0, 10)[0].inviteeEmail, "bob@example.com");
+}
+
+TEST_P(StorageSuite, OneAddressRegisteredManyTimesAtOncePaysTheFriendOnce) {
+    auto ann = store->CreateAccount("ann@example.com", "hash", "");
+    ASSERT_TRUE(ann);
+    std::atomic<int> created{0}, taken{0}, paid{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&, i] {
+            // Half register one address, half an address each.
+            const auto outcome =
+                Register(i % 2 ? "bob@example.com" : "cy" + std::to_string(i) + "@example.com", ann->referralCode);
+            if (outcome.result == RegisterResult::Created) ++created;
+            if (outcome.result == RegisterResult::EmailTaken) ++taken;
+            if (outcome.result == RegisterResult::Created && outcome.referral == ReferralOutcome::Paid) ++paid;
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(created.load(), 9);
+    EXPECT_EQ(taken.load(), 7);
+    EXPECT_EQ(paid.load(), 9);
+    EXPECT_EQ(store->ReferredBy(ann->referralCode).size(), 9u);
+    EXPECT_EQ(store->Total(ann->id), 9 * 500);
+    EXPECT_EQ(LedgerSum(ann->id), 9 * 500);
+    EXPECT_EQ(store->ReferralRewards(ann->id, 0, 100).size(), 9u);
+}
+
+// The friend blocked while friends of theirs register: each registration is
+// told what it did, and the ledger says the same, invitee by invitee.
+TEST_P(StorageSuite, AFriendBlockedMeanwhileEarnsForExactlyTheRegistrationsToldPaid) {
+    auto ann = store->CreateAccount("ann@example.com", "hash", "");
+    ASSERT_TRUE(ann);
+    constexpr int kInvitees = 12;
+    std::vector<RegisterOutcome> outcomes(kInvitees);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kInvitees; ++i)
+        threads.emplace_back(
+            [&, i] { outcomes[i] = Register("cy" + std::to_string(i) + "@example.com", ann->referralCode); });
+    threads.emplace_back([&] { store->SetBlocked("ann@example.com", true); });
+    for (auto& thread : threads) thread.join();
+    std::set<std::string> paidFor, refused;
+    for (const RegisterOutcome& outcome : outcomes) {
+        ASSERT_EQ(outcome.result, RegisterResult::Created);
+        if (outcome.referral == ReferralOutcome::Paid) paidFor.insert(outcome.account->email);
+        if (outcome.referral == ReferralOutcome::ReferrerBlocked) refused.insert(outcome.account->email);
+    }
+    EXPECT_EQ(paidFor.size() + refused.size(), std::size_t{kInvitees});
+    std::set<std::string> inLedger;
+    for (const ReferralReward& reward : store->ReferralRewards(ann->id, 0, 100)) inLedger.insert(reward.inviteeEmail);
+    EXPECT_EQ(inLedger, paidFor);
+    EXPECT_EQ(store->Total(ann->id), static_cast<std::int64_t>(paidFor.size()) * 500);
+    EXPECT_EQ(LedgerSum(ann->id), store->Total(ann->id));
+    EXPECT_EQ(Register("late@example.com", ann->referralCode).referral, ReferralOutcome::ReferrerBlocked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StorageSuite, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -168,17 +168,18 @@ TEST_F(VerifiedWins, APlayOfflineIsCreditedAtMostTheFirstStarAndOnce) {
 }
 
 // The verification pool plays replays on several threads at once; each ends
-// where the same replay ends alone (no play state is shared between worlds).
+// where the same replay ends alone (no play state is shared between worlds:
+// a start-up field shared by every world corrupted the heap with 15 workers).
 TEST(VerifyPoolTest, ReplaysOnSeveralThreadsAtOnceEndAsAlone) {
     auto replay = HeadlessReplay::RecordAutoPlay(BW_CONTENT_DIR, 35, 1);
     ASSERT_TRUE(replay) << replay.error();
     const auto alone = HeadlessReplay::Play(BW_CONTENT_DIR, replay.value());
     ASSERT_TRUE(alone.finished) << alone.error;
-    VerifyPool pool(4, 16);
+    VerifyPool pool(15, 240);
     std::vector<std::future<VerifyPool::Outcome>> pending;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 240; ++i) {
         auto job = pool.Submit([&replay] { return HeadlessReplay::Play(BW_CONTENT_DIR, replay.value()); });
-        ASSERT_TRUE(job) << "the queue holds 16";
+        ASSERT_TRUE(job) << "the queue holds 240";
         pending.push_back(std::move(*job));
     }
     for (auto& job : pending) {
