@@ -154,7 +154,7 @@ void App::ProvideNetwork(World& world) {
     std::vector<std::filesystem::path> folders{dataFolder_.value_or("")};
     if (auto home = platform::DataFolder::Choose(std::nullopt, platform::DataFolderEnvironment::FromProcess()))
         folders.push_back(home.value());
-    options.caBundleFile = BackendSettings::Load(world).AuthorityIn(folders).string();
+    options.caBundlePlaces = BackendSettings::Load(world).AuthorityPlaces(folders);
     auto client = platform::CurlHttpClient::Create(options);
     if (!client) {
         engine::Log::Error(client.error());

@@ -40,12 +40,11 @@ BackendSettings BackendSettings::Load(const engine::World& world) {
     return settings;
 }
 
-std::filesystem::path BackendSettings::AuthorityIn(const std::vector<std::filesystem::path>& folders) const {
+std::vector<std::string> BackendSettings::AuthorityPlaces(const std::vector<std::filesystem::path>& folders) const {
     const std::filesystem::path named(caBundle);
-    if (named.empty() || named.is_absolute() || folders.empty()) return named;
-    for (const auto& folder : folders) {
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(folder / named, ignored)) return folder / named;
-    }
-    return folders.front() / named;
+    if (named.empty()) return {};
+    if (named.is_absolute() || folders.empty()) return {named.string()};
+    std::vector<std::string> places;
+    for (const auto& folder : folders) places.push_back((folder / named).string());
+    return places;
 }

@@ -30,7 +30,8 @@ struct BackendSettings {
     std::string caBundle;
 
     static BackendSettings Load(const engine::World& world);
-    // The authority file to trust: a relative name in the first of the folders that holds it (the first when
-    // none does, so the failure names where it was looked for); empty: the system's store.
-    std::filesystem::path AuthorityIn(const std::vector<std::filesystem::path>& folders) const;
+    // Where the authority file to trust may be, in order: an absolute name as it stands, a relative one in
+    // each of the folders; none: the system's store. The HTTP client takes the first that holds the file when
+    // a request starts.
+    std::vector<std::string> AuthorityPlaces(const std::vector<std::filesystem::path>& folders) const;
 };

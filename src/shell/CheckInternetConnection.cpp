@@ -1,5 +1,6 @@
 #include "shell/CheckInternetConnection.h"
 
+#include <chrono>
 #include <memory>
 
 #include "engine/Button.h"
@@ -16,6 +17,7 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
 
 BW_REGISTER_COMPONENT(CheckInternetConnection, "CheckInternetConnection") {
     r.Field("probeAddress", &CheckInternetConnection::probeAddress);
+    r.Field("startGraceSeconds", &CheckInternetConnection::startGraceSeconds);
     r.Field("ConnectionErrorText", &CheckInternetConnection::ConnectionErrorText);
     r.Field("InternetCheckButton", &CheckInternetConnection::InternetCheckButton);
     r.Field("nointernetBackground", &CheckInternetConnection::nointernetBackground);
@@ -27,30 +29,40 @@ CheckInternetConnection* CheckInternetConnection::instance() {
     return engine::World::Current().FindObjectOfType<CheckInternetConnection>(true);
 }
 
-void CheckInternetConnection::Start() { StartCoroutine(Check()); }
+void CheckInternetConnection::Start() { StartCoroutine(Check(startGraceSeconds)); }
 
 void CheckInternetConnection::TryAgain() {
     Show(ConnectionErrorText, false);
-    StartCoroutine(Check());
+    StartCoroutine(Check(0.f));
 }
 
-engine::Routine CheckInternetConnection::Check() {
+std::shared_ptr<CheckInternetConnection::Outcome> CheckInternetConnection::SendProbe(platform::HttpClient& http) const {
+    auto outcome = std::make_shared<Outcome>();
+    http.Send(platform::HttpRequest::Get(probeAddress))
+        .Then([outcome](const platform::HttpResponse&) {
+            *outcome = {true, true, true};
+        })
+        .Catch([outcome](const platform::HttpError& error) {
+            *outcome = {true, false, error.status != 0};
+        });
+    return outcome;
+}
+
+engine::Routine CheckInternetConnection::Check(float graceSeconds) {
     auto* http = world().Service<platform::HttpClient>();
     if (!http) co_return; // a world without a network layer (a tool, a test) shows the screen as laid out
     ++checksInFlight_;
-    struct Outcome {
-        bool done = false;
-        bool reached = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    http->Send(platform::HttpRequest::Get(probeAddress))
-        .Then([outcome](const platform::HttpResponse&) {
-            *outcome = {true, true};
-        })
-        .Catch([outcome](const platform::HttpError&) {
-            *outcome = {true, false};
-        });
-    co_await engine::WaitUntil([pending = outcome.get()] { return pending->done; });
+    const auto giveUp =
+        world().clock().NowUtc() + std::chrono::milliseconds(static_cast<long long>(graceSeconds * 1000));
+    std::shared_ptr<Outcome> outcome;
+    while (true) {
+        outcome = SendProbe(*http);
+        co_await engine::WaitUntil([pending = outcome.get()] { return pending->done; });
+        if (outcome->answered || outcome->reached || world().clock().NowUtc() >= giveUp) break;
+        // Nothing listening yet: a second later, by the wall clock (headless frames run faster).
+        const auto again = world().clock().NowUtc() + std::chrono::seconds(1);
+        co_await engine::WaitUntil([this, again] { return world().clock().NowUtc() >= again; });
+    }
     --checksInFlight_;
     if (outcome->reached) ShowConnected();
     else ShowDisconnected();

@@ -1,5 +1,6 @@
 // Which certificate authority the game trusts: a relative "caBundle" is looked
-// for in the game's data folder, then in the player's data home.
+// for in the game's data folder, then in the player's data home, each time a
+// request starts.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "backend/BackendSettings.h"
+#include "platform/curl/CurlHttpClient.h"
 
 namespace {
 
@@ -44,8 +46,27 @@ TEST(BackendSettingsAuthority, ARelativeNameIsTakenFromTheFirstFolderThatHoldsIt
         for (const auto& folder : c.holding) place(folder);
         BackendSettings settings;
         settings.caBundle = c.caBundle;
-        EXPECT_EQ(settings.AuthorityIn({game, home}), c.expected) << c.what;
+        platform::CurlHttpClient::Options trust;
+        trust.caBundlePlaces = settings.AuthorityPlaces({game, home});
+        EXPECT_EQ(trust.Authority(), c.expected.string()) << c.what;
     }
+    fs::remove_all(root);
+}
+
+// The services started by hand with the game make their authority on their
+// first start, maybe only after the game has started: the game's next request
+// trusts it, wherever it appeared.
+TEST(BackendSettingsAuthority, AnAuthorityMadeAfterTheGameStartedIsTrustedByTheNextRequest) {
+    const fs::path root = fs::temp_directory_path() / ("bw-authority-late-" + std::to_string(::getpid()));
+    const fs::path game = root / "game", home = root / "home";
+    fs::create_directories(home / "server" / "tls");
+    BackendSettings settings;
+    settings.caBundle = "server/tls/ca.pem";
+    platform::CurlHttpClient::Options trust;
+    trust.caBundlePlaces = settings.AuthorityPlaces({game, home});
+    EXPECT_EQ(trust.Authority(), (game / "server/tls/ca.pem").string()) << "before the services start";
+    std::ofstream(home / "server/tls/ca.pem") << "pem";
+    EXPECT_EQ(trust.Authority(), (home / "server/tls/ca.pem").string()) << "once they made it";
     fs::remove_all(root);
 }
 

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include "engine/Clock.h"
 #include "engine/Harness.h"
 #include "engine/Text.h"
 #include "platform/curl/CurlHttpClient.h"
@@ -26,15 +27,24 @@ constexpr const char* kProbe = "https://127.0.0.1:48620/";
 
 class StartScreenTest : public ::testing::Test {
 protected:
-    void Start(std::shared_ptr<platform::HttpClient> client) {
-        harness = std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR});
+    // The fake client's worlds read a hand-moved clock, so the start-up grace passes when the test says.
+    void Start(std::shared_ptr<platform::HttpClient> client, std::shared_ptr<engine::Clock> worldClock = {}) {
+        harness =
+            std::make_unique<engine::Harness>(engine::WorldOptions{BW_CONTENT_DIR, 0x5eed, std::move(worldClock)});
         harness->world().ProvideService<platform::Preferences>(prefs);
         harness->world().ProvideService<platform::HttpClient>(client);
         harness->beforeFrame = [client] { client->Poll(); };
         auto loaded = harness->LoadScene("Start");
         ASSERT_TRUE(loaded) << loaded.error();
     }
-    void StartWithFake() { Start(http); }
+    void StartWithFake() { Start(http, clock); }
+    // The start-up probe that found nothing listening is sent again, a second apart, for a few seconds.
+    void PassTheStartGrace() {
+        for (int second = 0; second < 6; ++second) {
+            clock->Advance(std::chrono::seconds(1));
+            harness->Frames(2);
+        }
+    }
     bool Shown(const char* path) { return harness->world().Find(path) != nullptr; }
     // What the player sees of the check: the main menu, or the "No Internet" panel with its retry button.
     void ExpectConnected(bool connected) {
@@ -46,6 +56,7 @@ protected:
 
     std::shared_ptr<platform::FakePreferences> prefs = std::make_shared<platform::FakePreferences>();
     std::shared_ptr<platform::FakeHttpClient> http = std::make_shared<platform::FakeHttpClient>();
+    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
     std::unique_ptr<engine::Harness> harness;
 };
 
@@ -68,15 +79,32 @@ TEST_F(StartScreenTest, TheProbeDecidesBetweenMenuAndNoInternet) {
         else http->Reply(HttpMethod::Get, kProbe, c.status, "<html>brindlewick</html>");
         StartWithFake();
         harness->Frames(3);
+        PassTheStartGrace();
         ExpectConnected(c.connected);
         EXPECT_EQ(harness->log().Count(c.line), 1u);
     }
+}
+
+// Services started together with the game come up a moment after it: the
+// start-up probe is sent again until they answer, and "No Internet" never shows.
+TEST_F(StartScreenTest, ServicesThatComeUpJustAfterTheGameAreFoundWithoutRetry) {
+    http->FailConnection(HttpMethod::Get, kProbe);
+    http->FailConnection(HttpMethod::Get, kProbe);
+    http->Reply(HttpMethod::Get, kProbe, 200, "ok");
+    StartWithFake();
+    harness->Frames(3);
+    EXPECT_TRUE(CheckInternetConnection::instance()->checking());
+    EXPECT_FALSE(Shown("Canvas/NoInternet"));
+    PassTheStartGrace();
+    ExpectConnected(true);
+    EXPECT_FALSE(harness->log().Contains("No Internet"));
 }
 
 TEST_F(StartScreenTest, RetryHidesTheMessageAtOnceAndChecksAgain) {
     http->FailConnection(HttpMethod::Get, kProbe);
     StartWithFake();
     harness->Frames(3);
+    PassTheStartGrace();
     ExpectConnected(false);
 
     http->Reply(HttpMethod::Get, kProbe, 200, "ok");
@@ -91,10 +119,11 @@ TEST_F(StartScreenTest, RetryHidesTheMessageAtOnceAndChecksAgain) {
 }
 
 TEST_F(StartScreenTest, TheRetryButtonOfTheLayoutRunsTheCheck) {
-    http->FailConnection(HttpMethod::Get, kProbe);
+    for (int i = 0; i < 6; ++i) http->FailConnection(HttpMethod::Get, kProbe);
     http->Reply(HttpMethod::Get, kProbe, 200, "ok");
     StartWithFake();
     harness->Frames(3);
+    PassTheStartGrace();
     ASSERT_TRUE(harness->TapObject("Canvas/NoInternet/Retry"));
     harness->Frames(3);
     ExpectConnected(true);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -110,8 +111,9 @@ struct CurlHttpClient::Impl {
     void SetTrust(CURL* easy) {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (options.caBundleFile.empty()) return;
-        curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundleFile.c_str());
+        const std::string authority = options.Authority();
+        if (authority.empty()) return;
+        curl_easy_setopt(easy, CURLOPT_CAINFO, authority.c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
 
@@ -172,6 +174,15 @@ struct CurlHttpClient::Impl {
         transfer.completion.Fail({static_cast<int>(status), std::move(error), std::move(transfer.reply)});
     }
 };
+
+std::string CurlHttpClient::Options::Authority() const {
+    if (!caBundleFile.empty() || caBundlePlaces.empty()) return caBundleFile;
+    for (const std::string& place : caBundlePlaces) {
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(place, ignored)) return place;
+    }
+    return caBundlePlaces.front(); // the failure names where it was looked for first
+}
 
 engine::Result<std::unique_ptr<CurlHttpClient>> CurlHttpClient::Create(Options options) {
     static std::once_flag initialised;

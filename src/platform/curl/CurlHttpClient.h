@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Result.h"
 #include "platform/Http.h"
@@ -17,11 +18,18 @@ class CurlHttpClient final : public HttpClient {
 public:
     struct Options {
         std::string userAgent; // empty: no User-Agent header (the backend's requests carry none)
-        // The one authority trusted for https; empty: the system's certificate store.
+        // The one authority trusted for https; empty: the first of caBundlePlaces
+        // that holds a file when a request starts (the services make theirs on
+        // their first start, maybe after the game), else the first place; none
+        // at all: the system's certificate store.
         std::string caBundleFile;
+        std::vector<std::string> caBundlePlaces;
         long maxRedirects = 5;
         // Larger replies fail instead of filling memory.
         std::size_t maxReplyBytes = 32u << 20;
+
+        // The authority a request starting now trusts.
+        std::string Authority() const;
     };
 
     static engine::Result<std::unique_ptr<CurlHttpClient>> Create(Options options);
