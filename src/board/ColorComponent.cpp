@@ -24,6 +24,7 @@ void ColorComponent::SetColor(int c) {
         spriteRenderer->sprite = Sprites[static_cast<std::size_t>(shown)];
     }
     color = c;
+    if (mirror_ && !mirrorOwner_.expired()) *mirror_ = c;
     OnColorChanged.Invoke(c);
 }
 

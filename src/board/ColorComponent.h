@@ -1,5 +1,7 @@
 #pragma once
 // The colour part of a piece: which of its pictures shows, and the colour it stands for.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,18 @@ public:
     void SetColor(int c);
     // A colour from the level's colours, avoiding the given ones while enough stay.
     void RandomizeColor(const std::vector<int>& exceptColors);
+    // Keeps *mirror, a field of owner, equal to color from now on, while owner
+    // lives. The piece made of this part keeps a copy beside the fields the
+    // group rebuild reads.
+    void MirrorColorInto(engine::Component& owner, int32_t* mirror) {
+        mirrorOwner_ = owner.weak_from_this();
+        mirror_ = mirror;
+        *mirror_ = color;
+    }
+
+private:
+    std::weak_ptr<engine::Component> mirrorOwner_;
+    int32_t* mirror_ = nullptr;
 };
 
 } // namespace Zephrane::Scripts::Items

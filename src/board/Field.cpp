@@ -414,33 +414,42 @@ bool Field::FloodsAlike(const std::vector<Item*>& group) const {
 
 // One flood per group of one colour: the other pieces of such a group would
 // flood the very same pieces, so they take its size from the first. Groups of
-// plain pieces are flooded over the gathered cells; groups with a joker (which
-// joins neighbouring groups of different colours), a piece of more than one
-// cell or a piece lying off its cell are flooded piece by piece from each piece.
+// plain pieces are flooded over the gathered cells, and every piece of one
+// takes the group's size as soon as the group is found, so that a rebuild
+// visits each plain piece only twice (gathered, then sized); groups with a
+// joker (which joins neighbouring groups of different colours), a piece of
+// more than one cell or a piece lying off its cell are flooded piece by piece
+// from each piece. A plain piece with no neighbour that could join it is a
+// group of one, told so without a flood. Groups are listed in the order of
+// their first piece.
 void Field::CheckMatches(int matchAmount) {
     auto* manager = Manager();
     if (!manager) return;
     for (Matches& group : manager->matches) spareGroups_.push_back(std::move(group.items));
     manager->matches.clear();
     const uint32_t rebuild = NextMark();
+    piecesListed_ = false;
     groups_.Gather(*this, manager->bonusMatch);
     for (int y = 0; y < groups_.Height(); ++y)
         for (int x = 0; x < groups_.Width(); ++x) {
             const std::size_t cell = groups_.CellAt(x, y);
             Item* item = groups_.StartAt(cell);
-            if (!item) continue;
-            if (item->groupMark == rebuild)
+            if (!item || groups_.Sized(cell)) continue;
+            if (matchAmount > 1 && groups_.Alone(cell))
+                item->NoteGroupSize(1, groups_.BonusFor(1), manager->moveAfterCounter);
+            else if (groups_.FloodPlainGroup(cell, manager->matchedSquares))
+                TakePlainGroup(manager->matchedSquares, matchAmount, rebuild, *manager);
+            else if (item->groupMark == rebuild)
                 item->NoteGroupSize(item->groupSize, groups_.BonusFor(item->groupSize), manager->moveAfterCounter);
-            else TakeGroup(*item, cell, matchAmount, rebuild, *manager);
+            else TakeGroup(*item, matchAmount, rebuild, *manager);
         }
 }
 
-void Field::TakeGroup(Item& start, std::size_t cell, int matchAmount, uint32_t rebuild, LevelPlay& manager) {
+void Field::TakeGroup(Item& start, int matchAmount, uint32_t rebuild, LevelPlay& manager) {
     auto& group = manager.matchedSquares;
-    const bool plain = groups_.FloodPlainGroup(cell, group);
-    if (!plain) FloodGroup(start, group);
+    FloodGroup(start, group);
     const int count = static_cast<int>(group.size());
-    if (plain || FloodsAlike(group))
+    if (FloodsAlike(group))
         for (Item* piece : group) {
             piece->groupMark = rebuild;
             piece->groupSize = count;
@@ -449,11 +458,35 @@ void Field::TakeGroup(Item& start, std::size_t cell, int matchAmount, uint32_t r
     if (count >= matchAmount) ListGroup(group, rebuild, manager);
 }
 
+// Plain groups never share a piece, so only a group flooded piece by piece
+// can have listed one of this group's pieces before.
+void Field::TakePlainGroup(const std::vector<Item*>& group, int matchAmount, uint32_t rebuild, LevelPlay& manager) {
+    const int count = static_cast<int>(group.size());
+    const int bonus = groups_.BonusFor(count);
+    bool listed = count >= matchAmount;
+    if (listed && piecesListed_)
+        listed =
+            std::none_of(group.begin(), group.end(), [rebuild](const Item* p) { return p->matchedMark == rebuild; });
+    const std::size_t* cells = groups_.GroupCells();
+    const int32_t move = manager.moveAfterCounter;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        Item* piece = group[i];
+        if (listed) piece->matchedMark = rebuild;
+        if (groups_.StartsGroups(cells[i])) piece->NoteGroupSize(count, bonus, move);
+    }
+    if (listed) KeepGroup(group, manager);
+}
+
 // A group is listed unless one of its pieces is in a listed group already.
 void Field::ListGroup(const std::vector<Item*>& group, uint32_t rebuild, LevelPlay& manager) {
     for (const Item* piece : group)
         if (piece->matchedMark == rebuild) return;
     for (Item* piece : group) piece->matchedMark = rebuild;
+    piecesListed_ = true;
+    KeepGroup(group, manager);
+}
+
+void Field::KeepGroup(const std::vector<Item*>& group, LevelPlay& manager) {
     std::vector<Item*> storage;
     if (!spareGroups_.empty()) {
         storage = std::move(spareGroups_.back());

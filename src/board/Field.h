@@ -168,11 +168,14 @@ private:
     void FloodFrom(const Item& from, int color, uint32_t mark, std::vector<Item*>& group);
     Item* MatchNeighbour(const Item& from, Vector2Int step, int color, uint32_t mark) const;
     bool FloodsAlike(const std::vector<Item*>& group) const;
-    void TakeGroup(Item& start, std::size_t cell, int matchAmount, uint32_t rebuild, LevelPlay& manager);
+    void TakeGroup(Item& start, int matchAmount, uint32_t rebuild, LevelPlay& manager);
+    void TakePlainGroup(const std::vector<Item*>& group, int matchAmount, uint32_t rebuild, LevelPlay& manager);
     void ListGroup(const std::vector<Item*>& group, uint32_t rebuild, LevelPlay& manager);
+    void KeepGroup(const std::vector<Item*>& group, LevelPlay& manager);
 
     std::vector<std::vector<Item*>> spareGroups_; // the storage of last rebuild's groups
     GroupRebuild groups_;
+    bool piecesListed_ = false; // a group flooded piece by piece was listed in this rebuild
 };
 
 } // namespace Zephrane::Scripts::LevelHandle

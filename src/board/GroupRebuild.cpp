@@ -1,6 +1,7 @@
 #include "board/GroupRebuild.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "board/Field.h"
@@ -14,6 +15,10 @@ using Items::Item;
 
 namespace {
 constexpr std::size_t kSizesKept = 64;
+} // namespace
+
+void GroupRebuild::Prefetch(const Item* piece) {
+    if (piece) __builtin_prefetch(&piece->matchable, 1);
 }
 
 void GroupRebuild::Gather(const Field& field, const BonusMatchesSettings& bonuses) {
@@ -26,14 +31,18 @@ void GroupRebuild::Gather(const Field& field, const BonusMatchesSettings& bonuse
     // A board still being built has no cells to read yet.
     if (built) Size(field.size.x, field.size.y, margin);
     else Size(0, 0, margin);
+    NextStamp(gathering_, sized_);
     steps_.clear();
     for (const Vector2Int& step : field.around)
         steps_.push_back(static_cast<std::ptrdiff_t>(step.x) + static_cast<std::ptrdiff_t>(stride_) * step.y);
     Item* const* pieces = field.items.data();
     OverlapItem* const* overlays = field.overlapItems.data();
+    const std::size_t total = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    Item* const* end = pieces + total;
     for (int y = 0; y < height_; ++y) {
         const std::size_t row = CellAt(0, y);
         for (int x = 0; x < width_; ++x) {
+            if (pieces + kAhead < end) Prefetch(pieces[kAhead]);
             Item* piece = *pieces++;
             OverlapItem* overlay = *overlays++;
             ReadCell(row + static_cast<std::size_t>(x), piece, piece ? nullptr : overlay, {x, y});
@@ -55,14 +64,17 @@ void GroupRebuild::Size(int width, int height, int margin) {
     colour_.assign(n, 0);
     startable_.assign(n, 0);
     seen_.assign(n, 0);
+    sized_.assign(n, 0);
     stack_.assign(n, Visit{});
+    cells_.assign(n, 0);
     flood_ = 0;
+    gathering_ = 0;
 }
 
 // A flood reaches the piece in a cell, or the cover lying there alone; only
 // one that can be matched and is not falling joins a group. Groups start only
 // from pieces, never from a cover.
-void GroupRebuild::ReadCell(std::size_t i, Item* piece, OverlapItem* overlay, Vector2Int at) {
+inline void GroupRebuild::ReadCell(std::size_t i, Item* piece, OverlapItem* overlay, Vector2Int at) {
     Item* reached = piece;
     if (overlay && overlay->gameObject().activeInHierarchy()) reached = overlay;
     if (reached && (!reached->matchable || reached->falling)) reached = nullptr;
@@ -72,10 +84,11 @@ void GroupRebuild::ReadCell(std::size_t i, Item* piece, OverlapItem* overlay, Ve
         key_[i] = kNothing;
         return;
     }
-    const int colour = reached->Color();
-    colour_[i] = colour;
+    const int colour = reached->GroupColor();
+    assert(colour == reached->Color());
     const bool plain = colour != Item::kAnyColor && reached->size == Vector2Int{1, 1} && reached->pos == at;
     key_[i] = plain ? colour : kNotPlain;
+    if (!plain) colour_[i] = colour;
 }
 
 int GroupRebuild::LookUpBonus(int size) {
@@ -85,47 +98,72 @@ int GroupRebuild::LookUpBonus(int size) {
     return bonus;
 }
 
-void GroupRebuild::BeginFlood() {
-    if (++flood_ != 0) return;
-    std::fill(seen_.begin(), seen_.end(), 0u);
-    flood_ = 1;
+// A stamp that no cell carries yet (the marks start again from 0 when the stamp wraps).
+void GroupRebuild::NextStamp(uint32_t& stamp, std::vector<uint32_t>& marks) {
+    if (++stamp != 0) return;
+    std::fill(marks.begin(), marks.end(), 0u);
+    stamp = 1;
 }
 
 // Depth first, the steps in the field's order, each piece listed when first
-// reached: the order of the recursive flood over the pieces. Each cell is
-// pushed at most once, so the stack never outgrows the cells.
+// reached: the order of the recursive flood over the pieces. The cell being
+// left and its next step stay in registers; only the cells being come back to
+// wait on the stack, and each cell is pushed at most once, so the stack never
+// outgrows the cells.
 bool GroupRebuild::FloodPlainGroup(std::size_t cell, std::vector<Item*>& group) {
-    BeginFlood();
-    group.clear();
-    const std::size_t start = cell;
-    const int colour = key_[start];
+    const int colour = key_[cell];
     if (colour == kNothing || colour == kNotPlain) return false;
+    NextStamp(flood_, seen_);
     const std::ptrdiff_t* steps = steps_.data();
     const std::size_t stepCount = steps_.size();
     const int* keys = key_.data();
+    const int* colours = colour_.data();
     uint32_t* seen = seen_.data();
     const uint32_t flood = flood_;
     Visit* stack = stack_.data();
-    group.push_back(reach_[start]);
-    seen[start] = flood;
-    std::ptrdiff_t top = 0;
-    stack[0] = {start, 0};
-    while (top >= 0) {
-        Visit& from = stack[top];
-        if (from.next == stepCount) {
-            --top;
+    std::size_t* cells = cells_.data();
+    std::size_t depth = 0, count = 0;
+    std::size_t at = cell, next = 0;
+    seen[at] = flood;
+    cells[count++] = at;
+    for (;;) {
+        if (next == stepCount) {
+            if (depth == 0) break;
+            --depth;
+            at = stack[depth].cell;
+            next = stack[depth].next;
             continue;
         }
-        const auto next = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(from.cell) + steps[from.next++]);
-        const int key = keys[next];
-        if (key == kNotPlain && seen[next] != flood && (colour_[next] == colour || colour_[next] == Item::kAnyColor))
+        const auto to = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + steps[next++]);
+        const int key = keys[to];
+        if (key == colour) {
+            if (seen[to] == flood) continue;
+            seen[to] = flood;
+            Prefetch(reach_[to]);
+            cells[count++] = to;
+            stack[depth++] = {at, next};
+            at = to;
+            next = 0;
+        } else if (key == kNotPlain && (colours[to] == colour || colours[to] == Item::kAnyColor)) {
             return false;
-        if (key != colour || seen[next] == flood) continue;
-        seen[next] = flood;
-        group.push_back(reach_[next]);
-        stack[++top] = {next, 0};
+        }
     }
+    TakeFlooded(count, group);
     return true;
+}
+
+// The flooded cells count as sized; their pieces make the group.
+inline void GroupRebuild::TakeFlooded(std::size_t count, std::vector<Item*>& group) {
+    group.resize(count);
+    Item** pieces = group.data();
+    const std::size_t* cells = cells_.data();
+    Item* const* reach = reach_.data();
+    uint32_t* sized = sized_.data();
+    const uint32_t gathering = gathering_;
+    for (std::size_t i = 0; i < count; ++i) {
+        sized[cells[i]] = gathering;
+        pieces[i] = reach[cells[i]];
+    }
 }
 
 } // namespace Zephrane::Scripts::LevelHandle

@@ -43,6 +43,7 @@ void Item::RefuseTap() {
 void Item::Awake() {
     saveScale = gameObject().transform().localScale; // the template's scale, given back on every activation
     colorComponent = gameObject().GetComponentsInChildren<ColorComponent>(true);
+    if (!colorComponent.empty()) colorComponent[0]->MirrorColorInto(*this, &partColor);
     sr = gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
     bonus = GetComponent<BonusItems::BonusItem>();
     animator = gameObject().GetComponentInChildren<engine::Animator>(true);

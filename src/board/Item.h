@@ -36,6 +36,36 @@ public:
     static constexpr int kAnyColor = 999;
     static constexpr int kNoColor = -1000;
 
+    // What the group rebuild reads and writes on every piece, side by side and
+    // from the start of a cache line, so that a rebuild over a big board reads
+    // one line of each piece (and the next, for OnMatch's listeners) rather than
+    // a dozen lines spread over the object.
+    alignas(64) bool matchable = true;
+    bool anyColor = false;
+    bool falling = false;
+    // Whether OnMatch has told a bonus yet.
+    bool matchTold = false;
+    Vector2Int size{1, 1};
+    Vector2Int pos;
+    int32_t localMatches = 0;
+    int32_t bonusNum = 0;
+    int32_t latestMoveCounterMatch = 0;
+    // The group rebuild's marks (see Field::CheckMatches): the flood that last
+    // reached this piece, the rebuild whose group of one colour it is in, and
+    // the rebuild that listed it in a group.
+    uint32_t floodMark = 0;
+    uint32_t groupMark = 0;
+    uint32_t matchedMark = 0;
+    int32_t groupSize = 0;
+    // The colour of the piece's colour part, mirrored here for the group
+    // rebuild whenever the part changes colour (see Awake), so a rebuild needs
+    // not visit the part; GroupColor() reads it as Color() reads the part.
+    int32_t partColor = kNoColor;
+    // The bonus OnMatch last told, and the event's listeners then.
+    int32_t matchToldBonus = 0;
+    uint64_t matchToldListeners = 0;
+    engine::Event<int> OnMatch;
+
     std::vector<engine::SpriteRenderer*> sr;
     std::vector<ColorComponent*> colorComponent;
     bool canBePooled = true;
@@ -43,8 +73,6 @@ public:
     uint32_t listedIn = 0;
     bool explodable = true;
     bool fixedPosition = false;
-    bool matchable = true;
-    bool anyColor = false;
     bool destroyOnBottomRow = false;
     bool coloredObstacle = false;
     bool nonColoredObstacle = false;
@@ -53,15 +81,11 @@ public:
     bool fallAfter = false;
     bool fallAnimated = false;
     bool touchable = true;
-    Vector2Int size{1, 1};
     std::string appearSound;
     std::string activateSound;
     std::string explosionSound;
-    int32_t localMatches = 0;
-    int32_t bonusNum = 0;
     bool premadeFromEditor = false;
     int32_t index = 0;
-    Vector2Int pos;
     BonusItems::BonusItem* bonus = nullptr;
     int32_t latestMoveCounter = 0;
     bool simpleItem = false;
@@ -74,14 +98,11 @@ public:
     std::string sortingLayerName = "Blocks";
     LayeredBlock* layeredBlock = nullptr; // the layers of a piece that takes several hits
     engine::Vec3 saveScale{1, 1, 1};
-    bool falling = false;
     engine::Vec2 targetPosition{-100, -100};
     engine::RoutineHandle moveToCor;
     float startTimeGlobal = 0;
-    int32_t latestMoveCounterMatch = 0;
     engine::Event<std::string> OnDestroy;
     engine::Event<int> OnSetLayer;
-    engine::Event<int> OnMatch;
 
     void Awake() override;
     void OnEnable() override;
@@ -89,6 +110,7 @@ public:
 
     // --- colour: 999 joins any group, -1000 has no colour
     int Color() const;
+    int GroupColor() const { return anyColor ? kAnyColor : partColor; }
     void SetColor(int c);
 
     void SetLayer(int order, const std::string& layerName);
@@ -119,17 +141,7 @@ public:
         TellMatch();
     }
 
-    // The group rebuild's marks (see Field::CheckMatches): the flood that last
-    // reached this piece, and the rebuild whose group of one colour it is in.
-    uint32_t floodMark = 0;
-    uint32_t groupMark = 0;
-    uint32_t matchedMark = 0;
-    int32_t groupSize = 0;
     void TellMatch();
-    // The bonus OnMatch last told, and the event's listeners then.
-    bool matchTold = false;
-    int32_t matchToldBonus = 0;
-    uint64_t matchToldListeners = 0;
 
     // --- destruction
     virtual void DestroyItemStart(bool noScore = false, float delay = 0, bool noEffect = false,
