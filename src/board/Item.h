@@ -35,6 +35,9 @@ class Item : public engine::Component, public engine::IPointerDownHandler {
 public:
     static constexpr int kAnyColor = 999;
     static constexpr int kNoColor = -1000;
+    // Pieces come from the dense store (engine/DenseStore.h): the group
+    // rebuild reads every piece of the board.
+    static constexpr bool kDenseAllocation = true;
 
     // What the group rebuild reads and writes on every piece, side by side and
     // from the start of a cache line, so that a rebuild over a big board reads

@@ -19,6 +19,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/DenseStore.h"
 #include "engine/FieldCodec.h"
 
 namespace engine {
@@ -103,7 +104,7 @@ class ClassBuilder {
 public:
     explicit ClassBuilder(ComponentClass& table) : table_(table) {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            table_.create_ = [] { return std::make_shared<T>(); };
+            table_.create_ = [] { return MakeComponent<T>(); };
     }
 
     // Fields and operations of a registered base class apply to this class too.
