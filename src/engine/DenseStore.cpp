@@ -27,14 +27,16 @@ DenseStore& DenseStore::For(std::size_t size, std::size_t align) {
     return *store;
 }
 
+// A place is big enough, and aligned enough, to hold the next freed place.
 DenseStore::DenseStore(std::size_t size, std::size_t align)
-    : size_((size + align - 1) / align * align), align_(align) {}
+    : align_(std::max(align, alignof(void*))), size_((std::max(size, sizeof(void*)) + align_ - 1) / align_ * align_) {}
 
+// A freed place holds the next freed one: giving a place back never allocates.
 void* DenseStore::Take() {
     const std::lock_guard lock(mutex_);
-    if (!free_.empty()) {
-        void* place = free_.back();
-        free_.pop_back();
+    if (freed_) {
+        void* place = freed_;
+        freed_ = *static_cast<void**>(place);
         return place;
     }
     if (static_cast<std::size_t>(end_ - next_) < size_) AddBlock();
@@ -45,7 +47,8 @@ void* DenseStore::Take() {
 
 void DenseStore::Give(void* place) {
     const std::lock_guard lock(mutex_);
-    free_.push_back(place);
+    *static_cast<void**>(place) = freed_;
+    freed_ = place;
 }
 
 // Fresh memory for a block, aligned to the block's size where that is a large

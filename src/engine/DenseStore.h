@@ -10,7 +10,6 @@
 #include <mutex>
 #include <new>
 #include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -30,9 +29,9 @@ private:
     static void* NewBlock(std::size_t bytes, std::size_t alignment);
 
     std::mutex mutex_;
+    std::size_t align_; // before size_, which is worked out from it
     std::size_t size_;
-    std::size_t align_;
-    std::vector<void*> free_;
+    void* freed_ = nullptr; // the last place given back
     char* next_ = nullptr;
     char* end_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // any other.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -28,6 +29,18 @@ TEST(DenseStore, PlacesLieSideBySideAndAreReusedOnceGivenBack) {
     const std::set<void*> again{store.Take(), store.Take()};
     EXPECT_EQ(again, (std::set<void*>{places[10], places[500]}));
     EXPECT_EQ(static_cast<char*>(store.Take()), places.back() + 64);
+}
+
+TEST(DenseStore, APlaceTooSmallOrLooselyAlignedStillHoldsAFreedPlace) {
+    DenseStore store(3, 1); // widened to a pointer's size and alignment
+    auto* first = static_cast<char*>(store.Take());
+    auto* second = static_cast<char*>(store.Take());
+    EXPECT_EQ(second - first, static_cast<std::ptrdiff_t>(sizeof(void*)));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % alignof(void*), 0u);
+    store.Give(second);
+    store.Give(first);
+    EXPECT_EQ(store.Take(), first);
+    EXPECT_EQ(store.Take(), second);
 }
 
 TEST(DenseStore, APlaceLargerThanABlockStillFits) {
